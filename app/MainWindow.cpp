@@ -1,0 +1,73 @@
+// MainWindow: created and resized handlers, and the binding of every window's events.
+#include "app/MainWindow.h"
+
+#include "app/CommandLine.h"
+#include "info/UpdateWindow.h"
+#include "nav/AddressBar.h"
+#include "nav/Toolbar.h"
+#include "settings/Bookmark.h"
+#include "settings/SettingsWindow.h"
+#include "tabs/PageEvents.h"
+#include "tabs/TabSet.h"
+
+namespace kivo {
+
+ComponentRef Program::CurrentBrowseBox() {
+  return globals.BrowserList.Element(platform.CurrentTab(Main("高级选择夹1")) + 1);
+}
+
+void OnMainWindowCreated(Program& program) {
+  program.globals.BrowserList.Append(program.Main("超文本浏览框1"));
+  StartWithCommandLine(program);
+}
+
+void ApplyLayoutRule(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef window = program.Main("");
+  const ComponentRef edit = program.Main("编辑框1");
+  const ComponentRef go = program.Main("图形按钮1");
+  const ComponentRef tabs = program.Main("高级选择夹1");
+  const ComponentRef first = program.Main("超文本浏览框1");
+  const ComponentRef status = program.Main("状态条1");
+  const int w = p.GetInt(window, Prop::Width);
+  const int h = p.GetInt(window, Prop::Height);
+
+  // Each value is read at the moment it is needed, so a step sees the steps before it.
+  p.SetInt(edit, Prop::Width, w - p.GetInt(edit, Prop::Left) - p.GetInt(go, Prop::Width) - 20);
+  p.SetInt(go, Prop::Left, p.GetInt(edit, Prop::Width) + p.GetInt(edit, Prop::Left) + 5);
+  p.SetInt(program.Main("分组框1"), Prop::Width, w + 10);
+  p.SetInt(tabs, Prop::Width, w - 8);
+  p.SetInt(tabs, Prop::Height,
+           h - p.GetInt(first, Prop::Top) - p.GetInt(status, Prop::Height) - 32);
+  p.SetInt(first, Prop::Width, w - 8);
+  p.SetInt(first, Prop::Height,
+           h - p.GetInt(first, Prop::Top) - p.GetInt(status, Prop::Height) - 32);
+  const BrowserListType& list = program.globals.BrowserList;
+  for (int k = 2; k <= list.Length(); ++k) {
+    p.SetInt(list.Element(k), Prop::Width, p.GetInt(first, Prop::Width));
+    p.SetInt(list.Element(k), Prop::Height, p.GetInt(first, Prop::Height));
+  }
+}
+
+void BindMainWindow(Program& program) {
+  Platform& p = program.platform;
+  p.Bind(kMainWindow, "", Event::Created, [&program](const EventArgs&) {
+    OnMainWindowCreated(program);
+  });
+  p.Bind(kMainWindow, "", Event::Resized, [&program](const EventArgs&) {
+    ApplyLayoutRule(program);
+  });
+}
+
+void BindAllWindows(Program& program) {
+  BindMainWindow(program);
+  BindAddressBar(program);
+  BindToolbar(program);
+  BindTabSet(program);
+  BindPageEvents(program);
+  BindBookmark(program);
+  BindSettingsWindow(program);
+  BindUpdateWindow(program);
+}
+
+}  // namespace kivo

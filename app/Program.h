@@ -1,0 +1,29 @@
+// What every handler works with: the platform and the globals.
+#pragma once
+
+#include <string>
+
+#include "app/Globals.h"
+#include "platform/Platform.h"
+
+namespace kivo {
+
+inline constexpr const char* kMainWindow = "MainWindow";
+
+struct Program {
+  explicit Program(Platform& p) : platform(p) {}
+
+  Platform& platform;
+  Globals globals;
+
+  // A control of the main window by its name ("" = the window itself).
+  ComponentRef Main(const std::string& control) { return platform.Find(kMainWindow, control); }
+
+  // The browse box of the current tab: element current index + 1 of the browser list.
+  ComponentRef CurrentBrowseBox();
+};
+
+// Binds every window's events to their handlers; called once before the message loop.
+void BindAllWindows(Program& program);
+
+}  // namespace kivo

@@ -1,0 +1,44 @@
+// The address bar and the go button.
+#include "nav/AddressBar.h"
+
+#include "platform/Text.h"
+
+namespace kivo {
+
+void GoToAddress(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef box = program.CurrentBrowseBox();
+  const ComponentRef edit = program.Main("编辑框1");
+  const std::string typed = p.GetText(edit);
+  if (text::Find(typed, ":") == -1) p.SetText(edit, "http://" + typed);
+  if (!box.Valid()) return;
+  p.SetAddress(box, p.GetText(edit));
+  p.Focus(box);
+}
+
+void ClickSelect(Program& program) {
+  if (program.globals.AddressSelectPending == 0) return;
+  Platform& p = program.platform;
+  const ComponentRef edit = program.Main("编辑框1");
+  if (p.GetInt(edit, Prop::SelLength) != 0) return;  // the user selected by dragging
+  p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
+  program.globals.AddressSelectPending = 0;
+}
+
+void BindAddressBar(Program& program) {
+  Platform& p = program.platform;
+  constexpr int kEnter = 13;
+  p.Bind(kMainWindow, "图形按钮1", Event::Clicked, [&program](const EventArgs&) {
+    GoToAddress(program);
+  });
+  p.Bind(kMainWindow, "编辑框1", Event::KeyReleased, [&program](const EventArgs& e) {
+    if (e.keyCode == kEnter) GoToAddress(program);
+  });
+  p.Bind(kMainWindow, "编辑框1", Event::FocusLost, [&program](const EventArgs&) {
+    program.globals.AddressSelectPending = 1;
+  });
+  for (Event release : {Event::LeftButtonReleased, Event::RightButtonReleased})
+    p.Bind(kMainWindow, "编辑框1", release, [&program](const EventArgs&) { ClickSelect(program); });
+}
+
+}  // namespace kivo

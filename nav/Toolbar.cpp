@@ -1,0 +1,35 @@
+// The toolbar commands act on the page the user sees: the current tab's browse box.
+#include "nav/Toolbar.h"
+
+#include "Config.h"
+#include "settings/SettingsFiles.h"
+
+namespace kivo {
+
+void GoHome(Program& program) {
+  const std::string stored = ReadSetting(program, Setting::HomePage);
+  program.platform.SetAddress(program.CurrentBrowseBox(),
+                              stored.empty() ? std::string(config::DefaultHomePage) : stored);
+}
+
+void BindToolbar(Program& program) {
+  Platform& p = program.platform;
+  const struct {
+    const char* button;
+    BrowseAction action;
+  } actions[] = {{"图形按钮4", BrowseAction::Back},
+                 {"图形按钮5", BrowseAction::Forward},
+                 {"图形按钮3", BrowseAction::Reload},
+                 {"图形按钮2", BrowseAction::Stop}};
+  for (const auto& a : actions) {
+    const BrowseAction action = a.action;
+    p.Bind(kMainWindow, a.button, Event::Clicked, [&program, action](const EventArgs&) {
+      program.platform.Act(program.CurrentBrowseBox(), action);
+    });
+  }
+  p.Bind(kMainWindow, "图形按钮7", Event::Clicked, [&program](const EventArgs&) {
+    GoHome(program);
+  });
+}
+
+}  // namespace kivo

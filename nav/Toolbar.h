@@ -1,0 +1,13 @@
+// The toolbar's back, forward, refresh, stop and home commands.
+#pragma once
+
+#include "app/Program.h"
+
+namespace kivo {
+
+void BindToolbar(Program& program);
+
+// Loads the stored home page, or the default one when none is stored, into the current tab.
+void GoHome(Program& program);
+
+}  // namespace kivo

@@ -1,0 +1,37 @@
+// Window descriptions: the data (kinds, names, positions, sizes, texts, colours, fonts,
+// pictures) that the adapter turns into real windows and controls.
+//
+// One line per window or control, UTF-8:
+//   <kind> <name> key=value key="quoted value, with \" \\ \r \n escapes" ...
+// The first line is the window itself (kind "window"); '#' starts a comment line.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+struct ControlDesc {
+  std::string kind;  // window, picture, button, label, tlabel, edit, group, tabs, notebook,
+                     // browse, status, menu, item
+  std::string name;
+  std::map<std::string, std::string> props;
+
+  bool Has(const std::string& key) const { return props.count(key) != 0; }
+  std::string Text(const std::string& key, const std::string& fallback = "") const;
+  int Int(const std::string& key, int fallback = 0) const;  // decimal or 0x hex
+  std::vector<std::string> List(const std::string& key) const;  // comma-separated
+};
+
+struct WindowDesc {
+  ControlDesc window;
+  std::vector<ControlDesc> controls;  // in description order: parents before children
+
+  const ControlDesc* Control(const std::string& name) const;
+};
+
+// Parses a description; on a malformed line returns false and says which in error.
+bool ParseWindowDescription(const std::string& text, WindowDesc& out, std::string& error);
+
+}  // namespace kivo

@@ -1,0 +1,48 @@
+// A browse box: one WebKit view with the operations and events the handlers need.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Gtk {
+class Widget;
+}
+
+namespace kivo::gtk {
+
+class BrowseBox {
+ public:
+  // A fresh view with the program's settings; all views share one web context, so the
+  // process proxy and the sandbox apply to every one of them.
+  BrowseBox();
+  ~BrowseBox();
+  BrowseBox(const BrowseBox&) = delete;
+  BrowseBox& operator=(const BrowseBox&) = delete;
+
+  Gtk::Widget& Widget();
+
+  // UTF-8 in and out. Load: a bare host name or "host:port/..." loads as http; "about:Tabs"
+  // shows an empty page whose address reads "about:Tabs"; the empty text does nothing.
+  void Load(const std::string& address);
+  std::string Address() const;    // "" before any load
+  std::string Title() const;      // "" when the page has none
+  std::string StatusText() const; // the link under the pointer, "" when none
+  void Back();
+  void Forward();
+  void Reload();
+  void Stop();
+
+  // Events. Title: every title change, and once after a page without a title has loaded.
+  // NewWindow: carries the address the page asked for ("" when none); no window opens.
+  std::function<void()> onTitleChanged;
+  std::function<void()> onStatusTextChanged;
+  std::function<void(const std::string&)> onNewWindow;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace kivo::gtk

@@ -1,0 +1,55 @@
+// Inside a browse box: the WebKit view, the state its events are built from, and the pages
+// the box shows of its own. Private to the browse box files.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <sigc++/connection.h>
+
+#include "platform/gtk/BrowseBox.h"
+
+namespace kivo::gtk {
+
+struct BrowseBox::Impl {
+  explicit Impl(BrowseBox& owner);
+  ~Impl();
+
+  BrowseBox& owner;
+  WebKitWebView* view = nullptr;   // our own strong reference
+  Gtk::Widget* widget = nullptr;   // gtkmm's wrapper; gtkmm deletes it with the view
+  std::string status;              // the link last reported by onStatusTextChanged
+  std::string reportedTitle;       // the title last reported by onTitleChanged
+  bool titleSinceStart = false;    // a title event fired since the last load started
+  sigc::connection titleFallback;  // the title event for a page that brings none
+  std::shared_ptr<Impl*> life;     // deferred steps hold a weak copy and skip a dead box
+
+  // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.
+  void Later(std::function<void(Impl&)> step);
+
+  void ShowTabsPage();
+  void ShowCrashPage(const std::string& address);
+  void ShowFailurePage(const std::string& address);
+
+  void ReportTitle();
+  void ReportStatus(const std::string& link);
+  void ReportNewWindow(const std::string& address);
+};
+
+// Makes every g_signal_connect of the box's view.
+void ConnectBrowseBox(BrowseBox::Impl& box);
+
+bool IsTabsPage(const std::string& address);
+
+// The pages a box shows of its own, as UTF-8 HTML.
+std::string TabsPageHtml();
+std::string CrashPageHtml(const std::string& address);
+std::string FailurePageHtml(const std::string& address);
+
+// Runs an event handler so that no exception reaches GTK or WebKit.
+void Guarded(const char* what, const std::function<void()>& handler);
+
+}  // namespace kivo::gtk

@@ -1,0 +1,74 @@
+// What the adapter keeps of one window instance and each of its controls.
+#pragma once
+
+#include <glibmm/main.h>
+#include <gtkmm/button.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/stack.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/BrowseBox.h"
+#include "platform/gtk/ClientArea.h"
+#include "platform/gtk/TabStrip.h"
+
+namespace kivo::gtk {
+
+struct Control {
+  int unit = 0;
+  std::string kind;  // as in the window description
+  std::string name;
+  int parent = 0;    // the unit whose top-left this control's position counts from; 0: none
+  Rect rect;         // as the handlers see it; a page's is empty (it starts at its notebook's)
+  bool visible = true;
+  int textColor = 0;
+  std::string text;  // exact bytes last set: window, label, button and status captions
+
+  Gtk::Widget* widget = nullptr;  // what lies in the client area (managed by the window)
+  Gtk::Entry* entry = nullptr;
+  Gtk::Label* label = nullptr;
+  Gtk::Button* button = nullptr;
+  Gtk::MenuItem* item = nullptr;
+  Gtk::Notebook* notebook = nullptr;  // a plain tab control, or a page's notebook
+  int page = -1;                      // a page: its index in that notebook
+  std::unique_ptr<BrowseBox> box;
+  std::unique_ptr<TabStrip> strip;
+  Glib::RefPtr<Gtk::CssProvider> colorCss;
+};
+
+struct WindowInstance {
+  int id = 0;
+  std::string name;
+  std::unique_ptr<Gtk::Window> window;
+  ClientArea* client = nullptr;
+  Gtk::Stack* browseStack = nullptr;  // every browse box of the window lies in this one stack
+  Rect stackRect;
+  std::vector<std::unique_ptr<Control>> units;  // [0] is the window itself; null once destroyed
+  int clientW = 0;  // last allocated client size; 0 before the first allocation
+  int clientH = 0;
+  bool closed = false;
+  Glib::RefPtr<Glib::MainLoop> loop;  // the loop that runs while this window is open
+
+  ~WindowInstance() {
+    // Strips and browse boxes own widgets that lie inside the window: they go first.
+    for (auto it = units.rbegin(); it != units.rend(); ++it) it->reset();
+    window.reset();
+  }
+  Control* Unit(int unit) {
+    return unit >= 0 && unit < static_cast<int>(units.size()) ? units[unit].get() : nullptr;
+  }
+  Control* Named(const std::string& controlName) {
+    for (auto& c : units)
+      if (c && c->unit != 0 && c->name == controlName) return c.get();
+    return nullptr;
+  }
+};
+
+}  // namespace kivo::gtk

@@ -1,0 +1,23 @@
+// Blocking HTTP GET for site icons and the update check.
+#pragma once
+
+#include <string>
+
+#include "platform/ProxyList.h"
+
+namespace kivo::gtk {
+
+struct HttpLimits {
+  long connectTimeoutMs = 5000;
+  long totalTimeoutMs = 10000;
+  long maxRedirects = 5;
+  size_t maxBodyBytes = 1 << 20;
+};
+
+// The body bytes of the final answer, whatever its status (an error page is a body too), or
+// empty on any failure: refused, time-out, an address that is not http or https, more
+// redirects than allowed, a body over the cap. Goes through the proxy for its scheme.
+std::string HttpGet(const std::string& address, const ProxyList& proxy,
+                    const HttpLimits& limits = {});
+
+}  // namespace kivo::gtk

@@ -1,0 +1,70 @@
+// The advanced tab control: a notebook used as a tab strip only (its pages are empty; the
+// browse boxes lie above it), with fixed-width tabs, an image list and per-tab tooltips.
+// Texts are program texts (GB18030).
+#pragma once
+
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kivo::gtk {
+
+class TabStrip : public sigc::trackable {
+ public:
+  // labelCss: the font rule for the captions.
+  TabStrip(int tabWidth, const std::string& labelCss);
+  ~TabStrip();
+  TabStrip(const TabStrip&) = delete;
+  TabStrip& operator=(const TabStrip&) = delete;
+
+  Gtk::Notebook& Widget() { return m_notebook; }
+
+  int AddImage(const Glib::RefPtr<Gdk::Pixbuf>& picture);  // index of the new image
+  int ImageCount() const { return static_cast<int>(m_images.size()); }
+
+  // Program changes: they raise onChanged afterwards, never onChosen.
+  void Insert(int index, const std::string& caption, const std::string& tooltip, int image);
+  void Remove(int index);
+  void SetCurrent(int index);
+
+  int Count() const { return static_cast<int>(m_tabs.size()); }
+  int Current() const { return m_notebook.get_current_page(); }
+  std::string Caption(int index) const;
+  void SetCaption(int index, const std::string& caption);
+  std::string Tooltip(int index) const;
+  void SetTooltip(int index, const std::string& tooltip);
+  int Image(int index) const;
+  void SetImage(int index, int image);
+  // The box that draws a tab (for names and tests); null outside the strip.
+  Gtk::Widget* TabBox(int index);
+
+  std::function<void(int index)> onChosen;           // the user chose a tab
+  std::function<void(int x, int y, int modifiers)> onDoubleClick;
+  std::function<void()> onChanged;                   // current tab changed, tab added or removed
+
+ private:
+  struct Tab;
+  bool Valid(int index) const { return index >= 0 && index < Count(); }
+  void ShowImage(Tab& tab);
+  void OnSwitch(int page);
+  bool OnButtonPress(GdkEventButton* event);
+  void EmitChosen(int page);
+  void EmitDoubleClick(int x, int y, int modifiers);
+
+  Gtk::Notebook m_notebook;
+  std::vector<std::unique_ptr<Tab>> m_tabs;
+  std::vector<Glib::RefPtr<Gdk::Pixbuf>> m_images;
+  int m_tabWidth;
+  std::string m_labelCss;
+  int m_programChange = 0;  // GTK switches pages by itself while we insert or remove
+  int m_lastCurrent = -1;
+};
+
+}  // namespace kivo::gtk

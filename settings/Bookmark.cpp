@@ -1,0 +1,61 @@
+// The add-bookmark and open-bookmark buttons and BookmarkWindow.
+#include "settings/Bookmark.h"
+
+#include "settings/SettingsFiles.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr const char* kWindow = "BookmarkWindow";
+
+// The address travels to BookmarkWindow through the file, as the window reads it back.
+void AddBookmark(Program& program) {
+  WriteSetting(program, Setting::BookmarkOffer, program.platform.GetText(program.Main("编辑框1")));
+  program.platform.OpenModal(kWindow);
+}
+
+void FillOffer(Program& program) {
+  program.platform.SetText(program.platform.Find(kWindow, "编辑框1"),
+                           ReadSetting(program, Setting::BookmarkOffer));
+}
+
+void Confirm(Program& program) {
+  Platform& p = program.platform;
+  const std::string address = p.GetText(p.Find(kWindow, "编辑框1"));
+  if (address.empty()) {
+    p.MessageBox("对不起，收藏网址为空！");
+    return;
+  }
+  WriteSetting(program, Setting::Bookmark, address);
+  p.MessageBox("收藏成功！");
+  p.CloseWindow(p.Find(kWindow, ""));
+}
+
+void OpenBookmark(Program& program) {
+  const std::string bookmark = ReadSetting(program, Setting::Bookmark);
+  if (bookmark.empty()) {
+    program.platform.MessageBox("当前收藏夹为空！");
+    return;
+  }
+  program.platform.SetAddress(program.CurrentBrowseBox(), bookmark);
+}
+
+}  // namespace
+
+void BindBookmark(Program& program) {
+  Platform& p = program.platform;
+  p.Bind(kMainWindow, "图形按钮9", Event::Clicked, [&program](const EventArgs&) {
+    AddBookmark(program);
+  });
+  p.Bind(kMainWindow, "图形按钮10", Event::Clicked, [&program](const EventArgs&) {
+    OpenBookmark(program);
+  });
+  p.Bind(kWindow, "", Event::Created, [&program](const EventArgs&) { FillOffer(program); });
+  p.Bind(kWindow, "按钮1", Event::Clicked, [&program](const EventArgs&) { Confirm(program); });
+  p.Bind(kWindow, "按钮2", Event::Clicked, [&program](const EventArgs&) {
+    program.platform.CloseWindow(program.platform.Find(kWindow, ""));
+  });
+}
+
+}  // namespace kivo

@@ -1,0 +1,10 @@
+// The single bookmark: offered from the address bar, confirmed in BookmarkWindow, opened back.
+#pragma once
+
+#include "app/Program.h"
+
+namespace kivo {
+
+void BindBookmark(Program& program);
+
+}  // namespace kivo

@@ -1,0 +1,70 @@
+// SettingsWindow and the menu items that open it.
+#include "settings/SettingsWindow.h"
+
+#include "Config.h"
+#include "settings/SettingsFiles.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr const char* kWindow = "SettingsWindow";
+
+ComponentRef Control(Program& program, const char* name) {
+  return program.platform.Find(kWindow, name);
+}
+
+void Fill(Program& program) {
+  program.platform.SetText(Control(program, "编辑框1"), ReadSetting(program, Setting::HomePage));
+  program.platform.SetText(Control(program, "透明标签3"), ReadSetting(program, Setting::Bookmark));
+}
+
+void ReplaceBookmark(Program& program) {
+  Platform& p = program.platform;
+  const std::string address = p.GetText(Control(program, "编辑框2"));
+  if (address.empty()) {
+    p.MessageBox("修改失败，修改后的网址为空！");
+    return;
+  }
+  WriteSetting(program, Setting::Bookmark, address);
+  p.MessageBox("修改成功！");
+}
+
+// The "设置" item loads the stored home page afterwards; an empty one loads nothing.
+void OpenSettingsThenGoHome(Program& program) {
+  program.platform.OpenModal(kWindow);
+  program.platform.SetAddress(program.CurrentBrowseBox(), ReadSetting(program, Setting::HomePage));
+}
+
+}  // namespace
+
+void BindSettingsWindow(Program& program) {
+  Platform& p = program.platform;
+  p.Bind(kWindow, "", Event::Created, [&program](const EventArgs&) { Fill(program); });
+  const struct {
+    const char* button;
+    const char* address;
+  } presets[] = {{"图形按钮1", config::DefaultHomePage},
+                 {"图形按钮2", config::SearchEnginePage},
+                 {"图形按钮3", config::PortalPage}};
+  for (const auto& preset : presets) {
+    const std::string address = preset.address;
+    p.Bind(kWindow, preset.button, Event::Clicked, [&program, address](const EventArgs&) {
+      program.platform.SetText(Control(program, "编辑框1"), address);
+    });
+  }
+  p.Bind(kWindow, "按钮7", Event::Clicked, [&program](const EventArgs&) {
+    WriteSetting(program, Setting::HomePage, program.platform.GetText(Control(program, "编辑框1")));
+  });
+  p.Bind(kWindow, "按钮8", Event::Clicked, [&program](const EventArgs&) {
+    ReplaceBookmark(program);
+  });
+  p.Bind(kMainWindow, "菜单设置", Event::Clicked, [&program](const EventArgs&) {
+    OpenSettingsThenGoHome(program);
+  });
+  p.Bind(kMainWindow, "帮助关于", Event::Clicked, [&program](const EventArgs&) {
+    program.platform.OpenModal(kWindow);
+  });
+}
+
+}  // namespace kivo

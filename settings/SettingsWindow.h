@@ -1,0 +1,10 @@
+// SettingsWindow: the home page (typed or from three presets), the bookmark, the version.
+#pragma once
+
+#include "app/Program.h"
+
+namespace kivo {
+
+void BindSettingsWindow(Program& program);
+
+}  // namespace kivo

@@ -1,0 +1,116 @@
+// Choosing, creating and closing tabs, kept in step with the browser list.
+#include "tabs/TabSet.h"
+
+#include "platform/Text.h"
+
+namespace kivo {
+
+namespace {
+
+constexpr const char* kStrip = "高级选择夹1";
+constexpr const char* kNewTabCaption = "新建选项卡         ";  // 19 bytes, as every page caption
+constexpr int kTabPitch = 143;
+
+// Focuses the address bar with its whole text selected, ready to be typed over.
+void FocusAddressBarSelected(Program& program) {
+  const ComponentRef edit = program.Main("编辑框1");
+  program.platform.Focus(edit);
+  program.platform.SetInt(edit, Prop::SelLength, text::Len(program.platform.GetText(edit)));
+}
+
+}  // namespace
+
+void SetWindowCaption(Program& program, const std::string& title) {
+  const std::string& proxy = program.globals.ProxyCaption;
+  program.platform.SetText(program.Main(""), proxy.empty()
+                                                 ? title + " - KIVO浏览器M1"
+                                                 : title + " - " + proxy + " - KIVO浏览器M1");
+}
+
+void CreatePageTab(Program& program, int position, const std::string& address) {
+  Platform& p = program.platform;
+  const ComponentRef first = program.Main("超文本浏览框1");
+  const ComponentRef strip = program.Main(kStrip);
+  program.globals.BrowserList.Append(p.CloneBrowseBox(first));
+  p.InsertTab(strip, position, kNewTabCaption, 0);
+  p.SetCurrentTab(strip, position);
+  const ComponentRef box = program.globals.BrowserList.Element(position + 1);
+  p.SetAddress(box, address);
+  p.SetInt(box, Prop::Visible, 1);
+  p.SetInt(box, Prop::Width, p.GetInt(first, Prop::Width));
+  p.SetInt(box, Prop::Height, p.GetInt(first, Prop::Height));
+}
+
+void SelectTab(Program& program, int k) {
+  Platform& p = program.platform;
+  if (k == p.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
+  const ComponentRef box = program.globals.BrowserList.Element(k + 1);
+  if (!box.Valid()) return;
+  const ComponentRef edit = program.Main("编辑框1");
+  p.SetText(edit, p.Address(box));
+  // Shown first, then focused: keys typed next go to the page the user sees.
+  p.Raise(box);
+  if (p.GetText(edit) == "about:Tabs")
+    FocusAddressBarSelected(program);
+  else
+    p.Focus(box);
+  SetWindowCaption(program, p.Title(box));
+}
+
+void CloseCurrentTab(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef strip = program.Main(kStrip);
+  const int i = p.CurrentTab(strip);
+  const int n = p.TabCount(strip);
+  if (i == 0 || i >= n - 1) return;  // tab 0 and the trailing tab stay
+  p.Destroy(program.globals.BrowserList.Element(i + 1));
+  program.globals.BrowserList.Remove(i + 1);
+  p.RemoveTab(strip, i);
+  p.SetCurrentTab(strip, i - 1);
+  SelectTab(program, p.CurrentTab(strip));
+}
+
+bool OnNewWindowRequest(Program& program, const std::string& requestedAddress) {
+  // The address the request carries; the status text only when it carries none.
+  OpenAddressInNewTab(program, requestedAddress.empty()
+                                   ? program.platform.StatusText(program.platform.Sender())
+                                   : requestedAddress);
+  return false;
+}
+
+void OpenAddressInNewTab(Program& program, const std::string& address) {
+  Platform& p = program.platform;
+  const int position = p.TabCount(program.Main(kStrip)) - 1;
+  CreatePageTab(program, position, address);
+  const ComponentRef box = program.globals.BrowserList.Element(position + 1);
+  p.Raise(box);
+  p.SetText(program.Main("编辑框1"), p.Address(box));
+  SetWindowCaption(program, p.Title(box));
+}
+
+void PlaceCloseButton(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef strip = program.Main(kStrip);
+  p.SetInt(program.Main("图形按钮6"), Prop::Left,
+           kTabPitch * p.CurrentTab(strip) + p.GetInt(strip, Prop::Left) + 130);
+}
+
+void BindTabSet(Program& program) {
+  Platform& p = program.platform;
+  p.Bind(kMainWindow, kStrip, Event::TabChosen, [&program](const EventArgs& e) {
+    SelectTab(program, e.index);
+  });
+  p.Bind(kMainWindow, kStrip, Event::DoubleClicked, [&program](const EventArgs&) {
+    CloseCurrentTab(program);
+  });
+  p.Bind(kMainWindow, "图形按钮6", Event::Clicked, [&program](const EventArgs&) {
+    CloseCurrentTab(program);
+  });
+  p.Bind(kMainWindow, kStrip, Event::TabsChanged, [&program](const EventArgs&) {
+    PlaceCloseButton(program);
+  });
+  p.Bind(kMainWindow, "超文本浏览框1", Event::NewWindowRequested,
+         [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address); });
+}
+
+}  // namespace kivo

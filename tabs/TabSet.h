@@ -1,0 +1,27 @@
+// The tab strip and the browser list: one browse box per page tab, and the trailing tab that
+// opens new ones.
+#pragma once
+
+#include <string>
+
+#include "app/Program.h"
+
+namespace kivo {
+
+void BindTabSet(Program& program);
+
+// The user chose tab k; the trailing tab opens a new page tab on "about:Tabs".
+void SelectTab(Program& program, int k);
+// A new page tab at position with its own browse box, made current, loading address.
+void CreatePageTab(Program& program, int position, const std::string& address);
+// Closes the current tab unless it is tab 0 or the trailing tab; its left neighbour follows.
+void CloseCurrentTab(Program& program);
+// A page asked for a new window: its address opens in a new tab instead.
+bool OnNewWindowRequest(Program& program, const std::string& requestedAddress);
+void OpenAddressInNewTab(Program& program, const std::string& address);
+// Keeps the close button over the current tab (tabs are 143 pixels apart).
+void PlaceCloseButton(Program& program);
+// The window caption: page title, the proxy when one is in force, and the brand.
+void SetWindowCaption(Program& program, const std::string& title);
+
+}  // namespace kivo

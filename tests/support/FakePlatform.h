@@ -1,0 +1,147 @@
+// An in-memory double of the port for the handlers' logic: windows built from the real
+// descriptions, controls as plain records, ini files as maps, and a log of what was done.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace kivo::test {
+
+struct FakeTab {
+  std::string caption;
+  std::string tooltip;
+  int image = -1;
+};
+
+struct FakeControl {
+  std::string window;  // window name
+  std::string kind;
+  std::string name;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool visible = true;
+  int textColor = 0;
+  std::string text;
+  int selLength = 0;
+  bool destroyed = false;
+  // Browse boxes.
+  std::string address, title, statusText;
+  // Tab controls.
+  std::vector<FakeTab> tabs;
+  int current = 0;
+  int images = 0;
+};
+
+class FakePlatform : public Platform {
+ public:
+  FakePlatform();
+
+  // What a test sets up.
+  std::vector<std::string> arguments;
+  std::string runDirectory = "/run/kivo";
+  std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
+  // Runs while a modal window is open; the window closes when it returns.
+  std::function<void(const std::string& window)> onModal;
+  // Runs while a message box is shown.
+  std::function<void(const std::string& text)> onMessage;
+
+  // What a test reads back.
+  std::vector<std::string> log;  // "SetAddress 超文本浏览框1#1 http://a", "Focus 编辑框1", ...
+  std::vector<std::string> messages;
+  std::vector<std::string> httpRequests;
+  std::vector<std::string> opened;  // addresses opened in the default browser
+  std::vector<std::string> errors;
+  std::string proxyList;
+  bool maximized = false;
+  ComponentRef focused;
+  ComponentRef raised;
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> ini;  // path,sec,key
+
+  FakeControl& Control(ComponentRef ref);
+  FakeControl& Main(const std::string& name) { return Control(Find("MainWindow", name)); }
+  ComponentRef MainRef(const std::string& name) { return Find("MainWindow", name); }
+  std::string NameOf(ComponentRef ref);  // "编辑框1", or "超文本浏览框1#3" for copies
+
+  // Opens a window as the start-up window would be: built, then its created event.
+  ComponentRef Start(const std::string& window);
+  // Delivers an event as the toolkit would, with the sender set.
+  void Fire(ComponentRef sender, Event event, const EventArgs& args = {});
+  // The user chooses tab index: the strip makes it current, then raises its notifications.
+  void ChooseTab(int index);
+  // A browse box reports a new page: address and title, then its title event.
+  void PageLoaded(ComponentRef box, const std::string& address, const std::string& title);
+
+  // Platform.
+  void Bind(const std::string& window, const std::string& control, Event event,
+            Handler handler) override;
+  int Run(const std::string& startWindow) override;
+  void OpenModal(const std::string& window) override;
+  void CloseWindow(ComponentRef window) override;
+  ComponentRef Find(const std::string& window, const std::string& control) override;
+  ComponentRef Sender() override;
+  void Maximize(ComponentRef window) override;
+  int GetInt(ComponentRef control, Prop prop) override;
+  void SetInt(ComponentRef control, Prop prop, int value) override;
+  std::string GetText(ComponentRef control) override;
+  void SetText(ComponentRef control, const std::string& text) override;
+  void Focus(ComponentRef control) override;
+  void Raise(ComponentRef control) override;
+  std::string Address(ComponentRef box) override;
+  void SetAddress(ComponentRef box, const std::string& address) override;
+  std::string Title(ComponentRef box) override;
+  std::string StatusText(ComponentRef box) override;
+  void Act(ComponentRef box, BrowseAction action) override;
+  ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  void Destroy(ComponentRef control) override;
+  void InsertTab(ComponentRef tabs, int index, const std::string& caption, int image) override;
+  void RemoveTab(ComponentRef tabs, int index) override;
+  int TabCount(ComponentRef tabs) override;
+  int CurrentTab(ComponentRef tabs) override;
+  void SetCurrentTab(ComponentRef tabs, int index) override;
+  std::string TabCaption(ComponentRef tabs, int index) override;
+  void SetTabCaption(ComponentRef tabs, int index, const std::string& caption) override;
+  std::string TabTooltip(ComponentRef tabs, int index) override;
+  void SetTabTooltip(ComponentRef tabs, int index, const std::string& tooltip) override;
+  int TabImage(ComponentRef tabs, int index) override;
+  void SetTabImage(ComponentRef tabs, int index, int image) override;
+  int AppendTabImage(ComponentRef tabs, const std::string& bytes) override;
+  void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override;
+  std::string IniRead(const std::string& path, const std::string& section,
+                      const std::string& key) override;
+  void IniWrite(const std::string& path, const std::string& section, const std::string& key,
+                const std::string& value) override;
+  std::string HttpGet(const std::string& address) override;
+  void SetProcessProxy(const std::string& proxyList) override;
+  void MessageBox(const std::string& text) override;
+  void OpenInDefaultBrowser(const std::string& address) override;
+  std::vector<std::string> Arguments() override;
+  std::string RunDirectory() override;
+  void PrintError(const std::string& line) override;
+
+ private:
+  struct Window {
+    std::string name;
+    bool open = true;
+    std::vector<ComponentRef> controls;
+  };
+  ComponentRef Build(const std::string& window);
+  void Raise(const std::string& window, const std::string& control, Event event,
+             ComponentRef sender, const EventArgs& args);
+  FakeTab& TabAt(ComponentRef tabs, int index);
+
+  std::map<int, Window> m_windows;
+  std::map<std::pair<int, int>, FakeControl> m_controls;
+  std::multimap<std::tuple<std::string, std::string, Event>, Handler> m_bindings;
+  std::vector<ComponentRef> m_senders;
+  int m_nextWindow = 1;
+  FakeControl m_nowhere;
+};
+
+// UTF-8 to GB18030, for texts read from the window descriptions.
+std::string Gb(const std::string& utf8);
+
+}  // namespace kivo::test

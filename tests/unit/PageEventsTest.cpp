@@ -1,0 +1,103 @@
+// Page events: captions cut or padded to 19 bytes, tooltips, site icons, address and status bar.
+#include "tabs/PageEvents.h"
+#include "tests/support/ProgramFixture.h"
+
+namespace kivo::test {
+namespace {
+
+const std::string kPng = "\x89PNG\r\n\x1a\n-icon-bytes";
+
+TEST(TabCaptionTest, PaddedOrCutToNineteenBytes) {
+  const struct {
+    std::string title, caption;
+  } cases[] = {
+      {"", std::string(19, ' ')},
+      {"abc", "abc" + std::string(16, ' ')},
+      {"1234567890123456789", "1234567890123456789"},
+      {"12345678901234567890", "1234567890123456789..."},
+      {"一二三四五六七八九十", "一二三四五六七八九..."},  // 20 bytes; 十 would be split
+      {"a一二三四五六七八九十", "a一二三四五六七八九..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TabCaptionFor(c.title), c.caption) << c.title;
+  EXPECT_EQ(PadCaption(19), "");
+  EXPECT_EQ(PadCaption(25), "");
+}
+
+class PageEventsTest : public ProgramTest {
+ protected:
+  void SetUp() override { Start(); }
+  FakeTab& Tab(int i) { return Main("高级选择夹1").tabs[static_cast<size_t>(i)]; }
+  ComponentRef Box(int k) { return program.globals.BrowserList.Element(k); }
+};
+
+TEST_F(PageEventsTest, TitleEventFollowsThePageInFront) {
+  fake.httpReplies["http://s.example/dir/favicon.ico"] = kPng;
+  fake.PageLoaded(Box(1), "http://s.example/dir/", "站点");
+  EXPECT_EQ(Main("").text, "站点 - KIVO浏览器M1");
+  EXPECT_EQ(Tab(0).caption, "站点" + std::string(15, ' '));
+  EXPECT_EQ(Tab(0).tooltip, "站点\r\nhttp://s.example/dir/");
+  EXPECT_EQ(fake.httpRequests.back(), "http://s.example/dir/favicon.ico");  // in the directory
+  EXPECT_EQ(Tab(0).image, 2);  // appended after the two designed images
+  EXPECT_EQ(Main("编辑框1").text, "http://s.example/dir/");
+  fake.PageLoaded(Box(1), "http://s.example/dir/", "站点");
+  EXPECT_EQ(Tab(0).image, 3);  // every accepted icon is appended anew
+}
+
+TEST_F(PageEventsTest, IconRulesTable) {
+  const struct {
+    std::string address, body;
+    int image;
+    bool asked;
+  } cases[] = {
+      {"http://a.example/file.html", kPng, 0, false},
+      {"http://b.example/", "", 0, true},
+      {"http://c.example/", "<html><body>404</body></html>", 0, true},
+      {"http://d.example/", "<HTML>404 NOT FOUND</HTML>", 0, true},  // accepted, undecodable
+      {"http://e.example/", std::string("\0\0\1\0ico", 7), 2, true},
+  };
+  for (const auto& c : cases) {
+    fake.httpReplies[c.address + "favicon.ico"] = c.body;
+    const size_t before = fake.httpRequests.size();
+    fake.PageLoaded(Box(1), c.address, "t");
+    EXPECT_EQ(Tab(0).image, c.image) << c.address;
+    EXPECT_EQ(fake.httpRequests.size() > before, c.asked) << c.address;
+  }
+}
+
+TEST_F(PageEventsTest, BackgroundPageWritesOnlyItsOwnTab) {
+  fake.ChooseTab(1);
+  fake.PageLoaded(Box(2), "http://front.example/", "前台");
+  fake.SetText(Ref("编辑框1"), "typing");
+  fake.PageLoaded(Box(1), "http://back.example/", "后台");
+  EXPECT_EQ(Tab(0).caption, "后台" + std::string(15, ' '));
+  EXPECT_EQ(Tab(0).tooltip, "后台\r\nhttp://back.example/");
+  EXPECT_EQ(Tab(1).caption, "前台" + std::string(15, ' '));
+  EXPECT_EQ(Main("").text, "前台 - KIVO浏览器M1");
+  EXPECT_EQ(Main("编辑框1").text, "typing");
+}
+
+TEST_F(PageEventsTest, AboutTabsTitleFocusesTheAddressBarSelected) {
+  fake.Focus(Box(1));
+  fake.PageLoaded(Box(1), "about:Tabs", "");
+  EXPECT_EQ(Tab(0).caption, std::string(19, ' '));
+  EXPECT_EQ(Tab(0).tooltip, "\r\nabout:Tabs");
+  EXPECT_EQ(Main("").text, " - KIVO浏览器M1");
+  EXPECT_EQ(fake.focused, Ref("编辑框1"));
+  EXPECT_EQ(Main("编辑框1").selLength, 10);
+  fake.Focus(Box(1));
+  fake.PageLoaded(Box(1), "http://x.example/a", "x");
+  EXPECT_EQ(fake.focused, Box(1));  // other pages leave the focus where it is
+}
+
+TEST_F(PageEventsTest, StatusTextOfAnyBoxGoesToTheStatusBar) {
+  fake.ChooseTab(1);
+  Main("超文本浏览框1").statusText = "http://link.example/";
+  fake.Fire(Box(1), Event::StatusTextChanged);
+  EXPECT_EQ(Main("状态条1").text, "http://link.example/");
+  Main("超文本浏览框1").statusText = "";
+  fake.Fire(Box(1), Event::StatusTextChanged);
+  EXPECT_EQ(Main("状态条1").text, "");
+}
+
+}  // namespace
+}  // namespace kivo::test

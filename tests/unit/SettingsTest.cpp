@@ -1,0 +1,133 @@
+// The bookmark, BookmarkWindow, SettingsWindow and the menu items that open it.
+#include "Config.h"
+#include "tests/support/ProgramFixture.h"
+
+namespace kivo::test {
+namespace {
+
+class SettingsTest : public ProgramTest {
+ protected:
+  void SetUp() override { Start({"http://127.0.0.1/start"}); }
+  std::string Bookmark() { return Ini("Collection.ini", "收藏夹配置", "收藏网址"); }
+  std::string Offer() { return Ini("Collection.ini", "收藏夹配置", "收藏确认"); }
+  std::string Home() { return Ini("Set save.ini", "网址配置", "主页"); }
+  void SetIni(const std::string& file, const std::string& sec, const std::string& key,
+              const std::string& value) {
+    fake.IniWrite(fake.runDirectory + "/" + file, sec, key, value);
+  }
+  // While the modal window is open: the test's steps, then the close box.
+  void WhileOpen(std::function<void(const std::string&)> steps) { fake.onModal = std::move(steps); }
+  void ClickIn(const std::string& window, const std::string& control) {
+    fake.Fire(fake.Find(window, control), Event::Clicked);
+  }
+  FakeControl& In(const std::string& window, const std::string& control) {
+    return fake.Control(fake.Find(window, control));
+  }
+  ComponentRef CurrentBox() { return program.CurrentBrowseBox(); }
+};
+
+TEST_F(SettingsTest, AddBookmarkOffersTheAddressBarsTextAndStoresTheEditedOne) {
+  fake.SetText(Ref("编辑框1"), "typed but not loaded");
+  std::string shown;
+  WhileOpen([&](const std::string& w) {
+    shown = In("BookmarkWindow", "编辑框1").text;
+    In("BookmarkWindow", "编辑框1").text = "  中文 书签 ";
+    ClickIn("BookmarkWindow", "按钮1");
+  });
+  Click("图形按钮9");
+  EXPECT_EQ(shown, "typed but not loaded");
+  EXPECT_EQ(Offer(), "typed but not loaded");
+  EXPECT_EQ(Bookmark(), "  中文 书签 ");
+  EXPECT_EQ(fake.messages, std::vector<std::string>{"收藏成功！"});
+  EXPECT_FALSE(fake.Find("BookmarkWindow", "").Valid());  // closed after the message
+}
+
+TEST_F(SettingsTest, EmptyOfferIsRefusedAndTheWindowStaysOpen) {
+  SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
+  fake.SetText(Ref("编辑框1"), "");
+  bool stillOpen = false;
+  WhileOpen([&](const std::string&) {
+    ClickIn("BookmarkWindow", "按钮1");
+    stillOpen = fake.Find("BookmarkWindow", "").Valid();
+  });
+  Click("图形按钮9");
+  EXPECT_EQ(fake.messages, std::vector<std::string>{"对不起，收藏网址为空！"});
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(Bookmark(), "old");
+}
+
+TEST_F(SettingsTest, CancelKeepsTheBookmarkButTheOfferIsAlreadyWritten) {
+  SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
+  fake.SetText(Ref("编辑框1"), "new offer");
+  WhileOpen([&](const std::string&) { ClickIn("BookmarkWindow", "按钮2"); });
+  Click("图形按钮9");
+  EXPECT_EQ(Bookmark(), "old");
+  EXPECT_EQ(Offer(), "new offer");
+}
+
+TEST_F(SettingsTest, OpenBookmarkLoadsIntoTheCurrentTabAsStored) {
+  Click("图形按钮10");
+  EXPECT_EQ(fake.messages, std::vector<std::string>{"当前收藏夹为空！"});
+  SetIni("Collection.ini", "收藏夹配置", "收藏网址", "书签.example");
+  fake.ChooseTab(1);
+  fake.SetText(Ref("编辑框1"), "bar");
+  Click("图形按钮10");
+  EXPECT_EQ(fake.Control(CurrentBox()).address, "书签.example");  // no completion
+  EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");
+  EXPECT_EQ(Main("编辑框1").text, "bar");
+}
+
+TEST_F(SettingsTest, SettingsWindowShowsBothValuesAndSavesTheHomePage) {
+  SetIni("Set save.ini", "网址配置", "主页", "home.example");
+  SetIni("Collection.ini", "收藏夹配置", "收藏网址", "mark.example");
+  std::string home, mark;
+  WhileOpen([&](const std::string&) {
+    home = In("SettingsWindow", "编辑框1").text;
+    mark = In("SettingsWindow", "透明标签3").text;
+    ClickIn("SettingsWindow", "图形按钮2");
+    EXPECT_EQ(In("SettingsWindow", "编辑框1").text, config::SearchEnginePage);
+    ClickIn("SettingsWindow", "按钮7");
+  });
+  fake.Fire(Ref("帮助关于"), Event::Clicked);
+  EXPECT_EQ(home, "home.example");
+  EXPECT_EQ(mark, "mark.example");
+  EXPECT_EQ(Home(), config::SearchEnginePage);
+  EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");  // "关于" loads nothing
+  EXPECT_EQ(In("SettingsWindow", "透明标签3").text, "");                // closed: no window
+}
+
+TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClosing) {
+  WhileOpen([&](const std::string&) {
+    ClickIn("SettingsWindow", "图形按钮3");  // chosen but not saved
+  });
+  fake.Fire(Ref("菜单设置"), Event::Clicked);
+  EXPECT_EQ(fake.log.back(), "SetAddress 超文本浏览框1 ");  // the empty address: nothing loads
+  EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");
+  WhileOpen([&](const std::string&) {
+    In("SettingsWindow", "编辑框1").text = "saved.example";
+    ClickIn("SettingsWindow", "按钮7");
+  });
+  fake.ChooseTab(1);
+  fake.Fire(Ref("菜单设置"), Event::Clicked);
+  EXPECT_EQ(fake.Control(CurrentBox()).address, "saved.example");
+  Click("图形按钮7");  // the home command uses it at once
+  EXPECT_EQ(fake.log.back(), "SetAddress " + fake.NameOf(CurrentBox()) + " saved.example");
+}
+
+TEST_F(SettingsTest, ReplaceBookmarkNeedsANewAddress) {
+  SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
+  WhileOpen([&](const std::string&) {
+    ClickIn("SettingsWindow", "按钮8");
+    In("SettingsWindow", "编辑框2").text = "new.example";
+    ClickIn("SettingsWindow", "按钮8");
+    EXPECT_EQ(In("SettingsWindow", "透明标签3").text, "old");  // not refreshed until reopened
+    EXPECT_EQ(In("SettingsWindow", "编辑框2").text, "new.example");
+  });
+  fake.Fire(Ref("帮助关于"), Event::Clicked);
+  EXPECT_EQ(fake.messages,
+            (std::vector<std::string>{"修改失败，修改后的网址为空！", "修改成功！"}));
+  EXPECT_EQ(Bookmark(), "new.example");
+}
+
+}  // namespace
+}  // namespace kivo::test

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a command under a private X display, window manager and D-Bus session bus, and ends
+# all three afterwards, so GUI tests can run side by side and leave nothing running.
+set -u
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+if [ ! -s "$tmp/display" ]; then
+  echo "with-display: Xvfb did not start" >&2
+  cat "$tmp/xvfb.log" >&2
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$tmp"
+  exit 1
+fi
+export DISPLAY=":$(cat "$tmp/display")"
+export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+dbus-run-session -- bash -c '
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  "$@"
+  rc=$?
+  kill "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  exit $rc' _ "$@"
+rc=$?
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+rm -rf "$tmp"
+exit $rc
