@@ -2,13 +2,12 @@
 // the box shows of its own. Private to the browse box files.
 #pragma once
 
+#include <sigc++/connection.h>
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <sigc++/connection.h>
 
 #include "platform/gtk/BrowseBox.h"
 
@@ -25,6 +24,7 @@ struct BrowseBox::Impl {
   std::string reportedTitle;       // the title last reported by onTitleChanged
   bool titleSinceStart = false;    // a title event fired since the last load started
   sigc::connection titleFallback;  // the title event for a page that brings none
+  gint64 lastCrashUs = 0;          // monotonic time the crash page was last shown
   std::shared_ptr<Impl*> life;     // deferred steps hold a weak copy and skip a dead box
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.

@@ -1,0 +1,107 @@
+// The process proxy list: parsed once, then asked per request.
+#include "platform/ProxyList.h"
+
+#include <cctype>
+#include <string_view>
+
+namespace kivo {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IsHostChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
+}
+
+bool IsPort(std::string_view s) {
+  if (s.empty() || s.size() > 5) return false;
+  long port = 0;
+  for (char c : s) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    port = port * 10 + (c - '0');
+  }
+  return port >= 1 && port <= 65535;
+}
+
+// "host:port" or "[v6]:port". The port is required: without one curl would use 1080 and
+// WebKit 80, so one list would mean two different proxies.
+bool IsHostPort(std::string_view s) {
+  size_t colon = s.rfind(':');
+  if (colon == std::string_view::npos || !IsPort(s.substr(colon + 1))) return false;
+  std::string_view host = s.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    for (char c : host.substr(1, host.size() - 2)) {
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    }
+    return true;
+  }
+  if (host.empty()) return false;
+  for (char c : host) {
+    if (!IsHostChar(c)) return false;
+  }
+  return true;
+}
+
+// A value written as a URI ("http://h:p") means the same as the bare "h:p".
+std::string_view StripScheme(std::string_view value) {
+  size_t sep = value.find("://");
+  if (sep != std::string_view::npos) value.remove_prefix(sep + 3);
+  if (!value.empty() && value.back() == '/') value.remove_suffix(1);
+  return value;
+}
+
+bool IsKnownScheme(const std::string& s) {
+  return s == "ftp" || s == "http" || s == "https" || s == "socks";
+}
+
+}  // namespace
+
+ProxyList ProxyList::Parse(const std::string& listText) {
+  ProxyList list;
+  std::string bare;  // a bare entry fills only the schemes no named entry gives
+  std::string_view rest = listText;
+  while (!rest.empty()) {
+    size_t end = rest.find(';');
+    std::string_view entry = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+
+    size_t eq = entry.find('=');
+    std::string_view value = Trim(eq == std::string_view::npos ? entry : entry.substr(eq + 1));
+    value = StripScheme(value);
+    if (!IsHostPort(value)) continue;
+    if (eq == std::string_view::npos) {
+      bare = std::string(value);
+      continue;
+    }
+    std::string scheme = Lower(Trim(entry.substr(0, eq)));
+    if (IsKnownScheme(scheme)) list.byScheme[scheme] = std::string(value);
+  }
+  if (!bare.empty()) {
+    for (const char* scheme : {"http", "https", "ftp"}) list.byScheme.emplace(scheme, bare);
+  }
+  return list;
+}
+
+std::string ProxyList::UriFor(const std::string& scheme) const {
+  std::string key = Lower(scheme);
+  if (key != "socks") {
+    auto own = byScheme.find(key);
+    if (own != byScheme.end()) return "http://" + own->second;
+  }
+  auto socks = byScheme.find("socks");
+  // socks5h: the proxy resolves the host name, as WebKit's SOCKS path does.
+  if (socks != byScheme.end()) return "socks5h://" + socks->second;
+  return "";
+}
+
+}  // namespace kivo

@@ -1,0 +1,118 @@
+// A browse box: one WebKit view on the shared web context, and the operations on it.
+#include "platform/gtk/BrowseBox.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/widget.h>
+
+#include "platform/Address.h"
+#include "platform/gtk/BrowseBoxImpl.h"
+
+namespace kivo::gtk {
+
+BrowseBox::Impl::Impl(BrowseBox& box) : owner(box), life(std::make_shared<Impl*>(this)) {
+  // Sink the floating reference: the box owns the view, whichever container shows it, and a
+  // window destroyed before its boxes cannot free a view a box still points at.
+  view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+  widget = Glib::wrap(GTK_WIDGET(view));
+  ConnectBrowseBox(*this);
+}
+
+BrowseBox::Impl::~Impl() {
+  life.reset();
+  titleFallback.disconnect();
+  g_signal_handlers_disconnect_by_data(view, this);
+  GtkWidget* w = GTK_WIDGET(view);
+  if (GtkWidget* parent = gtk_widget_get_parent(w)) gtk_container_remove(GTK_CONTAINER(parent), w);
+  gtk_widget_destroy(w);
+  g_object_unref(view);  // the last reference: the wrapper goes with it
+}
+
+void BrowseBox::Impl::Later(std::function<void(Impl&)> step) {
+  std::weak_ptr<Impl*> weak = life;
+  Glib::signal_idle().connect([weak, step = std::move(step)]() {
+    if (std::shared_ptr<Impl*> alive = weak.lock()) {
+      Guarded("deferred step", [&] { step(**alive); });
+    }
+    return false;
+  });
+}
+
+void BrowseBox::Impl::ShowTabsPage() {
+  webkit_web_view_load_alternate_html(view, TabsPageHtml().c_str(), "about:Tabs", nullptr);
+}
+
+void BrowseBox::Impl::ShowCrashPage(const std::string& address) {
+  std::string base = address.empty() ? "about:blank" : address;
+  webkit_web_view_load_alternate_html(view, CrashPageHtml(address).c_str(), base.c_str(), nullptr);
+}
+
+void BrowseBox::Impl::ShowFailurePage(const std::string& address) {
+  webkit_web_view_load_alternate_html(view, FailurePageHtml(address).c_str(), address.c_str(),
+                                      nullptr);
+}
+
+void BrowseBox::Impl::ReportTitle() {
+  titleSinceStart = true;
+  titleFallback.disconnect();
+  reportedTitle = owner.Title();
+  if (owner.onTitleChanged) Guarded("title event", owner.onTitleChanged);
+}
+
+void BrowseBox::Impl::ReportStatus(const std::string& link) {
+  if (link == status) return;
+  status = link;
+  if (owner.onStatusTextChanged) Guarded("status event", owner.onStatusTextChanged);
+}
+
+void BrowseBox::Impl::ReportNewWindow(const std::string& address) {
+  if (owner.onNewWindow) Guarded("new window event", [&] { owner.onNewWindow(address); });
+}
+
+BrowseBox::BrowseBox() : m_impl(std::make_unique<Impl>(*this)) {}
+
+BrowseBox::~BrowseBox() = default;
+
+Gtk::Widget& BrowseBox::Widget() {
+  return *m_impl->widget;
+}
+
+void BrowseBox::Load(const std::string& address) {
+  if (address.empty()) return;
+  if (IsTabsPage(address)) {
+    m_impl->ShowTabsPage();
+    return;
+  }
+  webkit_web_view_load_uri(m_impl->view, CompleteAddress(address).c_str());
+}
+
+std::string BrowseBox::Address() const {
+  const char* uri = webkit_web_view_get_uri(m_impl->view);
+  return uri ? uri : "";
+}
+
+std::string BrowseBox::Title() const {
+  const char* title = webkit_web_view_get_title(m_impl->view);
+  return title ? title : "";
+}
+
+std::string BrowseBox::StatusText() const {
+  return m_impl->status;
+}
+
+void BrowseBox::Back() {
+  webkit_web_view_go_back(m_impl->view);
+}
+
+void BrowseBox::Forward() {
+  webkit_web_view_go_forward(m_impl->view);
+}
+
+void BrowseBox::Reload() {
+  webkit_web_view_reload(m_impl->view);
+}
+
+void BrowseBox::Stop() {
+  webkit_web_view_stop_loading(m_impl->view);
+}
+
+}  // namespace kivo::gtk

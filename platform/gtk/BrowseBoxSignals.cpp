@@ -1,0 +1,131 @@
+// The browse box's WebKit signals, turned into the box's own events. Each callback only reads
+// its arguments, updates the box's state and reports; nothing re-enters WebKit inside "create".
+#include <glib.h>
+#include <glibmm/main.h>
+
+#include <cstdio>
+
+#include "platform/gtk/BrowseBoxImpl.h"
+
+namespace kivo::gtk {
+namespace {
+
+// A page's <title> reaches the view a few milliseconds after LOAD_FINISHED; wait this long
+// before deciding that the page brought none.
+constexpr unsigned kTitleGraceMs = 300;
+
+// A web process that dies again this soon after the last one showed the crash page is left
+// alone, so that a page which kills every process cannot loop.
+constexpr gint64 kCrashLoopUs = 2 * G_USEC_PER_SEC;
+
+BrowseBox::Impl& BoxOf(gpointer data) {
+  return *static_cast<BrowseBox::Impl*>(data);
+}
+
+void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
+  Guarded("notify::title", [&] {
+    BrowseBox::Impl& box = BoxOf(data);
+    // NULL to "" is no change the handlers could see.
+    if (box.owner.Title() != box.reportedTitle) box.ReportTitle();
+  });
+}
+
+void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  Guarded("load-changed", [&] {
+    BrowseBox::Impl& box = BoxOf(data);
+    if (event == WEBKIT_LOAD_STARTED) {
+      box.titleSinceStart = false;
+      box.titleFallback.disconnect();
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+      box.ReportStatus("");  // the link under the pointer belonged to the old page
+    } else if (event == WEBKIT_LOAD_FINISHED && !box.titleSinceStart) {
+      BrowseBox::Impl* self = &box;
+      box.titleFallback.disconnect();
+      box.titleFallback = Glib::signal_timeout().connect(
+          [self] {
+            Guarded("title fallback", [self] {
+              if (!self->titleSinceStart) self->ReportTitle();
+            });
+            return false;
+          },
+          kTitleGraceMs);
+    }
+  });
+}
+
+gboolean LoadFailedCb(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error,
+                      gpointer data) {
+  gboolean handled = TRUE;
+  Guarded("load-failed", [&] {
+    BrowseBox::Impl& box = BoxOf(data);
+    std::string address = failingUri ? failingUri : "";
+    if (IsTabsPage(address)) {
+      box.ShowTabsPage();  // a typed or linked about:Tabs that did not come through Load()
+      return;
+    }
+    // Stop, a download taking over, or a proxy refusing CONNECT: the old page stays.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
+      return;
+    }
+    box.ShowFailurePage(address);
+  });
+  return handled;
+}
+
+void MouseTargetCb(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+  Guarded("mouse-target-changed", [&] {
+    const char* link = webkit_hit_test_result_context_is_link(hit)
+                           ? webkit_hit_test_result_get_link_uri(hit)
+                           : nullptr;
+    BoxOf(data).ReportStatus(link ? link : "");
+  });
+}
+
+GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  Guarded("create", [&] {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    std::string address = uri ? uri : "";
+    BoxOf(data).Later([address](BrowseBox::Impl& box) { box.ReportNewWindow(address); });
+  });
+  return nullptr;  // no window of WebKit's own: the handlers open a tab if they want one
+}
+
+// A crash and running out of memory read the same to a user, so the reason is not looked at.
+void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  Guarded("web-process-terminated", [&] {
+    BrowseBox::Impl& box = BoxOf(data);
+    gint64 now = g_get_monotonic_time();
+    if (box.lastCrashUs != 0 && now - box.lastCrashUs < kCrashLoopUs) return;
+    box.lastCrashUs = now;
+    std::string address = box.owner.Address();
+    box.Later([address](BrowseBox::Impl& b) { b.ShowCrashPage(address); });
+  });
+}
+
+}  // namespace
+
+void ConnectBrowseBox(BrowseBox::Impl& box) {
+  gpointer data = &box;
+  g_signal_connect(box.view, "notify::title", G_CALLBACK(TitleCb), data);
+  g_signal_connect(box.view, "load-changed", G_CALLBACK(LoadChangedCb), data);
+  g_signal_connect(box.view, "load-failed", G_CALLBACK(LoadFailedCb), data);
+  g_signal_connect(box.view, "mouse-target-changed", G_CALLBACK(MouseTargetCb), data);
+  g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
+  g_signal_connect(box.view, "web-process-terminated", G_CALLBACK(TerminatedCb), data);
+}
+
+void Guarded(const char* what, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kivo: %s: %s\n", what, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "kivo: %s: unknown failure\n", what);
+  }
+}
+
+}  // namespace kivo::gtk

@@ -1,0 +1,87 @@
+// Where the program keeps its files, how it hands an address to the desktop's browser, and
+// whether WebKit confines its web processes.
+#include "platform/gtk/Desktop.h"
+
+#include <giomm/appinfo.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace kivo::gtk {
+namespace {
+
+// Really creating a file is the only test that holds for root, read-only mounts and ACLs.
+bool CanCreateFilesIn(const std::string& folder) {
+  std::string probe = folder + "/.kivo-write-test-XXXXXX";
+  int fd = g_mkstemp(probe.data());
+  if (fd < 0) return false;
+  close(fd);
+  g_unlink(probe.c_str());
+  return true;
+}
+
+std::string ConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/kivo-browser";
+  const char* home = std::getenv("HOME");
+  std::string base;
+  if (home && home[0] == '/') {
+    base = home;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    base = pw->pw_dir;
+  } else {
+    base = g_get_tmp_dir();
+  }
+  return base + "/.config/kivo-browser";
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string RunDirectoryFor(const std::string& executableFolder) {
+  std::string folder = WithoutTrailingSlash(executableFolder);
+  if (!folder.empty() && CanCreateFilesIn(folder)) return folder;
+  std::string config = ConfigFolder();
+  g_mkdir_with_parents(config.c_str(), 0700);
+  return config;
+}
+
+std::string RunDirectory() {
+  std::unique_ptr<gchar, decltype(&g_free)> exe(g_file_read_link("/proc/self/exe", nullptr),
+                                                g_free);
+  std::string folder;
+  if (exe) {
+    std::unique_ptr<gchar, decltype(&g_free)> dir(g_path_get_dirname(exe.get()), g_free);
+    folder = dir.get();
+  }
+  return RunDirectoryFor(folder);
+}
+
+bool OpenInDefaultBrowser(const std::string& address) {
+  if (address.empty()) return false;
+  try {
+    // GIO starts the handler with the address as one argument: no shell sees it.
+    return Gio::AppInfo::launch_default_for_uri(address);
+  } catch (...) {
+    return false;
+  }
+}
+
+void ConfigureSandbox() {
+  // Measured with WebKitGTK 2.50 (4.1): the sandbox is off unless turned on, and a root
+  // process starts its web processes without WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS.
+  if (geteuid() != 0) {
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+  }
+}
+
+}  // namespace kivo::gtk

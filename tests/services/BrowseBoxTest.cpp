@@ -1,0 +1,399 @@
+// Browse boxes in a real window under Xvfb, against a loopback server in its own threads and a
+// recording proxy. Every wait runs the GLib main loop until a condition or a deadline.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+#include <signal.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "LoopbackServer.h"
+#include "platform/gtk/BrowseBox.h"
+#include "platform/gtk/Desktop.h"
+#include "platform/gtk/Http.h"
+#include "platform/gtk/ProcessProxy.h"
+
+namespace kivo::gtk {
+namespace {
+
+using test::Answer;
+using test::Delayed;
+using test::LoopbackServer;
+using test::Reply;
+using test::Request;
+
+constexpr int kLoadMs = 15000;
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return true;
+  auto loop = Glib::MainLoop::create();
+  bool ok = false;
+  gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
+  Glib::signal_timeout().connect(
+      [&] {
+        if (done()) ok = true;
+        if (ok || g_get_monotonic_time() > deadline) {
+          loop->quit();
+          return false;
+        }
+        return true;
+      },
+      10);
+  loop->run();
+  return ok;
+}
+
+void Settle(int ms) {
+  RunUntil([] { return false; }, ms);
+}
+
+// Screenshots for a person to look at, only when KIVO_SHOT_DIR names a folder.
+void Shot(const std::string& name) {
+  const char* dir = std::getenv("KIVO_SHOT_DIR");
+  if (!dir) return;
+  Settle(500);
+  std::string command = "import -window root " + std::string(dir) + "/" + name + ".png";
+  Glib::spawn_command_line_sync(command);
+}
+
+std::string Page(const std::string& title, const std::string& body) {
+  std::string head = title.empty() ? "" : "<title>" + title + "</title>";
+  return "<!DOCTYPE html><html><head><meta charset=utf-8>" + head + "</head><body>" + body +
+         "</body></html>";
+}
+
+Reply Route(const Request& r) {
+  const std::string& t = r.target;
+  if (t == "/titled") return Answer(200, Page("第一页", "<h1>第一页 First page</h1>"));
+  if (t == "/second") return Answer(200, Page("第二页", "<h1>第二页</h1>"));
+  if (t == "/untitled") return Answer(200, Page("", "<p>no title here</p>"));
+  if (t == "/untitled2") return Answer(200, Page("", "<p>nor here</p>"));
+  if (t == "/opener") {
+    return Answer(200,
+                  Page("打开者", "<a id=blank target=_blank href='/target?from=blank'>blank</a>"));
+  }
+  if (t == "/hover") {
+    return Answer(200, Page("悬停",
+                            "<a href='/target' style='display:block;height:300px;background:#cde'>"
+                            "link</a><p style='height:400px'>not a link</p>"));
+  }
+  if (t == "/slow") return Delayed(3000, Page("慢", "slow"));
+  return Answer(404, Page("404", "no such page"));
+}
+
+// The web processes started by this test program, and whether each runs inside bubblewrap.
+std::map<pid_t, bool> WebProcesses() {
+  std::map<pid_t, std::pair<pid_t, std::string>> all;  // pid -> (parent, name)
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    size_t open = text.find('('), close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    pid_t pid = std::atoi(text.c_str());
+    pid_t parent = std::atoi(text.c_str() + close + 4);  // ") S ppid"
+    all[pid] = {parent, text.substr(open + 1, close - open - 1)};
+  }
+  std::map<pid_t, bool> found;
+  for (const auto& [pid, info] : all) {
+    if (info.second.rfind("WebKitWebProces", 0) != 0) continue;
+    bool confined = false;
+    for (pid_t p = info.first; p > 1 && all.count(p); p = all[p].first) {
+      if (all[p].second == "bwrap") confined = true;
+      if (p == getpid()) {
+        found[pid] = confined;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+WebKitWebView* ViewOf(BrowseBox& box) {
+  return WEBKIT_WEB_VIEW(box.Widget().gobj());
+}
+
+void RunScript(BrowseBox& box, const std::string& script) {
+  webkit_web_view_evaluate_javascript(ViewOf(box), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+}
+
+// The script's result as text, "" when it gave none in time.
+std::string Evaluate(BrowseBox& box, const std::string& script) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  };
+  auto result = std::make_shared<Result>();
+  webkit_web_view_evaluate_javascript(
+      ViewOf(box), script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* async, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr);
+        if (value) {
+          gchar* text = jsc_value_to_string(value);
+          (*r)->text = text;
+          g_free(text);
+          g_object_unref(value);
+        }
+        (*r)->done = true;
+      },
+      new std::shared_ptr<Result>(result));
+  RunUntil([&] { return result->done; }, kLoadMs);
+  return result->text;
+}
+
+const char* const kBodyHtml = "document.body ? document.body.innerHTML : 'no body'";
+
+// Puts the process proxy back to none however a test ends.
+struct ProxyGuard {
+  ~ProxyGuard() { SetProcessProxy(""); }
+};
+
+class BrowseBoxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_window = std::make_unique<Gtk::Window>();
+    m_window->set_default_size(800, 600);
+    m_box = std::make_unique<BrowseBox>();
+    m_window->add(m_box->Widget());
+    m_window->show_all();
+    m_box->onTitleChanged = [this] { m_titles.push_back(m_box->Title()); };
+    m_box->onStatusTextChanged = [this] { m_statuses.push_back(m_box->StatusText()); };
+    m_box->onNewWindow = [this](const std::string& a) { m_newWindows.push_back(a); };
+  }
+  void TearDown() override {
+    m_box.reset();
+    m_window.reset();
+  }
+
+  bool LoadAndWaitTitle(const std::string& address, const std::string& title) {
+    m_box->Load(address);
+    return RunUntil([&] { return m_box->Title() == title; }, kLoadMs);
+  }
+
+  LoopbackServer m_server{Route};
+  std::unique_ptr<Gtk::Window> m_window;
+  std::unique_ptr<BrowseBox> m_box;
+  std::vector<std::string> m_titles, m_statuses, m_newWindows;
+};
+
+TEST_F(BrowseBoxTest, LoadsBareHostAddressAndReportsTitleOnce) {
+  EXPECT_EQ(m_box->Address(), "");
+  EXPECT_EQ(m_box->Title(), "");
+  m_box->Load("");  // does nothing
+  Settle(200);
+  EXPECT_TRUE(m_titles.empty());
+
+  ASSERT_TRUE(
+      LoadAndWaitTitle("127.0.0.1:" + std::to_string(m_server.Port()) + "/titled", "第一页"));
+  EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
+  Settle(800);
+  EXPECT_EQ(m_titles, std::vector<std::string>{"第一页"});
+  Shot("browsebox-loaded");
+}
+
+TEST_F(BrowseBoxTest, PagesWithoutTitleStillGiveOneTitleEvent) {
+  m_box->Load(m_server.Url("/untitled"));
+  ASSERT_TRUE(RunUntil([&] { return m_titles.size() == 1; }, kLoadMs));
+  EXPECT_EQ(m_titles[0], "");
+  EXPECT_EQ(m_box->Address(), m_server.Url("/untitled"));
+
+  m_box->Load(m_server.Url("/untitled2"));  // "" to "": WebKit itself says nothing
+  ASSERT_TRUE(RunUntil([&] { return m_titles.size() == 2; }, kLoadMs));
+  EXPECT_EQ(m_box->Address(), m_server.Url("/untitled2"));
+
+  m_box->Load("about:Tabs");
+  ASSERT_TRUE(RunUntil([&] { return m_titles.size() == 3; }, kLoadMs));
+  EXPECT_EQ(m_box->Address(), "about:Tabs");
+  EXPECT_EQ(m_box->Title(), "");
+  EXPECT_EQ(Evaluate(*m_box, kBodyHtml), "");
+  Shot("browsebox-tabs");
+  Settle(800);
+  EXPECT_EQ(m_titles, (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(BrowseBoxTest, AboutTabsReachedWithoutLoadIsTheEmptyPageToo) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  RunScript(*m_box, "location.href = 'about:Tabs';");  // WebKit refuses it: load-failed
+  ASSERT_TRUE(RunUntil([&] { return m_box->Address() == "about:Tabs"; }, kLoadMs));
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title().empty(); }, kLoadMs));
+  EXPECT_EQ(Evaluate(*m_box, kBodyHtml), "");
+  m_box->Reload();
+  Settle(1000);
+  EXPECT_EQ(m_box->Address(), "about:Tabs");
+  EXPECT_EQ(Evaluate(*m_box, kBodyHtml), "");
+  m_box->Back();
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "第一页"; }, kLoadMs));
+  m_box->Load("about:tabs");
+  ASSERT_TRUE(RunUntil([&] { return m_box->Address() == "about:Tabs"; }, kLoadMs));
+}
+
+TEST_F(BrowseBoxTest, BackAndForwardStepThroughTwoPages) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/second"), "第二页"));
+  m_box->Back();
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "第一页"; }, kLoadMs));
+  EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
+  m_box->Forward();
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "第二页"; }, kLoadMs));
+  EXPECT_EQ(m_box->Address(), m_server.Url("/second"));
+}
+
+TEST_F(BrowseBoxTest, NewWindowRequestsComeAsEventsAndOpenNothing) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/opener"), "打开者"));
+  size_t windows = Gtk::Window::list_toplevels().size();
+  RunScript(*m_box, "document.getElementById('blank').click();");
+  ASSERT_TRUE(RunUntil([&] { return m_newWindows.size() == 1; }, kLoadMs));
+  EXPECT_EQ(m_newWindows[0], m_server.Url("/target?from=blank"));
+  RunScript(*m_box, "window.open('/popup');");
+  ASSERT_TRUE(RunUntil([&] { return m_newWindows.size() == 2; }, kLoadMs));
+  EXPECT_EQ(m_newWindows[1], m_server.Url("/popup"));
+  Settle(500);
+  EXPECT_EQ(Gtk::Window::list_toplevels().size(), windows);
+  EXPECT_EQ(m_box->Address(), m_server.Url("/opener"));
+  EXPECT_FALSE(m_server.Saw("GET /target?from=blank HTTP/1.1"));
+  EXPECT_FALSE(m_server.Saw("GET /popup HTTP/1.1"));
+}
+
+TEST_F(BrowseBoxTest, StatusTextIsTheLinkUnderThePointer) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/hover"), "悬停"));
+  int x = 0, y = 0;
+  m_window->get_window()->get_origin(x, y);
+  auto move = [&](int dx, int dy) {
+    Glib::spawn_command_line_sync("xdotool mousemove " + std::to_string(x + dx) + " " +
+                                  std::to_string(y + dy));
+  };
+  move(100, 100);
+  ASSERT_TRUE(RunUntil([&] { return m_box->StatusText() == m_server.Url("/target"); }, kLoadMs));
+  EXPECT_EQ(m_statuses.back(), m_server.Url("/target"));
+  move(100, 500);
+  ASSERT_TRUE(RunUntil([&] { return m_box->StatusText().empty(); }, kLoadMs));
+  EXPECT_EQ(m_statuses, (std::vector<std::string>{m_server.Url("/target"), ""}));
+}
+
+TEST_F(BrowseBoxTest, ProcessProxyCarriesPageLoadsAndGets) {
+  ProxyGuard guard;
+  LoopbackServer proxy([](const Request& r) {
+    if (r.method == "CONNECT") return Answer(502, "");
+    return Answer(200, Page("经由代理", "via proxy"));
+  });
+  std::string hp = "127.0.0.1:" + std::to_string(proxy.Port());
+  SetProcessProxy("ftp= " + hp + ";http= " + hp + ";https= " + hp + ";socks= " + hp);
+  EXPECT_EQ(CurrentProxy().UriFor("http"), "http://" + hp);
+
+  ASSERT_TRUE(LoadAndWaitTitle("http://page.invalid/x", "经由代理"));  // a view made before
+  EXPECT_TRUE(proxy.Saw("GET http://page.invalid/x HTTP/1.1"));
+  EXPECT_EQ(HttpGet("http://curl.invalid/a", CurrentProxy()), Page("经由代理", "via proxy"));
+  EXPECT_TRUE(proxy.Saw("GET http://curl.invalid/a HTTP/1.1"));
+
+  BrowseBox later;  // a view made after
+  later.Load("page2.invalid/y");
+  ASSERT_TRUE(RunUntil([&] { return proxy.Saw("GET http://page2.invalid/y HTTP/1.1"); }, kLoadMs));
+  later.Load("https://secure.invalid/");
+  ASSERT_TRUE(RunUntil([&] { return proxy.Saw("CONNECT secure.invalid:443 HTTP/1.1"); }, kLoadMs));
+
+  SetProcessProxy("");
+  EXPECT_TRUE(CurrentProxy().Empty());
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  EXPECT_TRUE(m_server.Saw("GET /titled HTTP/1.1"));
+  for (const std::string& line : proxy.RequestLines()) {
+    EXPECT_EQ(line.find("/titled"), std::string::npos) << line;
+  }
+}
+
+TEST_F(BrowseBoxTest, CrashedWebProcessShowsOwnPageAndReloadBringsPageBack) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  std::map<pid_t, bool> processes = WebProcesses();
+  ASSERT_FALSE(processes.empty());
+  for (const auto& entry : processes) kill(entry.first, SIGKILL);
+
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "页面已崩溃"; }, kLoadMs));
+  EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
+  Shot("browsebox-crashed");
+
+  int hits = m_server.CountOf("GET /titled HTTP/1.1");
+  m_box->Reload();
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "第一页"; }, kLoadMs));
+  EXPECT_EQ(m_server.CountOf("GET /titled HTTP/1.1"), hits + 1);
+  EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
+}
+
+TEST_F(BrowseBoxTest, FailedLoadShowsOwnPageButStopIsNoFailure) {
+  std::string refused = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
+  ASSERT_TRUE(LoadAndWaitTitle(refused, "无法显示此网页"));
+  EXPECT_EQ(m_box->Address(), refused);
+  Shot("browsebox-failed");
+
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  m_box->Load(m_server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.Saw("GET /slow HTTP/1.1"); }, kLoadMs));
+  m_box->Stop();
+  Settle(1500);
+  EXPECT_EQ(m_box->Title(), "第一页");
+  EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
+}
+
+TEST_F(BrowseBoxTest, HugeAndControlCharacterAddressesDoNotBreakTheBox) {
+  ProxyGuard guard;
+  LoopbackServer proxy([](const Request&) { return Answer(200, Page("代理", "proxy")); });
+  SetProcessProxy("http= 127.0.0.1:" + std::to_string(proxy.Port()));  // nothing resolves
+  std::string hugePath = m_server.Url("/") + std::string(100000, 'a');
+  for (const std::string& address :
+       {hugePath, std::string(100000, 'b') + ".invalid", m_server.Url("/a\x01b\x7f\tc\n"),
+        std::string("\x01\x02"), std::string("http://"), std::string("http://[::1")}) {
+    m_box->Load(address);
+    Settle(1000);
+  }
+  SetProcessProxy("");
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+}
+
+TEST_F(BrowseBoxTest, WindowMayGoBeforeItsBoxAndABoxMayGoMidLoad) {
+  m_box->Load(m_server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.Saw("GET /slow HTTP/1.1"); }, kLoadMs));
+  m_window.reset();  // destroys the view while the box still holds it
+  Settle(200);
+  m_box.reset();
+
+  auto doomed = std::make_unique<BrowseBox>();
+  bool called = false;
+  doomed->onTitleChanged = [&] { called = true; };
+  doomed->Load(m_server.Url("/slow"));
+  Settle(300);
+  doomed.reset();
+  Settle(3500);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(BrowseBoxTest, WebProcessIsConfinedExactlyForANormalUser) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  std::map<pid_t, bool> processes = WebProcesses();
+  ASSERT_FALSE(processes.empty());
+  for (const auto& [pid, confined] : processes) {
+    EXPECT_EQ(confined, geteuid() != 0) << "web process " << pid;
+  }
+}
+
+}  // namespace
+}  // namespace kivo::gtk
+
+int main(int argc, char** argv) {
+  // Loads must reach the loopback servers directly unless a test sets a proxy.
+  for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy",
+                           "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+    unsetenv(name);
+  }
+  Gtk::Main kit(argc, argv);
+  kivo::gtk::ConfigureSandbox();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
