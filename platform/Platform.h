@@ -1,5 +1,6 @@
 // The port: every operation the handlers need from the desktop, in the system's own terms.
-// Texts are GB18030 byte strings; positions and sizes are pixels in the client area.
+// Texts are GB18030 byte strings (window and control names too); positions and sizes are
+// pixels in the client area.
 #pragma once
 
 #include <functional>
@@ -32,6 +33,7 @@ enum class Event {
   TitleChanged,         // browse box
   StatusTextChanged,    // browse box
   NewWindowRequested,   // browse box: address (empty when the request carried none)
+  KeyPressed,           // window: every key pressed in it, before the control with the focus
 };
 
 struct EventArgs {

@@ -95,8 +95,19 @@ void PlaceCloseButton(Program& program) {
            kTabPitch * p.CurrentTab(strip) + p.GetInt(strip, Prop::Left) + 130);
 }
 
+void OpenNewTab(Program& program) {
+  const ComponentRef strip = program.Main(kStrip);
+  const int trailing = program.platform.TabCount(strip) - 1;
+  program.platform.SetCurrentTab(strip, trailing);
+  SelectTab(program, trailing);
+}
+
 void BindTabSet(Program& program) {
   Platform& p = program.platform;
+  constexpr int kCtrl = 1;
+  p.Bind(kMainWindow, "", Event::KeyPressed, [&program](const EventArgs& e) {
+    if (e.keyCode == 'T' && e.modifiers == kCtrl) OpenNewTab(program);
+  });
   p.Bind(kMainWindow, kStrip, Event::TabChosen, [&program](const EventArgs& e) {
     SelectTab(program, e.index);
   });

@@ -12,6 +12,8 @@ void BindTabSet(Program& program);
 
 // The user chose tab k; the trailing tab opens a new page tab on "about:Tabs".
 void SelectTab(Program& program, int k);
+// Ctrl+T: the same as choosing the trailing tab.
+void OpenNewTab(Program& program);
 // A new page tab at position with its own browse box, made current, loading address.
 void CreatePageTab(Program& program, int position, const std::string& address);
 // Closes the current tab unless it is tab 0 or the trailing tab; its left neighbour follows.

@@ -37,18 +37,38 @@ void BrowseBox::Impl::Later(std::function<void(Impl&)> step) {
   });
 }
 
-void BrowseBox::Impl::ShowTabsPage() {
-  webkit_web_view_load_alternate_html(view, TabsPageHtml().c_str(), "about:Tabs", nullptr);
+void BrowseBox::Impl::ShowOwnPage(const std::string& html, const std::string& base) {
+  waitingAddress.clear();  // the newest request wins
+  ownPagePending = true;
+  ownPageBase = base;
+  webkit_web_view_load_alternate_html(view, html.c_str(), base.c_str(), nullptr);
 }
 
+void BrowseBox::Impl::LoadUri(const std::string& uri) {
+  if (ownPagePending) {
+    waitingAddress = uri;
+    return;
+  }
+  webkit_web_view_load_uri(view, uri.c_str());
+}
+
+void BrowseBox::Impl::LoadEnded(const std::string& address) {
+  if (!ownPagePending || address != ownPageBase) return;
+  ownPagePending = false;
+  if (waitingAddress.empty()) return;
+  const std::string uri = std::move(waitingAddress);
+  waitingAddress.clear();
+  Later([uri](Impl& box) { box.LoadUri(uri); });
+}
+
+void BrowseBox::Impl::ShowTabsPage() { ShowOwnPage(TabsPageHtml(), "about:Tabs"); }
+
 void BrowseBox::Impl::ShowCrashPage(const std::string& address) {
-  std::string base = address.empty() ? "about:blank" : address;
-  webkit_web_view_load_alternate_html(view, CrashPageHtml(address).c_str(), base.c_str(), nullptr);
+  ShowOwnPage(CrashPageHtml(address), address.empty() ? "about:blank" : address);
 }
 
 void BrowseBox::Impl::ShowFailurePage(const std::string& address) {
-  webkit_web_view_load_alternate_html(view, FailurePageHtml(address).c_str(), address.c_str(),
-                                      nullptr);
+  ShowOwnPage(FailurePageHtml(address), address);
 }
 
 void BrowseBox::Impl::ReportTitle() {
@@ -82,7 +102,7 @@ void BrowseBox::Load(const std::string& address) {
     m_impl->ShowTabsPage();
     return;
   }
-  webkit_web_view_load_uri(m_impl->view, CompleteAddress(address).c_str());
+  m_impl->LoadUri(CompleteAddress(address));
 }
 
 std::string BrowseBox::Address() const {

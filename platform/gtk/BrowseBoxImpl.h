@@ -26,10 +26,20 @@ struct BrowseBox::Impl {
   sigc::connection titleFallback;  // the title event for a page that brings none
   gint64 lastCrashUs = 0;          // monotonic time the crash page was last shown
   std::shared_ptr<Impl*> life;     // deferred steps hold a weak copy and skip a dead box
+  // WebKit lets a page of our own that is still loading win over a later load_uri, so an
+  // address asked for meanwhile waits here until that page has finished.
+  bool ownPagePending = false;
+  std::string ownPageBase;     // the address that page reads as
+  std::string waitingAddress;
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.
   void Later(std::function<void(Impl&)> step);
 
+  void ShowOwnPage(const std::string& html, const std::string& base);
+  void LoadUri(const std::string& uri);
+  // A load of this address finished or failed: when it was our own page, a waiting address
+  // goes now.
+  void LoadEnded(const std::string& address);
   void ShowTabsPage();
   void ShowCrashPage(const std::string& address);
   void ShowFailurePage(const std::string& address);

@@ -38,7 +38,9 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.titleFallback.disconnect();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.ReportStatus("");  // the link under the pointer belonged to the old page
-    } else if (event == WEBKIT_LOAD_FINISHED && !box.titleSinceStart) {
+    }
+    if (event == WEBKIT_LOAD_FINISHED) box.LoadEnded(box.owner.Address());
+    if (event == WEBKIT_LOAD_FINISHED && !box.titleSinceStart) {
       BrowseBox::Impl* self = &box;
       box.titleFallback.disconnect();
       box.titleFallback = Glib::signal_timeout().connect(
@@ -59,15 +61,17 @@ gboolean LoadFailedCb(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError
   Guarded("load-failed", [&] {
     BrowseBox::Impl& box = BoxOf(data);
     std::string address = failingUri ? failingUri : "";
-    if (IsTabsPage(address)) {
-      box.ShowTabsPage();  // a typed or linked about:Tabs that did not come through Load()
-      return;
-    }
-    // Stop, a download taking over, or a proxy refusing CONNECT: the old page stays.
+    box.LoadEnded(address);
+    // Stop, a newer load, a download taking over, or a proxy refusing CONNECT: nothing to
+    // show. This comes first: an empty page drawn now would replace the newer load.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
+      return;
+    }
+    if (IsTabsPage(address)) {
+      box.ShowTabsPage();  // a typed or linked about:Tabs that did not come through Load()
       return;
     }
     box.ShowFailurePage(address);

@@ -27,7 +27,7 @@ class ClientArea : public Gtk::Fixed {
   // Draws the child above its siblings.
   void RaiseChild(Gtk::Widget& child);
 
-  // The size the window asks for (its natural size); the user may resize it freely.
+  // The size the window asks for (its natural size): the last one set, or allocated since.
   void SetWanted(int width, int height);
   int WantedWidth() const { return m_wantW; }
   int WantedHeight() const { return m_wantH; }

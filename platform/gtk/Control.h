@@ -11,10 +11,12 @@
 #include <gtkmm/stack.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "platform/gtk/BrowseBox.h"
 #include "platform/gtk/ClientArea.h"
 #include "platform/gtk/TabStrip.h"
@@ -25,8 +27,8 @@ struct Control {
   int unit = 0;
   std::string kind;  // as in the window description
   std::string name;
-  int parent = 0;    // the unit whose top-left this control's position counts from; 0: none
-  Rect rect;         // as the handlers see it; a page's is empty (it starts at its notebook's)
+  int parent = 0;  // the unit whose top-left this control's position counts from; 0: none
+  Rect rect;       // as the handlers see it; a page's is empty (it starts at its notebook's)
   bool visible = true;
   int textColor = 0;
   std::string text;  // exact bytes last set: window, label, button and status captions
@@ -43,10 +45,16 @@ struct Control {
   Glib::RefPtr<Gtk::CssProvider> colorCss;
 };
 
+// Delivers an event of one unit of this window; later: once GTK has finished with the input
+// event being handled (its own handling must not undo what the handler does).
+using RaiseFn = std::function<void(int unit, Event event, const EventArgs& args, bool later)>;
+
 struct WindowInstance {
   int id = 0;
   std::string name;
+  RaiseFn raise;
   std::unique_ptr<Gtk::Window> window;
+  Gtk::Widget* menuBar = nullptr;
   ClientArea* client = nullptr;
   Gtk::Stack* browseStack = nullptr;  // every browse box of the window lies in this one stack
   Rect stackRect;

@@ -23,7 +23,4 @@ Glib::RefPtr<Gtk::CssProvider> AddCss(Gtk::Widget& widget, const std::string& cs
 // A text colour rule from a 0x00BBGGRR value for the node name (entry, label, button, ...).
 std::string ColorCss(const std::string& node, int bgr);
 
-// The CSS node name that carries a kind's text colour.
-std::string ColorNode(const std::string& kind);
-
 }  // namespace kivo::gtk

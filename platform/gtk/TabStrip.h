@@ -45,9 +45,9 @@ class TabStrip : public sigc::trackable {
   // The box that draws a tab (for names and tests); null outside the strip.
   Gtk::Widget* TabBox(int index);
 
-  std::function<void(int index)> onChosen;           // the user chose a tab
+  std::function<void(int index)> onChosen;  // the user chose a tab
   std::function<void(int x, int y, int modifiers)> onDoubleClick;
-  std::function<void()> onChanged;                   // current tab changed, tab added or removed
+  std::function<void()> onChanged;  // current tab changed, tab added or removed
 
  private:
   struct Tab;

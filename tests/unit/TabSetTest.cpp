@@ -46,6 +46,24 @@ TEST_F(TabSetTest, ChoosingTheTrailingTabOpensANewPageTab) {
   EXPECT_EQ(Main("图形按钮6").left, 143 + 130);
 }
 
+TEST_F(TabSetTest, CtrlTOpensANewTabAsTheTrailingTabDoes) {
+  fake.ChooseTab(0);
+  for (auto [key, modifiers, opens] : {std::tuple{'T', 1, true}, {'T', 0, false}, {'T', 3, false},
+                                       {'N', 1, false}, {'T', 1, true}}) {
+    const int before = program.globals.BrowserList.Length();
+    EventArgs e;
+    e.keyCode = key;
+    e.modifiers = modifiers;
+    fake.Fire(Ref(""), Event::KeyPressed, e);
+    EXPECT_EQ(program.globals.BrowserList.Length(), before + (opens ? 1 : 0)) << key << modifiers;
+  }
+  EXPECT_EQ(Current(), 2);
+  EXPECT_EQ(fake.Control(Box(3)).address, "about:Tabs");
+  EXPECT_EQ(fake.focused, Ref("编辑框1"));
+  EXPECT_EQ(Main("图形按钮6").left, 2 * 143 + 130);
+  ExpectInvariants();
+}
+
 TEST_F(TabSetTest, SwitchingShowsThatTabsPageAddressAndCaption) {
   fake.PageLoaded(Box(1), "http://a.example/", "甲");
   fake.ChooseTab(1);

@@ -1,0 +1,393 @@
+// The port over gtkmm: windows from their descriptions, events by (window, control, event),
+// and the services forwarded to their own files.
+#include "platform/gtk/GtkPlatform.h"
+
+#include <gtkmm/main.h>
+#include <gtkmm/settings.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <tuple>
+
+#include "platform/gtk/Control.h"
+#include "platform/gtk/Controls.h"
+#include "platform/gtk/Convert.h"
+#include "platform/gtk/Desktop.h"
+#include "platform/gtk/Http.h"
+#include "platform/gtk/IniFile.h"
+#include "platform/gtk/MessageBox.h"
+#include "platform/gtk/ProcessProxy.h"
+#include "platform/gtk/Resources.h"
+#include "platform/gtk/SiteIcon.h"
+#include "platform/gtk/WindowBuilder.h"
+
+namespace kivo {
+
+namespace {
+
+using gtk::Control;
+using gtk::WindowInstance;
+
+class GtkPlatform final : public Platform, public sigc::trackable {
+ public:
+  explicit GtkPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
+  ~GtkPlatform() override { m_windows.clear(); }
+
+  // Names are program texts like any other; the descriptions spell them in UTF-8.
+  void Bind(const std::string& window, const std::string& control, Event event,
+            Handler handler) override {
+    m_bindings[{gtk::ToUtf8(window), gtk::ToUtf8(control), event}] = std::move(handler);
+  }
+  int Run(const std::string& startWindow) override;
+  void OpenModal(const std::string& window) override;
+  void CloseWindow(ComponentRef window) override;
+  ComponentRef Find(const std::string& window, const std::string& control) override;
+  ComponentRef Sender() override { return m_senders.empty() ? ComponentRef{} : m_senders.back(); }
+  void Maximize(ComponentRef window) override {
+    if (auto* w = Instance(window.window)) w->window->maximize();
+  }
+
+  int GetInt(ComponentRef control, Prop prop) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(control, &w);
+    return c ? gtk::GetProp(*w, *c, prop) : 0;
+  }
+  void SetInt(ComponentRef control, Prop prop, int value) override {
+    WindowInstance* w = nullptr;
+    if (Control* c = Resolve(control, &w)) gtk::SetProp(*w, *c, prop, value);
+  }
+  std::string GetText(ComponentRef control) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(control, &w);
+    return c ? gtk::GetControlText(*w, *c) : std::string();
+  }
+  void SetText(ComponentRef control, const std::string& text) override {
+    WindowInstance* w = nullptr;
+    if (Control* c = Resolve(control, &w)) gtk::SetControlText(*w, *c, text);
+  }
+  void Focus(ComponentRef control) override;
+  void Raise(ComponentRef control) override;
+
+  std::string Address(ComponentRef box) override {
+    auto* b = Box(box);
+    return b ? gtk::FromUtf8(b->Address()) : std::string();
+  }
+  void SetAddress(ComponentRef box, const std::string& address) override {
+    if (auto* b = Box(box)) b->Load(gtk::ToUtf8(address));
+  }
+  std::string Title(ComponentRef box) override {
+    auto* b = Box(box);
+    return b ? gtk::FromUtf8(b->Title()) : std::string();
+  }
+  std::string StatusText(ComponentRef box) override {
+    auto* b = Box(box);
+    return b ? gtk::FromUtf8(b->StatusText()) : std::string();
+  }
+  void Act(ComponentRef box, BrowseAction action) override;
+  ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  void Destroy(ComponentRef control) override;
+
+  void InsertTab(ComponentRef tabs, int index, const std::string& caption, int image) override {
+    if (auto* s = Strip(tabs)) s->Insert(index, caption, "", image);
+  }
+  void RemoveTab(ComponentRef tabs, int index) override {
+    if (auto* s = Strip(tabs)) s->Remove(index);
+  }
+  int TabCount(ComponentRef tabs) override {
+    auto* s = Strip(tabs);
+    return s ? s->Count() : 0;
+  }
+  int CurrentTab(ComponentRef tabs) override {
+    auto* s = Strip(tabs);
+    return s ? s->Current() : -1;
+  }
+  void SetCurrentTab(ComponentRef tabs, int index) override {
+    if (auto* s = Strip(tabs)) s->SetCurrent(index);
+  }
+  std::string TabCaption(ComponentRef tabs, int index) override {
+    auto* s = Strip(tabs);
+    return s ? s->Caption(index) : std::string();
+  }
+  void SetTabCaption(ComponentRef tabs, int index, const std::string& caption) override {
+    if (auto* s = Strip(tabs)) s->SetCaption(index, caption);
+  }
+  std::string TabTooltip(ComponentRef tabs, int index) override {
+    auto* s = Strip(tabs);
+    return s ? s->Tooltip(index) : std::string();
+  }
+  void SetTabTooltip(ComponentRef tabs, int index, const std::string& tooltip) override {
+    if (auto* s = Strip(tabs)) s->SetTooltip(index, tooltip);
+  }
+  int TabImage(ComponentRef tabs, int index) override {
+    auto* s = Strip(tabs);
+    return s ? s->Image(index) : -1;
+  }
+  void SetTabImage(ComponentRef tabs, int index, int image) override {
+    if (auto* s = Strip(tabs)) s->SetImage(index, image);
+  }
+  int AppendTabImage(ComponentRef tabs, const std::string& bytes) override {
+    auto* s = Strip(tabs);
+    auto picture = s ? gtk::DecodeIcon16(bytes) : Glib::RefPtr<Gdk::Pixbuf>();
+    return picture ? s->AddImage(picture) : 0;
+  }
+  void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override {
+    Control* c = Resolve(statusBar);
+    if (!c || c->kind != "status" || part != 0) return;
+    c->text = text;
+    c->label->set_text(gtk::ToUtf8(text));
+  }
+
+  std::string IniRead(const std::string& path, const std::string& section,
+                      const std::string& key) override {
+    return gtk::IniRead(gtk::ToUtf8(path), section, key);
+  }
+  void IniWrite(const std::string& path, const std::string& section, const std::string& key,
+                const std::string& value) override {
+    gtk::IniWrite(gtk::ToUtf8(path), section, key, value);
+  }
+  std::string HttpGet(const std::string& address) override {
+    return gtk::HttpGet(gtk::ToUtf8(address), gtk::CurrentProxy());
+  }
+  void SetProcessProxy(const std::string& proxyList) override {
+    gtk::SetProcessProxy(gtk::ToUtf8(proxyList));
+  }
+  void MessageBox(const std::string& text) override;
+  void OpenInDefaultBrowser(const std::string& address) override {
+    gtk::OpenInDefaultBrowser(gtk::ToUtf8(address));
+  }
+  std::vector<std::string> Arguments() override { return m_arguments; }
+  std::string RunDirectory() override { return gtk::FromUtf8(gtk::RunDirectory()); }
+  void PrintError(const std::string& line) override { std::cerr << gtk::ToUtf8(line) << std::endl; }
+
+ private:
+  WindowInstance* Open(const std::string& name, Gtk::Window* owner);
+  void RunUntilClosed(WindowInstance& w);
+  void Discard(int id);
+  WindowInstance* Instance(int id) {
+    for (auto& w : m_windows)
+      if (w->id == id) return w.get();
+    return nullptr;
+  }
+  Control* Resolve(ComponentRef ref, WindowInstance** window = nullptr) {
+    WindowInstance* w = Instance(ref.window);
+    if (window) *window = w;
+    return w ? w->Unit(ref.unit) : nullptr;
+  }
+  gtk::BrowseBox* Box(ComponentRef ref) {
+    Control* c = Resolve(ref);
+    return c ? c->box.get() : nullptr;
+  }
+  gtk::TabStrip* Strip(ComponentRef ref) {
+    Control* c = Resolve(ref);
+    return c ? c->strip.get() : nullptr;
+  }
+  void Deliver(int window, int unit, Event event, EventArgs args);
+  void ClearGraveyard() { m_graveyard.clear(); }
+
+  std::vector<std::string> m_arguments;
+  std::map<std::tuple<std::string, std::string, Event>, Handler> m_bindings;
+  std::vector<std::unique_ptr<WindowInstance>> m_windows;  // in opening order
+  std::vector<ComponentRef> m_senders;  // handlers may open windows that raise events too
+  std::vector<std::unique_ptr<Control>> m_graveyard;  // destroyed, freed once GTK lets go
+  int m_nextId = 1;
+};
+
+void GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
+  WindowInstance* w = Instance(window);
+  Control* c = w ? w->Unit(unit) : nullptr;
+  if (!c) return;
+  auto it = m_bindings.find({w->name, unit == 0 ? std::string() : c->name, event});
+  if (it == m_bindings.end()) return;
+  const Handler handler = it->second;  // a handler may bind anew while it runs
+  m_senders.push_back({window, unit});
+  // Nothing may unwind into GTK's C callbacks.
+  try {
+    handler(args);
+  } catch (const std::exception& e) {
+    std::cerr << "kivo: handler of " << w->name << "." << c->name << ": " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "kivo: handler of " << w->name << "." << c->name << " failed\n";
+  }
+  m_senders.pop_back();
+}
+
+WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
+  WindowDesc desc;
+  if (!gtk::LoadDescription(name, desc)) return nullptr;
+  const int id = m_nextId++;
+  auto raise = [this, id](int unit, Event event, const EventArgs& args, bool later) {
+    if (!later) return Deliver(id, unit, event, args);
+    Glib::signal_idle().connect_once(
+        sigc::bind(sigc::mem_fun(*this, &GtkPlatform::Deliver), id, unit, event, args));
+  };
+  m_windows.push_back(gtk::BuildWindow(desc, id, owner, raise));
+  WindowInstance& w = *m_windows.back();
+  w.window->signal_delete_event().connect([this, id](GdkEventAny*) {
+    CloseWindow({id, 0});
+    return true;  // closing is ours: the window is destroyed once its loop has ended
+  });
+  w.client->onAllocate = [this, id](int width, int height) {
+    WindowInstance* win = Instance(id);
+    if (!win || (width == win->clientW && height == win->clientH)) return;
+    win->clientW = width;
+    win->clientH = height;
+    gtk::Layout(*win);
+    Deliver(id, 0, Event::Resized, {});
+  };
+  return &w;
+}
+
+void GtkPlatform::RunUntilClosed(WindowInstance& w) {
+  const int id = w.id;
+  Deliver(id, 0, Event::Created, {});
+  WindowInstance* still = Instance(id);
+  if (still && !still->closed) {
+    still->loop = Glib::MainLoop::create();
+    still->window->show();
+    still->loop->run();
+  }
+  Discard(id);
+}
+
+int GtkPlatform::Run(const std::string& startWindow) {
+  WindowInstance* w = Open(gtk::ToUtf8(startWindow), nullptr);
+  if (!w) return 1;
+  RunUntilClosed(*w);
+  return 0;
+}
+
+void GtkPlatform::OpenModal(const std::string& window) {
+  Gtk::Window* owner = nullptr;
+  for (auto& w : m_windows)
+    if (!w->closed) {
+      owner = w->window.get();
+      break;
+    }
+  if (WindowInstance* w = Open(gtk::ToUtf8(window), owner)) RunUntilClosed(*w);
+}
+
+void GtkPlatform::CloseWindow(ComponentRef window) {
+  if (window.unit != 0) return Destroy(window);
+  WindowInstance* w = Instance(window.window);
+  if (!w || w->closed) return;
+  w->closed = true;
+  w->window->hide();
+  if (w->loop) w->loop->quit();
+}
+
+void GtkPlatform::Discard(int id) {
+  for (auto it = m_windows.begin(); it != m_windows.end(); ++it)
+    if ((*it)->id == id) {
+      auto gone = std::move(*it);
+      m_windows.erase(it);
+      gone.reset();
+      return;
+    }
+}
+
+ComponentRef GtkPlatform::Find(const std::string& window, const std::string& control) {
+  const std::string windowName = gtk::ToUtf8(window);
+  for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+    WindowInstance& w = **it;
+    if (w.closed || w.name != windowName) continue;
+    if (control.empty()) return {w.id, 0};
+    if (Control* c = w.Named(gtk::ToUtf8(control))) return {w.id, c->unit};
+    return {};
+  }
+  return {};
+}
+
+void GtkPlatform::Focus(ComponentRef control) {
+  WindowInstance* w = nullptr;
+  Control* c = Resolve(control, &w);
+  if (!c) return;
+  if (c->unit == 0)
+    w->window->present();
+  else if (c->box)
+    c->box->Widget().grab_focus();
+  else if (c->entry)
+    c->entry->grab_focus();
+  else if (c->widget)
+    c->widget->grab_focus();
+}
+
+void GtkPlatform::Raise(ComponentRef control) {
+  WindowInstance* w = nullptr;
+  Control* c = Resolve(control, &w);
+  if (!c) return;
+  if (c->unit == 0)
+    w->window->present();
+  else if (c->box)
+    w->browseStack->set_visible_child(c->box->Widget());
+  else if (c->widget)
+    w->client->RaiseChild(*c->widget);
+}
+
+void GtkPlatform::Act(ComponentRef box, BrowseAction action) {
+  gtk::BrowseBox* b = Box(box);
+  if (!b) return;
+  switch (action) {
+    case BrowseAction::Back: b->Back(); break;
+    case BrowseAction::Forward: b->Forward(); break;
+    case BrowseAction::Reload: b->Reload(); break;
+    case BrowseAction::Stop: b->Stop(); break;
+  }
+}
+
+ComponentRef GtkPlatform::CloneBrowseBox(ComponentRef templateBox) {
+  WindowInstance* w = nullptr;
+  Control* c = Resolve(templateBox, &w);
+  if (!c || !c->box) return {};
+  Control& copy = gtk::AddBrowseBox(*w, c->name);
+  return {w->id, copy.unit};
+}
+
+void GtkPlatform::Destroy(ComponentRef control) {
+  WindowInstance* w = nullptr;
+  Control* c = Resolve(control, &w);
+  if (!c) return;
+  if (c->unit == 0) return CloseWindow(control);
+  if (c->box)
+    w->browseStack->remove(c->box->Widget());
+  else if (c->widget)
+    w->client->Forget(*c->widget);
+  else if (c->item)
+    delete c->item;  // managed: destroying takes it out of its menu
+  // The control may be the very one whose event is running: free it once GTK lets go.
+  if (m_graveyard.empty())
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &GtkPlatform::ClearGraveyard));
+  m_graveyard.push_back(std::move(w->units[c->unit]));
+}
+
+void GtkPlatform::MessageBox(const std::string& text) {
+  Gtk::Window* parent = nullptr;  // the newest window on screen: the one the user is in
+  for (auto it = m_windows.rbegin(); it != m_windows.rend() && !parent; ++it)
+    if (!(*it)->closed && (*it)->window->get_visible()) parent = (*it)->window.get();
+  gtk::ShowMessageBox(parent, gtk::ToUtf8(text));
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeGtkPlatform(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(gtk::FromUtf8(argv[i]));
+  // GTK sees only the program's name: the arguments are the program's, untouched.
+  static char fallbackName[] = "kivo";
+  char* gtkArgs[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+  int gtkArgc = 1;
+  char** gtkArgv = gtkArgs;
+  if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
+    std::cerr << "kivo: cannot open the display\n";
+    std::exit(1);
+  }
+  Gtk::Main::init_gtkmm_internals();
+  static const bool sandboxed = (gtk::ConfigureSandbox(), true);  // before the first view only
+  (void)sandboxed;
+  // The program selects an edit box's text itself; focus must not.
+  Gtk::Settings::get_default()->property_gtk_entry_select_on_focus() = false;
+  return std::make_unique<GtkPlatform>(std::move(arguments));
+}
+
+}  // namespace kivo

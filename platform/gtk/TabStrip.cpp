@@ -1,0 +1,186 @@
+// Tab strip over Gtk::Notebook.
+#include "platform/gtk/TabStrip.h"
+
+#include <glibmm/main.h>
+
+#include "platform/gtk/Convert.h"
+#include "platform/gtk/KeyCodes.h"
+#include "platform/gtk/Styles.h"
+
+namespace kivo::gtk {
+
+struct TabStrip::Tab {
+  Gtk::Box page;  // empty: the strip shows tabs only
+  Gtk::Box box{Gtk::ORIENTATION_HORIZONTAL, 4};
+  Gtk::Image image;
+  Gtk::Label label;
+  std::string caption;
+  std::string tooltip;
+  int imageIndex = -1;
+};
+
+namespace {
+
+// Trailing spaces pad captions to a byte count; the fixed tab width makes them pointless.
+std::string DisplayCaption(const std::string& caption) {
+  std::string s = ToUtf8(caption);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+TabStrip::TabStrip(int tabWidth, const std::string& labelCss)
+    : m_tabWidth(tabWidth), m_labelCss(labelCss) {
+  m_notebook.set_scrollable(true);
+  m_notebook.set_show_border(true);
+  m_notebook.set_can_focus(false);
+  m_notebook.add_events(Gdk::BUTTON_PRESS_MASK);
+  m_notebook.signal_switch_page().connect(
+      [this](Gtk::Widget*, guint page) { OnSwitch(static_cast<int>(page)); }, true);
+  // Before the default handler, which would otherwise see the press first.
+  m_notebook.signal_button_press_event().connect(
+      [this](GdkEventButton* e) { return OnButtonPress(e); }, false);
+}
+
+TabStrip::~TabStrip() {
+  ++m_programChange;
+  while (m_notebook.get_n_pages() > 0) m_notebook.remove_page(-1);
+}
+
+int TabStrip::AddImage(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  m_images.push_back(picture);
+  return static_cast<int>(m_images.size()) - 1;
+}
+
+void TabStrip::Insert(int index, const std::string& caption, const std::string& tooltip,
+                      int image) {
+  if (index < 0 || index > Count()) index = Count();
+  auto tab = std::make_unique<Tab>();
+  tab->caption = caption;
+  tab->tooltip = tooltip;
+  tab->imageIndex = image;
+  tab->label.set_text(DisplayCaption(caption));
+  tab->label.set_xalign(0);
+  tab->label.set_ellipsize(Pango::ELLIPSIZE_END);
+  // Let the label shrink: the box, not the text, decides the tab's width.
+  tab->label.set_width_chars(1);
+  tab->label.set_max_width_chars(1);
+  AddCss(tab->label, "label { " + m_labelCss + " }");
+  tab->image.set_size_request(16, 16);
+  tab->box.pack_start(tab->image, false, false);
+  tab->box.pack_start(tab->label, true, true);
+  tab->box.set_size_request(m_tabWidth, -1);
+  // Room for the close button that the program lays over the current tab's right end.
+  tab->label.set_margin_end(18);
+  if (!tooltip.empty()) tab->box.set_tooltip_text(ToUtf8(tooltip));
+  tab->box.show_all();
+  ShowImage(*tab);
+  tab->page.show();
+  ++m_programChange;
+  m_notebook.insert_page(tab->page, tab->box, index);
+  m_tabs.insert(m_tabs.begin() + index, std::move(tab));
+  --m_programChange;
+  m_lastCurrent = Current();
+  if (onChanged) onChanged();
+}
+
+void TabStrip::Remove(int index) {
+  if (!Valid(index)) return;
+  ++m_programChange;
+  m_notebook.remove_page(index);
+  m_tabs.erase(m_tabs.begin() + index);
+  --m_programChange;
+  m_lastCurrent = Current();
+  if (onChanged) onChanged();
+}
+
+void TabStrip::SetCurrent(int index) {
+  if (!Valid(index) || index == Current()) return;
+  ++m_programChange;
+  m_notebook.set_current_page(index);
+  --m_programChange;
+  m_lastCurrent = Current();
+  if (onChanged) onChanged();
+}
+
+std::string TabStrip::Caption(int index) const {
+  return Valid(index) ? m_tabs[index]->caption : "";
+}
+
+void TabStrip::SetCaption(int index, const std::string& caption) {
+  if (!Valid(index)) return;
+  m_tabs[index]->caption = caption;
+  m_tabs[index]->label.set_text(DisplayCaption(caption));
+}
+
+std::string TabStrip::Tooltip(int index) const {
+  return Valid(index) ? m_tabs[index]->tooltip : "";
+}
+
+void TabStrip::SetTooltip(int index, const std::string& tooltip) {
+  if (!Valid(index)) return;
+  m_tabs[index]->tooltip = tooltip;
+  if (tooltip.empty())
+    m_tabs[index]->box.set_has_tooltip(false);
+  else
+    m_tabs[index]->box.set_tooltip_text(ToUtf8(tooltip));
+}
+
+int TabStrip::Image(int index) const {
+  return Valid(index) ? m_tabs[index]->imageIndex : -1;
+}
+
+void TabStrip::SetImage(int index, int image) {
+  if (!Valid(index)) return;
+  m_tabs[index]->imageIndex = image;
+  ShowImage(*m_tabs[index]);
+}
+
+Gtk::Widget* TabStrip::TabBox(int index) {
+  return Valid(index) ? &m_tabs[index]->box : nullptr;
+}
+
+void TabStrip::ShowImage(Tab& tab) {
+  const int i = tab.imageIndex;
+  if (i >= 0 && i < ImageCount() && m_images[i]) {
+    tab.image.set(m_images[i]);
+    tab.image.show();
+  } else {
+    tab.image.clear();
+    tab.image.hide();
+  }
+}
+
+void TabStrip::OnSwitch(int page) {
+  if (m_programChange > 0 || page == m_lastCurrent) return;
+  m_lastCurrent = page;
+  // The user chose the tab. The handlers may insert and remove tabs, which a notebook must
+  // not see from inside its own page switch, so they run once GTK is done with the click.
+  Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &TabStrip::EmitChosen), page));
+}
+
+void TabStrip::EmitChosen(int page) {
+  if (onChosen) onChosen(page);
+  if (onChanged) onChanged();
+}
+
+void TabStrip::EmitDoubleClick(int x, int y, int modifiers) {
+  if (onDoubleClick) onDoubleClick(x, y, modifiers);
+}
+
+bool TabStrip::OnButtonPress(GdkEventButton* e) {
+  if (e->type != GDK_2BUTTON_PRESS) return false;
+  int ox = 0, oy = 0;
+  if (auto w = m_notebook.get_window()) w->get_origin(ox, oy);
+  const auto a = m_notebook.get_allocation();
+  const int x = static_cast<int>(e->x_root) - ox - a.get_x();
+  const int y = static_cast<int>(e->y_root) - oy - a.get_y();
+  const int mods = Modifiers(e->state);
+  // Handlers may remove the tab under the pointer: let the notebook finish with the press.
+  Glib::signal_idle().connect_once(
+      sigc::bind(sigc::mem_fun(*this, &TabStrip::EmitDoubleClick), x, y, mods));
+  return false;
+}
+
+}  // namespace kivo::gtk

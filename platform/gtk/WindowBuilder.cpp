@@ -1,0 +1,397 @@
+// Window descriptions to widgets.
+#include "platform/gtk/WindowBuilder.h"
+
+#include <atk/atk.h>
+#include <gtkmm/box.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/frame.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubar.h>
+#include <gtkmm/separator.h>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/gtk/Controls.h"
+#include "platform/gtk/Convert.h"
+#include "platform/gtk/KeyCodes.h"
+#include "platform/gtk/PictureButton.h"
+#include "platform/gtk/Resources.h"
+#include "platform/gtk/Styles.h"
+
+namespace kivo::gtk {
+
+namespace {
+
+struct Builder {
+  WindowInstance& w;
+  Gtk::MenuBar* menuBar = nullptr;
+  std::map<std::string, int> units;  // control name -> unit
+
+  void Add(const ControlDesc& d);
+  void BuildMenu(Control& c, const ControlDesc& d);
+  void BuildItem(Control& c, const ControlDesc& d);
+  void BuildEdit(Control& c, const ControlDesc& d);
+  void BuildLabel(Control& c, const ControlDesc& d);
+  void BuildGroup(Control& c, const ControlDesc& d);
+  void BuildNotebook(Control& c, const ControlDesc& d);
+  void BuildPage(Control& c, const ControlDesc& d);
+  void BuildTabs(Control& c, const ControlDesc& d);
+  void BuildTab(Control& c, const ControlDesc& d);
+  void BuildStatus(Control& c, const ControlDesc& d);
+};
+
+std::string Caption(const ControlDesc& d) {
+  return FromUtf8(d.Text("caption"));
+}
+
+// The position of a pointer event in the widget's own coordinates.
+void WidgetPoint(Gtk::Widget& widget, double xRoot, double yRoot, int& x, int& y) {
+  int ox = 0, oy = 0, wx = 0, wy = 0;
+  Gtk::Widget* top = widget.get_toplevel();
+  if (auto gw = top->get_window()) gw->get_origin(ox, oy);
+  widget.translate_coordinates(*top, 0, 0, wx, wy);
+  x = static_cast<int>(xRoot) - ox - wx;
+  y = static_cast<int>(yRoot) - oy - wy;
+}
+
+// GTK 3 has no per-widget cursor: set it on the input window the pointer enters.
+void SetPointer(Gtk::Widget& widget, const std::string& pointer) {
+  const char* cursor = pointer == "hand" ? "pointer" : pointer == "ibeam" ? "text" : nullptr;
+  if (!cursor) return;
+  widget.add_events(Gdk::ENTER_NOTIFY_MASK);
+  widget.signal_enter_notify_event().connect(
+      [cursor](GdkEventCrossing* e) {
+        if (GdkCursor* c = gdk_cursor_new_from_name(gdk_window_get_display(e->window), cursor)) {
+          gdk_window_set_cursor(e->window, c);
+          g_object_unref(c);
+        }
+        return false;
+      },
+      false);
+}
+
+// The CSS node that carries a kind's font.
+std::string FontNode(const std::string& kind) {
+  if (kind == "edit") return "entry";
+  if (kind == "button" || kind == "picture") return "button";
+  if (kind == "status") return "box";
+  if (kind == "group") return "frame";
+  if (kind == "notebook" || kind == "tabs") return "notebook";
+  return "label";
+}
+
+void Builder::Add(const ControlDesc& d) {
+  const std::string& k = d.kind;
+  if (k == "browse") {
+    if (!w.browseStack)
+      w.stackRect = {d.Int("left"), d.Int("top"), d.Int("width"), d.Int("height")};
+    units[d.name] = AddBrowseBox(w, d.name).unit;
+    return;
+  }
+  auto owned = std::make_unique<Control>();
+  Control& c = *owned;
+  c.unit = static_cast<int>(w.units.size());
+  c.kind = k;
+  c.name = d.name;
+  c.rect = {d.Int("left"), d.Int("top"), d.Int("width"), d.Int("height")};
+  c.visible = d.Int("visible", 1) != 0;
+  c.text = Caption(d);
+  if (d.Has("parent")) {
+    auto it = units.find(d.Text("parent"));
+    if (it != units.end()) c.parent = it->second;
+  }
+  units[d.name] = c.unit;
+  w.units.push_back(std::move(owned));
+
+  WindowInstance* win = &w;
+  const int u = c.unit;
+  if (k == "menu")
+    BuildMenu(c, d);
+  else if (k == "item")
+    BuildItem(c, d);
+  else if (k == "picture" || k == "button") {
+    Gtk::Button* b = k == "picture"
+                         ? Gtk::manage(new PictureButton(d.List("pictures"), c.rect.w, c.rect.h))
+                         : Gtk::manage(new Gtk::Button(ToUtf8(c.text)));
+    c.widget = c.button = b;
+    b->signal_clicked().connect([win, u] { win->raise(u, Event::Clicked, {}, false); });
+  } else if (k == "label" || k == "tlabel")
+    BuildLabel(c, d);
+  else if (k == "edit")
+    BuildEdit(c, d);
+  else if (k == "group")
+    BuildGroup(c, d);
+  else if (k == "notebook")
+    BuildNotebook(c, d);
+  else if (k == "page")
+    BuildPage(c, d);
+  else if (k == "tabs")
+    BuildTabs(c, d);
+  else if (k == "tab")
+    BuildTab(c, d);
+  else if (k == "status")
+    BuildStatus(c, d);
+  if (!c.widget) return;
+
+  std::string css = KindCss(k);
+  if (k != "picture")
+    css += " " + FontNode(k) + " { " + FontCss(d.Text("font"), d.Int("fontsize")) + " }";
+  AddCss(*c.widget, css);
+  if (d.Has("color")) SetTextColor(c, d.Int("color"));
+  if (!d.Text("tooltip").empty()) c.widget->set_tooltip_text(d.Text("tooltip"));
+  Identify(*c.widget, d.name);
+  if (k == "group" && d.Has("pointer")) {
+    // A frame has no input window of its own to carry a cursor.
+    auto* events = Gtk::manage(new Gtk::EventBox);
+    events->set_visible_window(false);
+    events->add(*c.widget);
+    c.widget->show();
+    c.widget = events;
+  }
+  SetPointer(*c.widget, d.Text("pointer"));
+  w.client->Place(*c.widget, Absolute(w, c));
+}
+
+void Builder::BuildMenu(Control& c, const ControlDesc& d) {
+  if (!menuBar) {
+    menuBar = Gtk::manage(new Gtk::MenuBar);
+    w.menuBar = menuBar;
+  }
+  auto* item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));  // shown exactly as given
+  item->set_submenu(*Gtk::manage(new Gtk::Menu));
+  menuBar->append(*item);
+  Identify(*item, d.name);
+  c.item = item;
+}
+
+void Builder::BuildItem(Control& c, const ControlDesc& d) {
+  auto* item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));
+  Control* parent = w.Unit(c.parent);
+  if (parent && parent->item && parent->item->get_submenu())
+    parent->item->get_submenu()->append(*item);
+  WindowInstance* win = &w;
+  item->signal_activate().connect([win, u = c.unit] { win->raise(u, Event::Clicked, {}, false); });
+  Identify(*item, d.name);
+  c.item = item;
+}
+
+void Builder::BuildEdit(Control& c, const ControlDesc& d) {
+  auto* e = Gtk::manage(new Gtk::Entry);
+  e->set_width_chars(1);  // the described width decides, not a number of characters
+  e->set_has_frame(true);
+  c.widget = c.entry = e;
+  const int u = c.unit;
+  WindowInstance* win = &w;
+  e->signal_key_release_event().connect(
+      [win, u](GdkEventKey* k) {
+        EventArgs a;
+        a.keyCode = VirtualKey(k);
+        a.modifiers = Modifiers(k->state);
+        win->raise(u, Event::KeyReleased, a, false);
+        return false;
+      },
+      false);
+  e->signal_focus_out_event().connect(
+      [win, u](GdkEventFocus*) {
+        win->raise(u, Event::FocusLost, {}, false);
+        return false;
+      },
+      false);
+  e->signal_button_release_event().connect(
+      [win, u, e](GdkEventButton* b) {
+        if (b->button != 1 && b->button != 3) return false;
+        EventArgs a;
+        WidgetPoint(*e, b->x_root, b->y_root, a.x, a.y);
+        a.modifiers = Modifiers(b->state);
+        // Later: the entry's own click handling would otherwise undo a selection made here.
+        win->raise(u, b->button == 1 ? Event::LeftButtonReleased : Event::RightButtonReleased, a,
+                   true);
+        return false;
+      },
+      false);
+}
+
+void Builder::BuildLabel(Control& c, const ControlDesc& d) {
+  auto* l = Gtk::manage(new Gtk::Label(LabelText(c.text)));
+  l->set_xalign(0);
+  l->set_yalign(0);
+  l->set_ellipsize(Pango::ELLIPSIZE_NONE);
+  if (c.rect.h >= 32) {  // room for more than one line: break long lines as the system does
+    l->set_line_wrap(true);
+    l->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  }
+  c.widget = c.label = l;
+}
+
+void Builder::BuildGroup(Control& c, const ControlDesc& d) {
+  if (c.text.empty() && c.rect.h <= 2) {
+    c.widget = Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL));
+    return;
+  }
+  auto* f = Gtk::manage(new Gtk::Frame(d.Text("caption")));
+  f->set_shadow_type(Gtk::SHADOW_ETCHED_IN);
+  // The caption starts a few pixels in, with the border line on both sides of it.
+  f->set_label_align(std::min(0.5f, 6.0f / std::max(1, c.rect.w - 60)), 0.5f);
+  c.widget = f;
+  c.label = dynamic_cast<Gtk::Label*>(f->get_label_widget());
+}
+
+void Builder::BuildNotebook(Control& c, const ControlDesc& d) {
+  auto* nb = Gtk::manage(new Gtk::Notebook);
+  nb->set_can_focus(true);
+  c.widget = c.notebook = nb;
+  // The pages are empty; their children lie in the client area, shown with their page.
+  WindowInstance* win = &w;
+  nb->signal_switch_page().connect([win](Gtk::Widget*, guint) { ApplyVisibility(*win); }, true);
+}
+
+void Builder::BuildPage(Control& c, const ControlDesc& d) {
+  Control* parent = w.Unit(c.parent);
+  if (!parent || !parent->notebook) return;
+  c.rect = {};
+  c.notebook = parent->notebook;
+  auto* page = Gtk::manage(new Gtk::Box);
+  auto* tab = Gtk::manage(new Gtk::Label(d.Text("caption")));
+  page->show();
+  tab->show();
+  c.page = c.notebook->append_page(*page, *tab);
+  c.label = tab;
+  Identify(*page, d.name);
+}
+
+void Builder::BuildTabs(Control& c, const ControlDesc& d) {
+  c.strip = std::make_unique<TabStrip>(d.Int("tabwidth", 143),
+                                       FontCss(d.Text("font"), d.Int("fontsize")));
+  for (const auto& file : d.List("images")) c.strip->AddImage(LoadPicture(file, 16, 16));
+  c.widget = &c.strip->Widget();
+}
+
+void Builder::BuildTab(Control& c, const ControlDesc& d) {
+  Control* parent = w.Unit(c.parent);
+  if (!parent || !parent->strip) return;
+  TabStrip& strip = *parent->strip;
+  strip.Insert(strip.Count(), c.text, FromUtf8(d.Text("tooltip")), d.Int("image", -1));
+  if (auto* box = strip.TabBox(strip.Count() - 1)) Identify(*box, d.name);
+}
+
+void Builder::BuildStatus(Control& c, const ControlDesc& d) {
+  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
+  auto* l = Gtk::manage(new Gtk::Label(ToUtf8(c.text)));
+  l->set_xalign(0);
+  l->set_ellipsize(Pango::ELLIPSIZE_END);
+  l->set_margin_start(4);
+  box->pack_start(*l, true, true);
+  l->show();
+  c.widget = box;
+  c.label = l;
+}
+
+// The strips' events start once the designed tabs are in: nothing is raised while building.
+void ConnectStrips(WindowInstance& w) {
+  for (auto& c : w.units) {
+    if (!c || !c->strip) continue;
+    const int u = c->unit;
+    RaiseFn& raise = w.raise;
+    c->strip->onChosen = [&raise, u](int index) {
+      EventArgs a;
+      a.index = index;
+      raise(u, Event::TabChosen, a, false);
+    };
+    c->strip->onDoubleClick = [&raise, u](int x, int y, int mods) {
+      EventArgs a;
+      a.x = x;
+      a.y = y;
+      a.modifiers = mods;
+      raise(u, Event::DoubleClicked, a, false);
+    };
+    c->strip->onChanged = [&raise, u] { raise(u, Event::TabsChanged, {}, false); };
+  }
+}
+
+}  // namespace
+
+void Identify(Gtk::Widget& widget, const std::string& name) {
+  widget.set_name(name);
+  if (AtkObject* a = gtk_widget_get_accessible(widget.gobj()))
+    atk_object_set_accessible_id(a, name.c_str());
+}
+
+Control& AddBrowseBox(WindowInstance& w, const std::string& name) {
+  if (!w.browseStack) {
+    w.browseStack = Gtk::manage(new Gtk::Stack);
+    w.browseStack->set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
+    w.browseStack->show();
+    w.client->Place(*w.browseStack, w.stackRect);
+  }
+  auto c = std::make_unique<Control>();
+  c->unit = static_cast<int>(w.units.size());
+  c->kind = "browse";
+  c->name = name;
+  c->box = std::make_unique<BrowseBox>();
+  Gtk::Widget& view = c->box->Widget();
+  Identify(view, name);
+  w.browseStack->add(view);
+  view.show();
+  const int u = c->unit;
+  RaiseFn& raise = w.raise;
+  c->box->onTitleChanged = [&raise, u] { raise(u, Event::TitleChanged, {}, false); };
+  c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
+  c->box->onNewWindow = [&raise, u](const std::string& address) {
+    EventArgs a;
+    a.address = FromUtf8(address);
+    // Later: the handlers make new views, which WebKit must not see from inside its request.
+    raise(u, Event::NewWindowRequested, a, true);
+  };
+  w.units.push_back(std::move(c));
+  return *w.units.back();
+}
+
+std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk::Window* owner,
+                                            RaiseFn raise) {
+  auto inst = std::make_unique<WindowInstance>();
+  WindowInstance& w = *inst;
+  w.id = id;
+  w.name = desc.window.name;
+  w.raise = std::move(raise);
+  w.window = std::make_unique<Gtk::Window>();
+  Gtk::Window& win = *w.window;
+  const ControlDesc& d = desc.window;
+  Identify(win, d.name);
+  win.set_title(d.Text("caption"));
+  if (d.Text("frame") == "fixed") win.set_resizable(false);
+  if (d.Has("icon"))
+    if (auto icon = LoadPicture(d.Text("icon"), 48, 48)) win.set_icon(icon);
+  if (owner) {
+    win.set_transient_for(*owner);
+    win.set_modal(true);
+    win.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+    win.set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+  } else {
+    win.move(d.Int("left"), d.Int("top"));
+  }
+  auto window = std::make_unique<Control>();
+  window->kind = "window";
+  window->name = d.name;
+  window->text = Caption(d);
+  w.units.push_back(std::move(window));
+
+  auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  w.client =
+      Gtk::manage(new ClientArea(d.Int("width") - kFrameWidth, d.Int("height") - kFrameHeight));
+  Builder b{w, nullptr, {}};
+  for (const auto& c : desc.controls) b.Add(c);
+  if (b.menuBar) {
+    column->pack_start(*b.menuBar, false, false);
+    b.menuBar->show_all();
+  }
+  column->pack_start(*w.client, true, true);
+  win.add(*column);
+  column->show();
+  w.client->show();
+  ApplyVisibility(w);
+  ConnectStrips(w);
+  return inst;
+}
+
+}  // namespace kivo::gtk

@@ -1,0 +1,117 @@
+// BookmarkWindow, SettingsWindow and ReleaseNotesWindow end to end, with real clicks, typing
+// and message boxes, and the ini files they leave beside the program.
+#include "Config.h"
+#include "tests/e2e/LiveProgram.h"
+
+namespace kivo::test {
+namespace {
+
+class DialogsE2e : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveIniFiles(); }
+  std::string Collection() { return ReadFile(RunDirectory() + "/Collection.ini"); }
+  std::string SetSave() { return ReadFile(RunDirectory() + "/Set save.ini"); }
+  PageServer server;
+};
+
+TEST_F(DialogsE2e, BookmarkIsOfferedEditedStoredAndOpened) {
+  LiveProgram live({server.Url("/a.html")});
+  auto seen = std::make_shared<std::vector<std::string>>();
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    std::string offered;
+    WhenShown("BookmarkWindow", [&](Gtk::Window& w) {
+      offered = EntryText(w, "编辑框1");
+      EXPECT_EQ(w.get_title(), "收藏");
+      Screenshot("bookmark-window.png");
+      SetEntryText(w, "编辑框1", server.Url("/b.html"));
+      AnswerMessage(seen);
+      ClickCentre(*In(w, "按钮1"));
+    });
+    ClickCentre(*live.Widget("图形按钮9"));
+    EXPECT_EQ(offered, server.Url("/a.html"));
+    ASSERT_EQ(*seen, std::vector<std::string>{"收藏成功！"});
+    EXPECT_NE(Collection().find(Gb("收藏网址=" + server.Url("/b.html"))), std::string::npos);
+
+    // An empty offer is refused and the window stays until the user closes it.
+    bool stayed = false;
+    WhenShown("BookmarkWindow", [&](Gtk::Window& w) {
+      SetEntryText(w, "编辑框1", "");
+      AnswerMessage(seen);
+      ClickCentre(*In(w, "按钮1"));
+      stayed = w.get_mapped();
+      CloseByWindowManager(w);
+    });
+    ClickCentre(*live.Widget("图形按钮9"));
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ(seen->back(), "对不起，收藏网址为空！");
+    EXPECT_NE(Collection().find(Gb("收藏网址=" + server.Url("/b.html"))), std::string::npos);
+
+    ClickCentre(*live.Widget("图形按钮10"));  // open the bookmark
+    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+  });
+}
+
+TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
+      EXPECT_EQ(w.get_title(), "菜单 - KIVO浏览器M1");
+      EXPECT_EQ(EntryText(w, "编辑框1"), "");
+      Screenshot("settings-window.png");
+      ClickCentre(*In(w, "图形按钮2"));
+      EXPECT_EQ(EntryText(w, "编辑框1"), config::SearchEnginePage);
+      SetEntryText(w, "编辑框1", server.Url("/b.html"));
+      ClickCentre(*In(w, "按钮7"));
+      EXPECT_NE(SetSave().find(Gb("主页=" + server.Url("/b.html"))), std::string::npos);
+      auto* pages = dynamic_cast<Gtk::Notebook*>(In(w, "选择夹1"));
+      ASSERT_NE(pages, nullptr);
+      pages->set_current_page(1);
+      Pump(300);
+      Screenshot("settings-about.png");
+      EXPECT_EQ(LabelText(w, "透明标签1"), "上个版本：beta M1.2.05  当前版本：M1.2.55");
+      CloseByWindowManager(w);
+    });
+    ChooseMenuItem("菜单", "菜单设置");
+    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+
+    // Through "关于" the saved page is not loaded afterwards.
+    live.TypeAddress(server.Url("/a.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    std::string shownHome;
+    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
+      shownHome = EntryText(w, "编辑框1");
+      CloseByWindowManager(w);
+    });
+    ChooseMenuItem("帮助", "帮助关于");
+    EXPECT_EQ(shownHome, server.Url("/b.html"));
+    Pump(1000);
+    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
+  });
+}
+
+TEST_F(DialogsE2e, ReleaseNotesShowTheirThreeLines) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    for (int opening = 0; opening < 2; ++opening) {
+      std::string title, heading, notes;
+      WhenShown("ReleaseNotesWindow", [&](Gtk::Window& w) {
+        title = w.get_title();
+        heading = LabelText(w, "标签1");
+        notes = LabelText(w, "透明标签1");
+        Screenshot("release-notes.png");
+        CloseByWindowManager(w);
+      });
+      ChooseMenuItem("帮助", "帮助更新日志");
+      EXPECT_EQ(title, "更新日志");
+      EXPECT_EQ(heading, "beta M1.2.05 → M1.2.55 更新日志");
+      EXPECT_NE(notes.find("1.新增检查更新功能，更新软件更方便。"), std::string::npos) << notes;
+      EXPECT_NE(notes.find("3.菜单栏优化及部分细节优化。"), std::string::npos);
+    }
+  });
+}
+
+}  // namespace
+}  // namespace kivo::test

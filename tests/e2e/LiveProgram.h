@@ -1,0 +1,244 @@
+// The real program in this process: the GTK adapter, every handler bound, MainWindow run
+// with a script of real input, and a page server on 127.0.0.1 in its own process.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <glibmm/convert.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Program.h"
+#include "tests/windows/GuiHarness.h"
+
+namespace kivo::test {
+
+// Program texts are GB18030; this file's literals are UTF-8.
+inline std::string Gb(const std::string& utf8) { return Glib::convert(utf8, "GB18030", "UTF-8"); }
+inline std::string U8(const std::string& gb) { return Glib::convert(gb, "UTF-8", "GB18030"); }
+
+// tests/e2e/pages.py: pages, icons, the update endpoint, and a recording proxy.
+class PageServer {
+ public:
+  PageServer() {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      execlp("python3", "python3", KIVO_SOURCE_DIR "/tests/e2e/pages.py", nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    m_stdin = in[1];
+    FILE* f = fdopen(out[0], "r");
+    if (!f || fscanf(f, "%d", &m_port) != 1) throw std::runtime_error("page server did not start");
+    fclose(f);
+  }
+  ~PageServer() {
+    close(m_stdin);  // the server ends when its stdin closes
+    int status = 0;
+    for (int i = 0; i < 50 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) usleep(20000);
+    if (waitpid(m_pid, &status, WNOHANG) == 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, &status, 0);
+    }
+  }
+  int Port() const { return m_port; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+  }
+  // Every request target the server has seen, in order.
+  std::string Log() const { return Get("/control/log"); }
+  void SetUpdateReply(const std::string& bytes) {
+    static const char* hex = "0123456789abcdef";
+    std::string h;
+    for (unsigned char c : bytes) h += {hex[c >> 4], hex[c & 15]};
+    Get("/control/update?" + h);
+  }
+
+ private:
+  std::string Get(const std::string& path) const {
+    std::string out, err;
+    int status = 0;
+    Glib::spawn_command_line_sync("python3 -c \"import urllib.request,sys;sys.stdout.write("
+                                  "urllib.request.urlopen('" + Url(path) + "').read().decode())\"",
+                                  &out, &err, &status);
+    return out;
+  }
+  pid_t m_pid = -1;
+  int m_stdin = -1;
+  int m_port = 0;
+};
+
+// The folder of this test executable: the program's run directory (its ini files live here).
+inline std::string RunDirectory() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void RemoveIniFiles() {
+  std::filesystem::remove(RunDirectory() + "/Set save.ini");
+  std::filesystem::remove(RunDirectory() + "/Collection.ini");
+}
+
+class LiveProgram {
+ public:
+  explicit LiveProgram(std::vector<std::string> args) {
+    std::vector<char*> argv{gProgramName};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    m_platform = MakeGtkPlatform(static_cast<int>(argv.size()) - 1, argv.data());
+    m_program = std::make_unique<Program>(*m_platform);
+    BindAllWindows(*m_program);
+  }
+
+  Platform& P() { return *m_platform; }
+  Program& Prog() { return *m_program; }
+  ComponentRef Main(const std::string& utf8Name) { return m_platform->Find("MainWindow", Gb(utf8Name)); }
+  Gtk::Widget* Widget(const std::string& utf8Name) { return FindWidget("MainWindow", utf8Name); }
+  ComponentRef Box(int k) { return m_program->globals.BrowserList.Element(k); }
+  std::string Caption() { return U8(m_platform->GetText(Main(""))); }
+
+  // Runs MainWindow; once it shows, the script runs, then the window is closed. Returns the
+  // exit code that Run gave.
+  int Run(const std::function<void()>& script, int deadlineMs = 120000) {
+    Glib::signal_timeout().connect_once([this, script] {
+      if (!WaitFor([this] { return Widget("超文本浏览框1") != nullptr; }, 10000))
+        ADD_FAILURE() << "MainWindow did not show";
+      else
+        script();
+      Pump(100);
+      m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
+    }, 20);
+    sigc::connection deadline = Glib::signal_timeout().connect([this] {
+      ADD_FAILURE() << "deadline passed";
+      m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
+      return false;
+    }, deadlineMs);
+    const int code = m_platform->Run("MainWindow");
+    deadline.disconnect();
+    return code;
+  }
+
+  // Waits for a browse box to show a page with this title.
+  bool WaitForTitle(ComponentRef box, const std::string& utf8Title, int ms = 15000) {
+    return WaitFor([&] { return U8(m_platform->Title(box)) == utf8Title; }, ms);
+  }
+
+  // Real typing into the address bar: click it, replace its text, Enter.
+  void TypeAddress(const std::string& address) {
+    Gtk::Widget* edit = Widget("编辑框1");
+    ASSERT_NE(edit, nullptr);
+    ClickCentre(*edit);
+    Xdo("key --clearmodifiers ctrl+a");
+    Xdo("type --delay 5 '" + address + "'");
+    Xdo("key Return");
+    Pump(200);
+  }
+
+ private:
+  std::unique_ptr<Platform> m_platform;
+  std::unique_ptr<Program> m_program;
+};
+
+}  // namespace kivo::test
+
+namespace kivo::test {
+
+// Once the named window shows, runs steps (which end by closing it). Modal windows and
+// message boxes run their own loops inside the handler that opened them, so what happens in
+// them is scheduled before the click that opens them.
+inline void WhenShown(const std::string& windowName, std::function<void(Gtk::Window&)> steps) {
+  auto tries = std::make_shared<int>(0);
+  Glib::signal_timeout().connect([windowName, steps, tries] {
+    for (auto* top : Gtk::Window::list_toplevels()) {
+      if (top->get_name() == windowName && top->get_mapped()) {
+        Pump(200);
+        steps(*top);
+        return false;
+      }
+    }
+    if (++*tries > 500) {
+      ADD_FAILURE() << windowName << " did not show";
+      return false;
+    }
+    return true;
+  }, 20);
+}
+
+// The text of the message box that shows next, which is then dismissed with its OK button.
+inline void AnswerMessage(std::shared_ptr<std::vector<std::string>> seen) {
+  WhenShown("MessageBox", [seen](Gtk::Window& box) {
+    auto* dialog = dynamic_cast<Gtk::MessageDialog*>(&box);
+    seen->push_back(dialog ? std::string(dialog->property_text().get_value()) : "?");
+    Screenshot("message-" + std::to_string(seen->size()) + ".png");
+    if (dialog) dialog->response(Gtk::RESPONSE_OK);
+  });
+}
+
+// A real click on a menu and then on one of its items.
+inline void ChooseMenuItem(const std::string& menu, const std::string& item) {
+  Gtk::Widget* m = FindWidget("MainWindow", menu);
+  ASSERT_NE(m, nullptr) << menu;
+  ClickCentre(*m);
+  Gtk::Widget* i = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (auto* top : Gtk::Window::list_toplevels())
+      if (top->get_mapped() && (i = FindIn(GTK_WIDGET(top->gobj()), item)) && i->get_mapped())
+        return true;
+    return false;
+  })) << item;
+  ClickCentre(*i);
+}
+
+inline Gtk::Widget* In(Gtk::Window& window, const std::string& name) {
+  return FindIn(GTK_WIDGET(window.gobj()), name);
+}
+
+inline std::string EntryText(Gtk::Window& window, const std::string& name) {
+  auto* e = dynamic_cast<Gtk::Entry*>(In(window, name));
+  return e ? std::string(e->get_text()) : "?";
+}
+
+inline void SetEntryText(Gtk::Window& window, const std::string& name, const std::string& text) {
+  auto* e = dynamic_cast<Gtk::Entry*>(In(window, name));
+  ASSERT_NE(e, nullptr) << name;
+  ClickCentre(*e);
+  Xdo("key --clearmodifiers ctrl+a BackSpace");
+  if (!text.empty()) Xdo("type --delay 5 '" + text + "'");
+  Pump(100);
+}
+
+inline std::string LabelText(Gtk::Window& window, const std::string& name) {
+  Gtk::Widget* w = In(window, name);
+  if (auto* l = dynamic_cast<Gtk::Label*>(w)) return l->get_text();
+  if (auto* b = dynamic_cast<Gtk::Bin*>(w))
+    if (auto* l = dynamic_cast<Gtk::Label*>(b->get_child())) return l->get_text();
+  return "?";
+}
+
+// The window manager's close box: the user closes the window.
+inline void CloseByWindowManager(Gtk::Window& window) {
+  int x = 0, y = 0;
+  window.get_window()->get_origin(x, y);
+  Xdo("mousemove --sync " + std::to_string(x + 10) + " " + std::to_string(y + 10));
+  Xdo("key --clearmodifiers alt+F4");
+  Pump(300);
+}
+
+}  // namespace kivo::test

@@ -1,0 +1,140 @@
+// The main window end to end: design size, typing an address, back and forward, resizing,
+// the start page and the ini values written at start-up, the exit code.
+#include "tests/e2e/LiveProgram.h"
+
+namespace kivo::test {
+namespace {
+
+class MainWindowE2e : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveIniFiles(); }
+  PageServer server;
+};
+
+TEST_F(MainWindowE2e, AddressFormOpensAtTheDesignSizeAndLoadsTypedAddresses) {
+  LiveProgram live({server.Url("/a.html")});
+  const int code = live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    EXPECT_EQ(live.Caption(), "Page A - KIVO浏览器M1");
+    EXPECT_EQ(live.P().GetInt(live.Main(""), Prop::Width), 779);
+    EXPECT_EQ(live.P().GetInt(live.Main(""), Prop::Height), 474);
+    // The layout rule ran when the window took its size.
+    EXPECT_EQ(live.P().GetInt(live.Main("编辑框1"), Prop::Width), 505);
+    EXPECT_EQ(live.P().GetInt(live.Main("超文本浏览框1"), Prop::Height), 358);
+    EXPECT_EQ(live.Widget("超文本浏览框1")->get_allocated_height(), 358);
+    Screenshot("main-design.png");
+
+    live.TypeAddress(server.Url("/b.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+    EXPECT_EQ(U8(live.P().Address(live.Box(1))), server.Url("/b.html"));
+    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/b.html"));
+    EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");
+
+    ClickCentre(*live.Widget("图形按钮4"));  // back
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    ClickCentre(*live.Widget("图形按钮5"));  // forward
+    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+
+    // A bare host name with a port goes as an http address.
+    live.TypeAddress("127.0.0.1:" + std::to_string(server.Port()) + "/notitle.html");
+    EXPECT_TRUE(WaitFor([&] {
+      return U8(live.P().Address(live.Box(1))) == server.Url("/notitle.html");
+    }, 10000));
+  });
+  EXPECT_EQ(code, 0);
+  // The address form writes neither file.
+  EXPECT_FALSE(std::filesystem::exists(RunDirectory() + "/Collection.ini"));
+  EXPECT_FALSE(std::filesystem::exists(RunDirectory() + "/Set save.ini"));
+}
+
+TEST_F(MainWindowE2e, ResizingStretchesTheControlsByTheRule) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    for (auto [w, h] : {std::pair{1000, 700}, {640, 400}}) {
+      live.P().SetInt(live.Main(""), Prop::Width, w);
+      live.P().SetInt(live.Main(""), Prop::Height, h);
+      ASSERT_TRUE(WaitFor([&] {
+        return live.P().GetInt(live.Main("编辑框1"), Prop::Width) == w - 274;
+      })) << w;
+      EXPECT_EQ(live.P().GetInt(live.Main("图形按钮1"), Prop::Left), w - 37);
+      EXPECT_TRUE(WaitFor([&] {
+        return live.Widget("超文本浏览框1")->get_allocated_width() == w - 8 &&
+               live.Widget("超文本浏览框1")->get_allocated_height() == h - 116;
+      })) << w;
+      EXPECT_EQ(live.Widget("编辑框1")->get_allocated_width(), w - 274);
+    }
+    Screenshot("main-resized.png");
+  });
+}
+
+TEST_F(MainWindowE2e, NoArgumentsOpensTheStartPageMaximisedAndWritesTheOffer) {
+  LiveProgram live({});
+  const int code = live.Run([&] {
+    ASSERT_TRUE(WaitFor([&] { return U8(live.P().Address(live.Box(1))) == "about:Tabs"; }));
+    EXPECT_TRUE(WaitFor([&] {
+      auto* top = dynamic_cast<Gtk::Window*>(live.Widget("超文本浏览框1")->get_toplevel());
+      return top && top->is_maximized();
+    }));
+    EXPECT_TRUE(WaitFor([&] { return live.Caption() == " - KIVO浏览器M1"; }));
+    // The title event of "about:Tabs" leaves the address bar focused with all of it selected.
+    EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
+    EXPECT_EQ(live.P().GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
+    // Maximised, the browse box still ends at the status bar.
+    EXPECT_TRUE(WaitFor([&] {
+      const int h = live.P().GetInt(live.Main(""), Prop::Height);
+      return live.Widget("超文本浏览框1")->get_allocated_height() == h - 116;
+    }));
+    Screenshot("main-start.png");
+  });
+  EXPECT_EQ(code, 0);
+  const std::string ini = ReadFile(RunDirectory() + "/Collection.ini");
+  EXPECT_NE(ini.find(Gb("[收藏夹配置]")), std::string::npos) << ini;
+  EXPECT_NE(ini.find(Gb("收藏确认=about:Tabs")), std::string::npos) << ini;
+  EXPECT_FALSE(std::filesystem::exists(RunDirectory() + "/Set save.ini"));
+}
+
+TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
+  // A copy in a fresh folder keeps its files beside it.
+  const std::string dir = std::filesystem::temp_directory_path() / ("kivo-e2e-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(KIVO_BINARY, dir + "/kivo", std::filesystem::copy_options::overwrite_existing);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl((dir + "/kivo").c_str(), "kivo", nullptr);
+    _exit(127);
+  }
+  std::string out, err;
+  int status = 0;
+  bool shown = false;
+  for (int i = 0; i < 100 && !shown; ++i) {
+    Glib::spawn_command_line_sync("xdotool search --sync --onlyvisible --name 'KIVO浏览器M1'", &out, &err, &status);
+    shown = status == 0 && !out.empty();
+    if (!shown) usleep(100000);
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir + "/Collection.ini"); }, 10000));
+  const std::string window = out.substr(0, out.find('\n'));
+  usleep(500000);
+  // The user closes it: the window manager asks it to close.
+  Xdo("windowactivate --sync " + window);
+  Xdo("key --clearmodifiers alt+F4");
+  int code = -1;
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, &code, WNOHANG) == pid) break;
+    usleep(100000);
+  }
+  if (waitpid(pid, nullptr, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    FAIL() << "the program did not end when its window closed";
+  }
+  EXPECT_TRUE(WIFEXITED(code));
+  EXPECT_EQ(WEXITSTATUS(code), 0);
+  EXPECT_NE(ReadFile(dir + "/Collection.ini").find(Gb("收藏确认=about:Tabs")), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kivo::test

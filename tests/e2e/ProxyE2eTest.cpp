@@ -1,0 +1,65 @@
+// The proxy form end to end: pages, site icons and the update check all go through the
+// recording proxy on loopback, and the caption names the proxy.
+#include "Config.h"
+#include "tests/e2e/LiveProgram.h"
+
+namespace kivo::test {
+namespace {
+
+TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
+  RemoveIniFiles();
+  PageServer proxy;
+  const std::string proxyArg = "127.0.0.1:" + std::to_string(proxy.Port());
+  LiveProgram live({proxyArg, "http://site.invalid/page"});
+  const int code = live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "via proxy"));
+    EXPECT_EQ(live.Caption(), "via proxy - " + proxyArg + " - KIVO浏览器M1");
+    EXPECT_NE(proxy.Log().find("http://site.invalid/page"), std::string::npos) << proxy.Log();
+
+    live.TypeAddress("http://dir.invalid/");
+    ASSERT_TRUE(WaitFor([&] {
+      return proxy.Log().find("http://dir.invalid/favicon.ico") != std::string::npos;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return live.P().TabImage(live.Main("高级选择夹1"), 0) >= 2; }));
+
+    const struct {
+      std::string version, result;
+      bool download;
+    } checks[] = {{"M1.2.55", "当前已是最新版本！", false},
+                  {"M1.3.00", "发现新版本，请更新！", true},
+                  {"", "检查更新失败，请稍后再试！", false}};
+    for (const auto& check : checks) {
+      proxy.SetUpdateReply(check.version.empty()
+                               ? std::string()
+                               : std::string("cb({\"") + config::UpdateAccount + "\":abcdefghij\"" +
+                                     check.version + "\"})");
+      std::string result, latest;
+      bool download = !check.download;
+      WhenShown("UpdateWindow", [&](Gtk::Window& w) {
+        EXPECT_EQ(w.get_title(), "检测更新 - KIVO浏览器M1");
+        ClickCentre(*In(w, "按钮1"));
+        ClickCentre(*In(w, "按钮1"));  // a second check shows the same
+        result = LabelText(w, "透明标签5");
+        latest = LabelText(w, "透明标签4");
+        download = In(w, "按钮2")->get_visible();
+        Screenshot("update-" + std::to_string(check.download) + check.version + ".png");
+        CloseByWindowManager(w);
+      });
+      ChooseMenuItem("菜单", "菜单检查更新");
+      EXPECT_EQ(result, check.result) << check.version;
+      EXPECT_EQ(latest, check.version);
+      EXPECT_EQ(download, check.download) << check.version;
+    }
+    EXPECT_NE(proxy.Log().find(std::string("http://") + config::UpdateHost +
+                               "/fcg-bin/cgi_get_portrait.fcg?uins=" + config::UpdateAccount +
+                               "&get_nick=1&_=1438937421131"),
+              std::string::npos)
+        << proxy.Log();
+  });
+  EXPECT_EQ(code, 0);
+  const std::string ini = ReadFile(RunDirectory() + "/Collection.ini");
+  EXPECT_NE(ini.find(Gb("收藏确认=http://site.invalid/page")), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace kivo::test

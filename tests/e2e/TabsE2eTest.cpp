@@ -1,0 +1,185 @@
+// Tabs end to end: new tabs from the trailing tab and from pages, closing, captions, icons,
+// the status bar, and the toolbar acting on the tab in front.
+#include <dirent.h>
+
+#include "nav/AddressBar.h"
+#include "tabs/TabSet.h"
+#include "tests/e2e/LiveProgram.h"
+
+namespace kivo::test {
+namespace {
+
+class TabsE2e : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveIniFiles(); }
+
+  int Tabs(LiveProgram& live) { return live.P().TabCount(live.Main("高级选择夹1")); }
+  int Current(LiveProgram& live) { return live.P().CurrentTab(live.Main("高级选择夹1")); }
+  int Length(LiveProgram& live) { return live.Prog().globals.BrowserList.Length(); }
+  std::string TabCaption(LiveProgram& live, int i) {
+    return U8(live.P().TabCaption(live.Main("高级选择夹1"), i));
+  }
+  // A real click on tab i of the strip (tabs are 143 pixels apart).
+  void ClickTab(LiveProgram& live, int i, const std::string& options = "") {
+    Click(*live.Widget("高级选择夹1"), 143 * i + 60, 12, options);
+  }
+  // The web processes this program has started.
+  static int WebProcesses() {
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* e = readdir(proc)) {
+      const std::string stat = ReadFile(std::string("/proc/") + e->d_name + "/stat");
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      const int ppid = std::atoi(stat.c_str() + close + 4);
+      if (ppid == getpid() && stat.find("(WebKitWebProces") != std::string::npos) ++count;
+    }
+    closedir(proc);
+    return count;
+  }
+
+  PageServer server;
+};
+
+TEST_F(TabsE2e, TrailingTabOpensANewTabReadyForAnAddress) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    ClickTab(live, 1);
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }));
+    EXPECT_EQ(Tabs(live), 3);
+    EXPECT_EQ(Current(live), 1);
+    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), "about:Tabs");
+    EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
+    EXPECT_EQ(live.P().GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
+    EXPECT_EQ(live.Caption(), " - KIVO浏览器M1");
+    EXPECT_EQ(live.P().GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
+    // The selected text is replaced by what the user types.
+    Xdo("type --delay 5 '" + server.Url("/b.html") + "'");
+    Xdo("key Return");
+    ASSERT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
+    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
+    EXPECT_EQ(TabCaption(live, 1), "Page B" + std::string(13, ' '));
+    EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");
+    // Switching back shows the first page, its address and caption.
+    ClickTab(live, 0);
+    EXPECT_TRUE(WaitFor([&] { return live.Caption() == "Page A - KIVO浏览器M1"; }));
+    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    EXPECT_EQ(live.P().GetInt(live.Main("图形按钮6"), Prop::Left), 130);
+    Screenshot("tabs-two.png");
+  });
+}
+
+TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
+  LiveProgram live({server.Url("/blank.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Opener"));
+    Gtk::Widget* page = live.Widget("超文本浏览框1");
+    Click(*page, 100, 60);  // the target="_blank" link
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }, 10000));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
+    EXPECT_EQ(U8(live.P().Address(live.Box(2))), server.Url("/b.html"));
+    EXPECT_EQ(Current(live), 1);
+    EXPECT_EQ(Tabs(live), 3);
+    ClickTab(live, 0);
+    ASSERT_TRUE(WaitFor([&] { return Current(live) == 0; }));
+    Click(*live.Widget("超文本浏览框1"), 100, 170);  // the window.open button
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == 3; }, 10000));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));
+    EXPECT_EQ(Current(live), 2);
+    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    // Hovering the link shows its address in the status bar.
+    ClickTab(live, 0);
+    Click(*live.Widget("超文本浏览框1"), 600, 300);  // somewhere off the link first
+    int sx = 0, sy = 0;
+    ScreenPoint(*live.Widget("超文本浏览框1"), 150, 60, sx, sy);
+    Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
+    EXPECT_TRUE(WaitFor([&] {
+      return U8(live.P().GetText(live.Main("状态条1"))) == server.Url("/b.html");
+    }));
+    Screenshot("tabs-new-windows.png");
+    // Closing: the close button, then a double-click on the strip.
+    ClickTab(live, 2);
+    ASSERT_TRUE(WaitFor([&] { return Current(live) == 2; }));
+    ClickCentre(*live.Widget("图形按钮6"));
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }));
+    EXPECT_EQ(Current(live), 1);
+    EXPECT_EQ(live.P().GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
+    ClickTab(live, 1, "--repeat 2 --delay 80");
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == 1; }));
+    EXPECT_EQ(Current(live), 0);
+    EXPECT_EQ(Tabs(live), 2);
+    EXPECT_EQ(live.Caption(), "Opener - KIVO浏览器M1");
+  });
+}
+
+TEST_F(TabsE2e, CaptionsAndIconsFollowThePages) {
+  LiveProgram live({server.Url("/dir/")});
+  live.Run([&] {
+    const ComponentRef strip = live.Main("高级选择夹1");
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "目录页"));
+    EXPECT_TRUE(WaitFor([&] { return live.P().TabImage(strip, 0) >= 2; }));  // the site's icon
+    EXPECT_EQ(live.P().TabCaption(strip, 0), Gb("目录页") + std::string(13, ' '));
+    EXPECT_EQ(U8(live.P().TabTooltip(strip, 0)), "目录页\r\n" + server.Url("/dir/"));
+    EXPECT_NE(server.Log().find("/dir/favicon.ico"), std::string::npos);
+    Screenshot("tabs-icon.png");
+    live.TypeAddress(server.Url("/long.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "一二三四五六七八九十百千"));
+    EXPECT_EQ(live.P().TabCaption(strip, 0), Gb("一二三四五六七八九..."));
+    EXPECT_EQ(live.P().TabImage(strip, 0), 0) << U8(live.P().TabTooltip(strip, 0)) << server.Log();
+    live.TypeAddress(server.Url("/"));  // the root's answer is a 404 page: "html"
+    EXPECT_TRUE(WaitFor([&] { return server.Log().find("\n/favicon.ico") != std::string::npos; }));
+    EXPECT_EQ(live.P().TabImage(strip, 0), 0);
+  });
+}
+
+TEST_F(TabsE2e, ToolbarActsOnTheThirdTabOnly) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    for (int tab = 1; tab <= 2; ++tab) {
+      ClickTab(live, tab);
+      ASSERT_TRUE(WaitFor([&] { return Length(live) == tab + 1; }));
+    }
+    live.TypeAddress(server.Url("/a.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));
+    live.TypeAddress(server.Url("/b.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(3), "Page B"));
+    live.TypeAddress(server.Url("/b.html"));  // the first tab stays where it was
+    ClickCentre(*live.Widget("图形按钮4"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));
+    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
+    EXPECT_EQ(U8(live.P().Address(live.Box(1))), server.Url("/a.html"));
+    ClickCentre(*live.Widget("图形按钮5"));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Page B"));
+    // After go, the keys reach the page in front, not the address bar.
+    EXPECT_FALSE(live.Widget("编辑框1")->has_focus());
+  });
+}
+
+TEST_F(TabsE2e, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    const int before = WebProcesses();
+    for (int i = 0; i < 50; ++i) {
+      OpenNewTab(live.Prog());
+      live.P().SetText(live.Main("编辑框1"), Gb(server.Url("/b.html")));
+      GoToAddress(live.Prog());
+      ASSERT_TRUE(live.WaitForTitle(live.Box(Length(live)), "Page B"))
+          << i << " " << U8(live.P().Address(live.Box(Length(live)))) << " ["
+          << U8(live.P().Title(live.Box(Length(live)))) << "] " << server.Log();
+    }
+    EXPECT_EQ(Length(live), 51);
+    EXPECT_GT(WebProcesses(), before);
+    while (Length(live) > 1) CloseCurrentTab(live.Prog());
+    EXPECT_EQ(Tabs(live), 2);
+    EXPECT_EQ(Current(live), 0);
+    EXPECT_TRUE(WaitFor([&] { return WebProcesses() <= before; }, 20000))
+        << WebProcesses() << " web processes, " << before << " before";
+    EXPECT_EQ(live.Caption(), "Page A - KIVO浏览器M1");
+  });
+}
+
+}  // namespace
+}  // namespace kivo::test

@@ -1,0 +1,277 @@
+// The main window's events and properties with real input: resizing, picture buttons, the
+// menu, and the address bar's keys, focus and click-select.
+#include <stdexcept>
+
+#include "platform/gtk/ClientArea.h"
+#include "platform/gtk/Convert.h"
+#include "tests/windows/GuiHarness.h"
+
+namespace kivo::test {
+namespace {
+
+using gtk::FromUtf8;
+
+constexpr const char* kMain = "MainWindow";
+
+// control: its UTF-8 name, as this source spells it.
+ComponentRef Ref(Platform& p, const std::string& control) {
+  return p.Find(kMain, G(control));
+}
+
+TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
+  auto p = MakePlatform();
+  std::vector<std::pair<int, int>> seen;  // window size as each Resized handler saw it
+  p->Bind(kMain, "", Event::Resized, [&](const EventArgs&) {
+    const ComponentRef w = Ref(*p, "");
+    seen.emplace_back(p->GetInt(w, Prop::Width), p->GetInt(w, Prop::Height));
+  });
+  Scripted s(*p, kMain, [&] {
+    ASSERT_FALSE(seen.empty()) << "no Resized when the window first took its size";
+    EXPECT_EQ(seen.front(), std::make_pair(779, 474));
+    const ComponentRef w = Ref(*p, "");
+    Gtk::Widget* status = FindWidget(kMain, "状态条1");
+    ASSERT_NE(status, nullptr);
+    Gtk::Widget* client = status->get_parent();
+    const struct { int width, height; } sizes[] = {{1000, 700}, {600, 400}, {779, 474}};
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+      const size_t before = seen.size();
+      p->SetInt(w, Prop::Width, size.width);
+      p->SetInt(w, Prop::Height, size.height);
+      ASSERT_TRUE(WaitFor([&] {
+        return client->get_allocated_width() == size.width - 8 &&
+               client->get_allocated_height() == size.height - 32;
+      }));
+      Pump(200);
+      EXPECT_GT(seen.size(), before);
+      EXPECT_EQ(seen.back(), std::make_pair(size.width, size.height));
+      EXPECT_EQ(p->GetInt(w, Prop::Width), size.width);
+      EXPECT_EQ(p->GetInt(w, Prop::Height), size.height);
+      const Gdk::Rectangle r = RectIn(*status, *client);
+      EXPECT_EQ(r.get_x(), 0);
+      EXPECT_EQ(r.get_y(), size.height - 32 - 20);
+      EXPECT_EQ(r.get_width(), size.width - 8);
+      EXPECT_EQ(r.get_height(), 20);
+    }
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(MainWindow, MaximizeRaisesResizedWithTheNewSize) {
+  auto p = MakePlatform();
+  std::vector<std::pair<int, int>> seen;
+  p->Bind(kMain, "", Event::Resized, [&](const EventArgs&) {
+    const ComponentRef w = Ref(*p, "");
+    seen.emplace_back(p->GetInt(w, Prop::Width), p->GetInt(w, Prop::Height));
+  });
+  Scripted s(*p, kMain, [&] {
+    p->Maximize(Ref(*p, ""));
+    auto* window = dynamic_cast<Gtk::Window*>(FindWidget(kMain, "MainWindow"));
+    ASSERT_TRUE(WaitFor([&] { return window->is_maximized(); }));
+    Pump(300);
+    const int screenW = window->get_screen()->get_width();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().first, screenW + 8) << "the client area spans the screen";
+    EXPECT_GT(seen.back().second, 474);
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(MainWindow, ControlGeometryFollowsTheHandlers) {
+  auto p = MakePlatform();
+  Scripted s(*p, kMain, [&] {
+    Gtk::Widget* edit = FindWidget(kMain, "编辑框1");
+    Gtk::Widget* view = FindWidget(kMain, "超文本浏览框1");
+    const ComponentRef e = Ref(*p, "编辑框1"), b = Ref(*p, "超文本浏览框1");
+    p->SetInt(e, Prop::Width, 300);
+    p->SetInt(e, Prop::Left, 240);
+    p->SetInt(b, Prop::Width, 700);
+    p->SetInt(b, Prop::Height, 300);
+    EXPECT_EQ(p->GetInt(e, Prop::Width), 300);
+    EXPECT_EQ(p->GetInt(e, Prop::Left), 240);
+    EXPECT_EQ(p->GetInt(b, Prop::Top), 64);
+    ASSERT_TRUE(WaitFor([&] { return edit->get_allocated_width() == 300; }));
+    EXPECT_EQ(RectIn(*edit, *edit->get_parent()).get_x(), 240);
+    ASSERT_TRUE(WaitFor([&] { return view->get_allocated_width() == 700; }));
+    EXPECT_EQ(view->get_allocated_height(), 300);
+    p->SetInt(e, Prop::Visible, 0);
+    EXPECT_EQ(p->GetInt(e, Prop::Visible), 0);
+    EXPECT_TRUE(WaitFor([&] { return !edit->get_mapped(); }));
+    p->SetInt(e, Prop::Visible, 1);
+    EXPECT_TRUE(WaitFor([&] { return edit->get_mapped(); }));
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
+  auto p = MakePlatform();
+  std::vector<std::string> clicks;
+  ComponentRef sender;
+  p->Bind(kMain, G("图形按钮7"), Event::Clicked, [&](const EventArgs&) {
+    clicks.push_back("home");
+    sender = p->Sender();
+  });
+  p->Bind(kMain, G("图形按钮3"), Event::Clicked, [&](const EventArgs&) {
+    clicks.push_back("refresh");
+    throw std::runtime_error("a handler that fails");  // must not reach GTK
+  });
+  // Every item of both menus: its caption exactly as described, and a real click on it.
+  const struct {
+    const char *menu, *caption, *item, *itemCaption;
+  } items[] = {
+      {"菜单", "菜单.C", "菜单设置", "设置"},
+      {"菜单", "菜单.C", "菜单检查更新", "检查更新"},
+      {"帮助", "帮助.H", "帮助更新日志", "更新日志"},
+      {"帮助", "帮助.H", "帮助关于", "关于"},
+  };
+  for (const auto& m : items)
+    p->Bind(kMain, G(m.item), Event::Clicked, [&, name = std::string(m.item)](const EventArgs&) {
+      clicks.push_back(name);
+      sender = p->Sender();
+    });
+  Scripted s(*p, kMain, [&] {
+    ClickCentre(*FindWidget(kMain, "图形按钮3"));
+    ClickCentre(*FindWidget(kMain, "图形按钮7"));
+    ASSERT_TRUE(WaitFor([&] { return clicks.size() == 2; }));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"refresh", "home"}));
+    EXPECT_EQ(sender, Ref(*p, "图形按钮7"));
+    EXPECT_FALSE(p->Sender().Valid()) << "no event is running now";
+
+    for (const auto& m : items) {
+      SCOPED_TRACE(m.item);
+      auto* menu = dynamic_cast<Gtk::MenuItem*>(FindWidget(kMain, m.menu));
+      ASSERT_NE(menu, nullptr);
+      EXPECT_EQ(menu->get_label(), m.caption);
+      ClickCentre(*menu);
+      auto* item = dynamic_cast<Gtk::MenuItem*>(FindIn(GTK_WIDGET(menu->gobj()), m.item));
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->get_label(), m.itemCaption);
+      ASSERT_TRUE(WaitFor([&] { return item->get_mapped(); }));
+      Pump(200);
+      const size_t before = clicks.size();
+      ClickCentre(*item);
+      ASSERT_TRUE(WaitFor([&] { return clicks.size() == before + 1; }));
+      EXPECT_EQ(clicks.back(), m.item);
+      EXPECT_EQ(sender, Ref(*p, m.item));
+    }
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(MainWindow, AddressBarKeysAndFocus) {
+  auto p = MakePlatform();
+  std::vector<std::pair<int, int>> keys;  // keyCode, modifiers
+  int focusLost = 0;
+  p->Bind(kMain, G("编辑框1"), Event::KeyReleased,
+          [&](const EventArgs& a) { keys.emplace_back(a.keyCode, a.modifiers); });
+  p->Bind(kMain, G("编辑框1"), Event::FocusLost, [&](const EventArgs&) { ++focusLost; });
+  Scripted s(*p, kMain, [&] {
+    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
+    ASSERT_NE(edit, nullptr);
+    ClickCentre(*edit);
+    ASSERT_TRUE(WaitFor([&] { return edit->has_focus(); }));
+    const struct {
+      const char* keys;
+      int code, modifiers;
+    } table[] = {
+        {"key a", 'A', 0},
+        {"keydown Shift_L key b keyup Shift_L", 'B', 2},
+        {"keydown Shift_L key 1 keyup Shift_L", '1', 2},
+        {"key 7", '7', 0},
+        {"key Return", 13, 0},
+        {"key KP_Enter", 13, 0},
+        {"keydown Control_L key Return keyup Control_L", 13, 1},
+        {"keydown Alt_L key Home keyup Alt_L", 36, 4},
+        {"keydown Control_L keydown Shift_L key x keyup Shift_L keyup Control_L", 'X', 3},
+        {"key Escape", 27, 0},
+        {"key BackSpace", 8, 0},
+        {"key space", 32, 0},
+        {"key Delete", 46, 0},
+        {"key Left", 37, 0},
+        {"key F5", 116, 0},
+    };
+    for (const auto& k : table) {
+      SCOPED_TRACE(k.keys);
+      keys.clear();
+      Xdo(k.keys);
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            for (auto& got : keys)
+              if (got.first == k.code) return true;
+            return false;
+          },
+          3000));
+      for (auto& got : keys) {
+        if (got.first == k.code) {
+          EXPECT_EQ(got.second, k.modifiers);
+        }
+      }
+    }
+    EXPECT_EQ(focusLost, 0);
+    p->Focus(Ref(*p, "超文本浏览框1"));
+    EXPECT_TRUE(WaitFor([&] { return focusLost == 1; }));
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(MainWindow, SelectionLengthCountsBytes) {
+  auto p = MakePlatform();
+  Scripted s(*p, kMain, [&] {
+    const ComponentRef e = Ref(*p, "编辑框1");
+    p->SetText(e, FromUtf8("中文ab"));  // 2 + 2 + 1 + 1 bytes
+    EXPECT_EQ(p->GetText(e), FromUtf8("中文ab"));
+    const struct {
+      int write, read;
+    } table[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {5, 5}, {6, 6}, {100, 6}, {-1, 0}};
+    for (const auto& t : table) {
+      p->SetInt(e, Prop::SelLength, t.write);
+      EXPECT_EQ(p->GetInt(e, Prop::SelLength), t.read) << "after writing " << t.write;
+    }
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+// The program's click-select: after the focus was lost, the next click selects the text.
+TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
+  auto p = MakePlatform();
+  bool armed = false;
+  int releases = 0;
+  EventArgs last;
+  p->Bind(kMain, G("编辑框1"), Event::FocusLost, [&](const EventArgs&) { armed = true; });
+  p->Bind(kMain, G("编辑框1"), Event::LeftButtonReleased, [&](const EventArgs& a) {
+    ++releases;
+    last = a;
+    const ComponentRef e = p->Sender();
+    if (!armed || p->GetInt(e, Prop::SelLength) != 0) return;
+    p->SetInt(e, Prop::SelLength, static_cast<int>(p->GetText(e).size()));
+    armed = false;
+  });
+  Scripted s(*p, kMain, [&] {
+    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
+    const ComponentRef e = Ref(*p, "编辑框1");
+    const std::string text = FromUtf8("http://例子.invalid/页面");
+    p->SetText(e, text);
+    p->Focus(e);
+    p->Focus(Ref(*p, "超文本浏览框1"));
+    ASSERT_TRUE(WaitFor([&] { return armed; }));
+    Click(*edit, 100, edit->get_allocated_height() / 2);
+    ASSERT_TRUE(WaitFor([&] { return releases == 1 && !armed; }));
+    Pump(300);  // GTK's own handling of the click is over: the selection must still be there
+    EXPECT_EQ(p->GetInt(e, Prop::SelLength), static_cast<int>(text.size()));
+    int start = -1, end = -1;
+    EXPECT_TRUE(edit->get_selection_bounds(start, end));
+    EXPECT_EQ(std::min(start, end), 0);
+    EXPECT_EQ(std::max(start, end), static_cast<int>(edit->get_text().size()));
+    EXPECT_NEAR(last.x, 100, 2);
+    EXPECT_EQ(last.modifiers, 0);
+    // Disarmed: the next click just places the caret.
+    Click(*edit, 60, edit->get_allocated_height() / 2);
+    ASSERT_TRUE(WaitFor([&] { return releases == 2; }));
+    Pump(300);
+    EXPECT_EQ(p->GetInt(e, Prop::SelLength), 0);
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+}  // namespace
+}  // namespace kivo::test

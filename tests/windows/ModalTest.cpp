@@ -1,0 +1,164 @@
+// Modal windows: built anew at each opening, Created before they show, closed by the
+// program or the close box; the sender stack across them; message boxes; label texts.
+#include "platform/gtk/Convert.h"
+#include "tests/windows/GuiHarness.h"
+
+namespace kivo::test {
+namespace {
+
+using gtk::FromUtf8;
+
+constexpr const char* kMain = "MainWindow";
+
+Gtk::Window* Toplevel(const std::string& name) {
+  for (auto* top : Gtk::Window::list_toplevels())
+    if (top->get_name() == name) return top;
+  return nullptr;
+}
+
+TEST(Modal, CreatedRunsBeforeTheWindowShowsAndOpenModalReturnsAfterClose) {
+  auto p = MakePlatform();
+  std::vector<std::string> steps;
+  int created = 0;
+  p->Bind("BookmarkWindow", "", Event::Created, [&](const EventArgs&) {
+    ++created;
+    Gtk::Window* w = Toplevel("BookmarkWindow");
+    steps.push_back(w && !w->get_visible() ? "created hidden" : "created shown");
+    EXPECT_EQ(p->Sender(), p->Find("BookmarkWindow", ""));
+    p->SetText(p->Find("BookmarkWindow", G("编辑框1")), FromUtf8("地址"));
+    Glib::signal_timeout().connect_once(
+        [&] {
+          Gtk::Window* shown = Toplevel("BookmarkWindow");
+          steps.push_back(shown && shown->get_visible() ? "shown" : "not shown");
+          EXPECT_TRUE(shown->get_modal());
+          EXPECT_EQ(shown->get_transient_for(), Toplevel(kMain));
+          EXPECT_FALSE(shown->get_resizable()) << "frame=fixed";
+          EXPECT_EQ(dynamic_cast<Gtk::Entry*>(FindWidget("BookmarkWindow", "编辑框1"))->get_text(),
+                    "地址");
+          if (created == 1) {
+            p->CloseWindow(p->Find("BookmarkWindow", ""));
+          } else {
+            gtk_window_close(shown->gobj());  // what the close box does
+          }
+        },
+        300);
+  });
+  Scripted s(*p, kMain, [&] {
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      steps.clear();
+      p->OpenModal("BookmarkWindow");
+      steps.push_back("returned");
+      EXPECT_EQ(steps, (std::vector<std::string>{"created hidden", "shown", "returned"}));
+      EXPECT_FALSE(p->Find("BookmarkWindow", "").Valid());
+      EXPECT_EQ(Toplevel("BookmarkWindow"), nullptr) << "destroyed after closing";
+    }
+    EXPECT_EQ(created, 2);
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(Modal, SenderStackSurvivesANestedModalWindow) {
+  auto p = MakePlatform();
+  std::vector<ComponentRef> senders;
+  p->Bind(kMain, G("图形按钮9"), Event::Clicked, [&](const EventArgs&) {
+    senders.push_back(p->Sender());
+    p->OpenModal("BookmarkWindow");
+    senders.push_back(p->Sender());
+  });
+  p->Bind("BookmarkWindow", "", Event::Created, [&](const EventArgs&) {
+    Glib::signal_timeout().connect_once(
+        [&] { ClickCentre(*FindWidget("BookmarkWindow", "按钮2")); }, 300);
+  });
+  ComponentRef cancel;
+  p->Bind("BookmarkWindow", G("按钮2"), Event::Clicked, [&](const EventArgs&) {
+    senders.push_back(p->Sender());
+    cancel = p->Find("BookmarkWindow", G("按钮2"));
+    p->CloseWindow(p->Find("BookmarkWindow", ""));
+  });
+  Scripted s(*p, kMain, [&] {
+    ClickCentre(*FindWidget(kMain, "图形按钮9"));
+    ASSERT_TRUE(WaitFor([&] { return senders.size() == 3; }, 10000));
+    const ComponentRef star = p->Find(kMain, G("图形按钮9"));
+    EXPECT_EQ(senders[0], star);
+    EXPECT_EQ(senders[1], cancel);
+    EXPECT_EQ(senders[2], star);
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(Modal, MessageBoxWaitsForOk) {
+  auto p = MakePlatform();
+  Scripted s(*p, kMain, [&] {
+    bool sawDialog = false;
+    Glib::signal_timeout().connect_once(
+        [&] {
+          auto* dialog = dynamic_cast<Gtk::MessageDialog*>(Toplevel("MessageBox"));
+          ASSERT_NE(dialog, nullptr);
+          sawDialog = true;
+          EXPECT_EQ(dialog->get_title(), "KIVO浏览器M1");
+          EXPECT_EQ(dialog->property_text().get_value(), "当前收藏夹为空！");
+          EXPECT_EQ(dialog->get_transient_for(), Toplevel(kMain));
+          auto* icon = dynamic_cast<Gtk::Image*>(FindIn(GTK_WIDGET(dialog->gobj()), "MessageIcon"));
+          ASSERT_NE(icon, nullptr);
+          EXPECT_EQ(icon->property_icon_name().get_value(), "dialog-information");
+          EXPECT_TRUE(icon->get_mapped());
+          Screenshot("shot-MessageBox.png");
+          ClickCentre(*dialog->get_widget_for_response(Gtk::RESPONSE_OK));
+        },
+        500);
+    p->MessageBox(FromUtf8("当前收藏夹为空！"));
+    EXPECT_TRUE(sawDialog);
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(Modal, LabelsButtonsAndColours) {
+  auto p = MakePlatform();
+  bool checked = false;
+  p->Bind("UpdateWindow", "", Event::Created, [&](const EventArgs&) {
+    Glib::signal_timeout().connect_once(
+        [&] {
+          const ComponentRef label = p->Find("UpdateWindow", G("透明标签5"));
+          const ComponentRef hidden = p->Find("UpdateWindow", G("按钮2"));
+          const std::string text = FromUtf8("第一行\r\n第二行 ") + "\x81\x30\x81\x30";
+          p->SetText(label, text);
+          EXPECT_EQ(p->GetText(label), text) << "exactly the bytes set";
+          auto* widget = dynamic_cast<Gtk::Label*>(FindWidget("UpdateWindow", "透明标签5"));
+          EXPECT_EQ(widget->get_text(), "第一行\n第二行 \u0080");
+
+          EXPECT_EQ(p->GetInt(label, Prop::TextColor), 0x0000FF);  // as described
+          p->SetInt(label, Prop::TextColor, 0x00FF00);
+          EXPECT_EQ(p->GetInt(label, Prop::TextColor), 0x00FF00);
+          const Gdk::RGBA colour =
+              widget->get_style_context()->get_color(widget->get_state_flags());
+          EXPECT_NEAR(colour.get_green(), 1.0, 0.01);
+          EXPECT_NEAR(colour.get_red(), 0.0, 0.01);
+
+          EXPECT_EQ(p->GetInt(hidden, Prop::Visible), 0);
+          Gtk::Widget* button = FindWidget("UpdateWindow", "按钮2");
+          EXPECT_FALSE(button->get_mapped());
+          p->SetInt(hidden, Prop::Visible, 1);
+          EXPECT_TRUE(WaitFor([&] { return button->get_mapped(); }));
+          p->SetText(hidden, FromUtf8("下载"));
+          EXPECT_EQ(dynamic_cast<Gtk::Button*>(button)->get_label(), "下载");
+          EXPECT_EQ(p->GetText(hidden), FromUtf8("下载"));
+
+          const ComponentRef window = p->Find("UpdateWindow", "");
+          EXPECT_EQ(p->GetText(window), FromUtf8("检测更新 - KIVO浏览器M1"));
+          p->SetText(window, FromUtf8("新标题"));
+          EXPECT_EQ(Toplevel("UpdateWindow")->get_title(), "新标题");
+          checked = true;
+          p->CloseWindow(window);
+        },
+        300);
+  });
+  Scripted s(*p, kMain, [&] {
+    p->OpenModal("UpdateWindow");
+    EXPECT_TRUE(checked);
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+}  // namespace
+}  // namespace kivo::test
