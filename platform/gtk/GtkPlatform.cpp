@@ -17,6 +17,7 @@
 #include "platform/gtk/Desktop.h"
 #include "platform/gtk/Http.h"
 #include "platform/gtk/IniFile.h"
+#include "platform/gtk/KeyCodes.h"
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/ProcessProxy.h"
 #include "platform/gtk/Resources.h"
@@ -228,6 +229,18 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
     CloseWindow({id, 0});
     return true;  // closing is ours: the window is destroyed once its loop has ended
   });
+  // Every key pressed in the window, before the control with the focus (the page included)
+  // sees it, so window-wide shortcuts work wherever the focus is.
+  w.window->add_events(Gdk::KEY_PRESS_MASK);
+  w.window->signal_key_press_event().connect(
+      [this, id](GdkEventKey* key) {
+        EventArgs args;
+        args.keyCode = gtk::VirtualKey(key);
+        args.modifiers = gtk::Modifiers(key->state);
+        Deliver(id, 0, Event::KeyPressed, args);
+        return false;
+      },
+      false);
   w.client->onAllocate = [this, id](int width, int height) {
     WindowInstance* win = Instance(id);
     if (!win || (width == win->clientW && height == win->clientH)) return;

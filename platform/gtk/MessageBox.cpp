@@ -10,11 +10,14 @@
 namespace kivo::gtk {
 
 void ShowMessageBox(Gtk::Window* parent, const std::string& text) {
+  // The one button is added by hand: GTK's own "OK" would not be in Chinese.
   std::unique_ptr<Gtk::MessageDialog> dialog =
       parent ? std::make_unique<Gtk::MessageDialog>(*parent, text, false, Gtk::MESSAGE_INFO,
-                                                    Gtk::BUTTONS_OK, true)
-             : std::make_unique<Gtk::MessageDialog>(text, false, Gtk::MESSAGE_INFO, Gtk::BUTTONS_OK,
-                                                    true);
+                                                    Gtk::BUTTONS_NONE, true)
+             : std::make_unique<Gtk::MessageDialog>(text, false, Gtk::MESSAGE_INFO,
+                                                    Gtk::BUTTONS_NONE, true);
+  dialog->add_button("确定", Gtk::RESPONSE_OK)->set_name("MessageOK");
+  dialog->set_default_response(Gtk::RESPONSE_OK);
   dialog->set_title("KIVO浏览器M1");
   dialog->set_name("MessageBox");
   // GTK 3 draws no icon in message dialogs any more; the information box has one.

@@ -14,7 +14,7 @@
 
 #include "platform/gtk/Controls.h"
 #include "platform/gtk/Convert.h"
-#include "platform/gtk/KeyCodes.h"
+#include "platform/gtk/EditBox.h"
 #include "platform/gtk/PictureButton.h"
 #include "platform/gtk/Resources.h"
 #include "platform/gtk/Styles.h"
@@ -31,6 +31,7 @@ struct Builder {
   void Add(const ControlDesc& d);
   void BuildMenu(Control& c, const ControlDesc& d);
   void BuildItem(Control& c, const ControlDesc& d);
+  void BuildButton(Control& c, const ControlDesc& d);
   void BuildEdit(Control& c, const ControlDesc& d);
   void BuildLabel(Control& c, const ControlDesc& d);
   void BuildGroup(Control& c, const ControlDesc& d);
@@ -43,16 +44,6 @@ struct Builder {
 
 std::string Caption(const ControlDesc& d) {
   return FromUtf8(d.Text("caption"));
-}
-
-// The position of a pointer event in the widget's own coordinates.
-void WidgetPoint(Gtk::Widget& widget, double xRoot, double yRoot, int& x, int& y) {
-  int ox = 0, oy = 0, wx = 0, wy = 0;
-  Gtk::Widget* top = widget.get_toplevel();
-  if (auto gw = top->get_window()) gw->get_origin(ox, oy);
-  widget.translate_coordinates(*top, 0, 0, wx, wy);
-  x = static_cast<int>(xRoot) - ox - wx;
-  y = static_cast<int>(yRoot) - oy - wy;
 }
 
 // GTK 3 has no per-widget cursor: set it on the input window the pointer enters.
@@ -104,34 +95,17 @@ void Builder::Add(const ControlDesc& d) {
   units[d.name] = c.unit;
   w.units.push_back(std::move(owned));
 
-  WindowInstance* win = &w;
-  const int u = c.unit;
-  if (k == "menu")
-    BuildMenu(c, d);
-  else if (k == "item")
-    BuildItem(c, d);
-  else if (k == "picture" || k == "button") {
-    Gtk::Button* b = k == "picture"
-                         ? Gtk::manage(new PictureButton(d.List("pictures"), c.rect.w, c.rect.h))
-                         : Gtk::manage(new Gtk::Button(ToUtf8(c.text)));
-    c.widget = c.button = b;
-    b->signal_clicked().connect([win, u] { win->raise(u, Event::Clicked, {}, false); });
-  } else if (k == "label" || k == "tlabel")
-    BuildLabel(c, d);
-  else if (k == "edit")
-    BuildEdit(c, d);
-  else if (k == "group")
-    BuildGroup(c, d);
-  else if (k == "notebook")
-    BuildNotebook(c, d);
-  else if (k == "page")
-    BuildPage(c, d);
-  else if (k == "tabs")
-    BuildTabs(c, d);
-  else if (k == "tab")
-    BuildTab(c, d);
-  else if (k == "status")
-    BuildStatus(c, d);
+  using Build = void (Builder::*)(Control&, const ControlDesc&);
+  static const std::map<std::string, Build> kBuilders = {
+      {"menu", &Builder::BuildMenu},         {"item", &Builder::BuildItem},
+      {"picture", &Builder::BuildButton},    {"button", &Builder::BuildButton},
+      {"label", &Builder::BuildLabel},       {"tlabel", &Builder::BuildLabel},
+      {"edit", &Builder::BuildEdit},         {"group", &Builder::BuildGroup},
+      {"notebook", &Builder::BuildNotebook}, {"page", &Builder::BuildPage},
+      {"tabs", &Builder::BuildTabs},         {"tab", &Builder::BuildTab},
+      {"status", &Builder::BuildStatus},
+  };
+  if (auto it = kBuilders.find(k); it != kBuilders.end()) (this->*it->second)(c, d);
   if (!c.widget) return;
 
   std::string css = KindCss(k);
@@ -176,40 +150,17 @@ void Builder::BuildItem(Control& c, const ControlDesc& d) {
   c.item = item;
 }
 
-void Builder::BuildEdit(Control& c, const ControlDesc& d) {
-  auto* e = Gtk::manage(new Gtk::Entry);
-  e->set_width_chars(1);  // the described width decides, not a number of characters
-  e->set_has_frame(true);
-  c.widget = c.entry = e;
-  const int u = c.unit;
+void Builder::BuildButton(Control& c, const ControlDesc& d) {
+  Gtk::Button* b = d.kind == "picture"
+                       ? Gtk::manage(new PictureButton(d.List("pictures"), c.rect.w, c.rect.h))
+                       : Gtk::manage(new Gtk::Button(ToUtf8(c.text)));
+  c.widget = c.button = b;
   WindowInstance* win = &w;
-  e->signal_key_release_event().connect(
-      [win, u](GdkEventKey* k) {
-        EventArgs a;
-        a.keyCode = VirtualKey(k);
-        a.modifiers = Modifiers(k->state);
-        win->raise(u, Event::KeyReleased, a, false);
-        return false;
-      },
-      false);
-  e->signal_focus_out_event().connect(
-      [win, u](GdkEventFocus*) {
-        win->raise(u, Event::FocusLost, {}, false);
-        return false;
-      },
-      false);
-  e->signal_button_release_event().connect(
-      [win, u, e](GdkEventButton* b) {
-        if (b->button != 1 && b->button != 3) return false;
-        EventArgs a;
-        WidgetPoint(*e, b->x_root, b->y_root, a.x, a.y);
-        a.modifiers = Modifiers(b->state);
-        // Later: the entry's own click handling would otherwise undo a selection made here.
-        win->raise(u, b->button == 1 ? Event::LeftButtonReleased : Event::RightButtonReleased, a,
-                   true);
-        return false;
-      },
-      false);
+  b->signal_clicked().connect([win, u = c.unit] { win->raise(u, Event::Clicked, {}, false); });
+}
+
+void Builder::BuildEdit(Control& c, const ControlDesc& d) {
+  c.widget = c.entry = MakeEditBox(w.raise, c.unit);
 }
 
 void Builder::BuildLabel(Control& c, const ControlDesc& d) {

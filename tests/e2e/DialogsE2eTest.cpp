@@ -40,7 +40,7 @@ TEST_F(DialogsE2e, BookmarkIsOfferedEditedStoredAndOpened) {
       AnswerMessage(seen);
       ClickCentre(*In(w, "按钮1"));
       stayed = w.get_mapped();
-      CloseByWindowManager(w);
+      CloseWithCloseBox(w);
     });
     ClickCentre(*live.Widget("图形按钮9"));
     EXPECT_TRUE(stayed);
@@ -72,7 +72,7 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
       Pump(300);
       Screenshot("settings-about.png");
       EXPECT_EQ(LabelText(w, "透明标签1"), "上个版本：beta M1.2.05  当前版本：M1.2.55");
-      CloseByWindowManager(w);
+      CloseWithCloseBox(w);
     });
     ChooseMenuItem("菜单", "菜单设置");
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
@@ -83,7 +83,7 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
     std::string shownHome;
     WhenShown("SettingsWindow", [&](Gtk::Window& w) {
       shownHome = EntryText(w, "编辑框1");
-      CloseByWindowManager(w);
+      CloseWithCloseBox(w);
     });
     ChooseMenuItem("帮助", "帮助关于");
     EXPECT_EQ(shownHome, server.Url("/b.html"));
@@ -102,7 +102,7 @@ TEST_F(DialogsE2e, ReleaseNotesShowTheirThreeLines) {
         heading = LabelText(w, "标签1");
         notes = LabelText(w, "透明标签1");
         Screenshot("release-notes.png");
-        CloseByWindowManager(w);
+        CloseWithCloseBox(w);
       });
       ChooseMenuItem("帮助", "帮助更新日志");
       EXPECT_EQ(title, "更新日志");

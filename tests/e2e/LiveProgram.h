@@ -96,6 +96,8 @@ inline void RemoveIniFiles() {
   std::filesystem::remove(RunDirectory() + "/Collection.ini");
 }
 
+inline void CloseEverything();
+
 class LiveProgram {
  public:
   explicit LiveProgram(std::vector<std::string> args) {
@@ -127,8 +129,9 @@ class LiveProgram {
     }, 20);
     sigc::connection deadline = Glib::signal_timeout().connect([this] {
       ADD_FAILURE() << "deadline passed";
+      CloseEverything();
       m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
-      return false;
+      return true;  // again, until every nested loop has let go
     }, deadlineMs);
     const int code = m_platform->Run("MainWindow");
     deadline.disconnect();
@@ -186,6 +189,8 @@ inline void AnswerMessage(std::shared_ptr<std::vector<std::string>> seen) {
   WhenShown("MessageBox", [seen](Gtk::Window& box) {
     auto* dialog = dynamic_cast<Gtk::MessageDialog*>(&box);
     seen->push_back(dialog ? std::string(dialog->property_text().get_value()) : "?");
+    auto* ok = dynamic_cast<Gtk::Button*>(FindIn(GTK_WIDGET(box.gobj()), "MessageOK"));
+    EXPECT_TRUE(ok && ok->get_label() == "确定") << "the one button reads 确定";
     Screenshot("message-" + std::to_string(seen->size()) + ".png");
     if (dialog) dialog->response(Gtk::RESPONSE_OK);
   });
@@ -232,13 +237,22 @@ inline std::string LabelText(Gtk::Window& window, const std::string& name) {
   return "?";
 }
 
-// The window manager's close box: the user closes the window.
-inline void CloseByWindowManager(Gtk::Window& window) {
-  int x = 0, y = 0;
-  window.get_window()->get_origin(x, y);
-  Xdo("mousemove --sync " + std::to_string(x + 10) + " " + std::to_string(y + 10));
-  Xdo("key --clearmodifiers alt+F4");
-  Pump(300);
+// The close box: GTK sends the window the same delete event that the window manager's close
+// box sends it.
+inline void CloseWithCloseBox(Gtk::Window& window) {
+  window.close();
+  EXPECT_TRUE(WaitFor([&] { return !window.get_mapped(); }, 5000)) << window.get_name();
+  Pump(100);
+}
+
+// Ends whatever is still open, message boxes and modal windows first, so that every loop
+// running inside another returns.
+inline void CloseEverything() {
+  for (auto* top : Gtk::Window::list_toplevels()) {
+    if (!top->get_mapped()) continue;
+    if (auto* dialog = dynamic_cast<Gtk::Dialog*>(top)) dialog->response(Gtk::RESPONSE_OK);
+    else if (top->get_modal()) top->close();
+  }
 }
 
 }  // namespace kivo::test

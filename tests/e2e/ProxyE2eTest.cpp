@@ -43,7 +43,7 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
         latest = LabelText(w, "透明标签4");
         download = In(w, "按钮2")->get_visible();
         Screenshot("update-" + std::to_string(check.download) + check.version + ".png");
-        CloseByWindowManager(w);
+        CloseWithCloseBox(w);
       });
       ChooseMenuItem("菜单", "菜单检查更新");
       EXPECT_EQ(result, check.result) << check.version;

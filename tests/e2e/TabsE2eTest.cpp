@@ -67,6 +67,13 @@ TEST_F(TabsE2e, TrailingTabOpensANewTabReadyForAnAddress) {
     EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
     EXPECT_EQ(live.P().GetInt(live.Main("图形按钮6"), Prop::Left), 130);
     Screenshot("tabs-two.png");
+    // Ctrl+T with the page focused opens a tab as the trailing tab does.
+    ClickCentre(*live.Widget("超文本浏览框1"));
+    Xdo("key --clearmodifiers ctrl+t");
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == 3; }));
+    EXPECT_EQ(Current(live), 2);
+    EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
+    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), "about:Tabs");
   });
 }
 
@@ -93,7 +100,8 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     Click(*live.Widget("超文本浏览框1"), 600, 300);  // somewhere off the link first
     int sx = 0, sy = 0;
     ScreenPoint(*live.Widget("超文本浏览框1"), 150, 60, sx, sy);
-    Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
+    Xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
+    Pump(150);
     EXPECT_TRUE(WaitFor([&] {
       return U8(live.P().GetText(live.Main("状态条1"))) == server.Url("/b.html");
     }));

@@ -148,7 +148,8 @@ inline void Click(Gtk::Widget& w, int x, int y, const std::string& options = "")
     WaitFor([&] { return top->is_active(); }, 3000);
   int sx = 0, sy = 0;
   ScreenPoint(w, x, y, sx, sy);
-  Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
+  // No --sync: it waits for a motion that never comes when the pointer is already there.
+  Xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
   Pump(150);
   Xdo("click " + options + " 1");
   Pump(300);

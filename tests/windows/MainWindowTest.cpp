@@ -158,6 +158,33 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
   EXPECT_EQ(p->Run(kMain), 0);
 }
 
+TEST(MainWindow, HandPointerOnlyWhereDescribed) {
+  auto p = MakePlatform();
+  Scripted s(*p, kMain, [&] {
+    const struct {
+      const char* button;
+      bool hand;
+    } table[] = {{"图形按钮7", true}, {"图形按钮10", false}, {"图形按钮1", true}};
+    for (const auto& t : table) {
+      SCOPED_TRACE(t.button);
+      auto* button = dynamic_cast<Gtk::Button*>(FindWidget(kMain, t.button));
+      ASSERT_NE(button, nullptr);
+      int sx = 0, sy = 0;
+      ScreenPoint(*button, 5, 5, sx, sy);
+      Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
+      Pump(200);
+      GdkCursor* cursor = gdk_window_get_cursor(button->get_event_window()->gobj());
+      EXPECT_EQ(cursor != nullptr, t.hand);
+      if (cursor) {
+        GdkCursor* hand = gdk_cursor_new_from_name(gdk_display_get_default(), "pointer");
+        EXPECT_EQ(gdk_cursor_get_cursor_type(cursor), gdk_cursor_get_cursor_type(hand));
+        g_object_unref(hand);
+      }
+    }
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
 TEST(MainWindow, AddressBarKeysAndFocus) {
   auto p = MakePlatform();
   std::vector<std::pair<int, int>> keys;  // keyCode, modifiers
@@ -227,6 +254,47 @@ TEST(MainWindow, SelectionLengthCountsBytes) {
       p->SetInt(e, Prop::SelLength, t.write);
       EXPECT_EQ(p->GetInt(e, Prop::SelLength), t.read) << "after writing " << t.write;
     }
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+// A context menu that is open anywhere in the program.
+bool ContextMenuShown() {
+  for (auto* top : Gtk::Window::list_toplevels())
+    if (top->get_window_type() == Gtk::WINDOW_POPUP && top->get_mapped() &&
+        dynamic_cast<Gtk::Menu*>(top->get_child()))
+      return true;
+  return false;
+}
+
+// A right button held down: the release still reaches the handler, and the edit box's
+// context menu opens after it.
+TEST(MainWindow, RightButtonReleaseComesBeforeTheContextMenu) {
+  auto p = MakePlatform();
+  std::vector<bool> menuAtRelease;
+  EventArgs last;
+  p->Bind(kMain, G("编辑框1"), Event::RightButtonReleased, [&](const EventArgs& a) {
+    menuAtRelease.push_back(ContextMenuShown());
+    last = a;
+  });
+  Scripted s(*p, kMain, [&] {
+    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
+    p->Focus(Ref(*p, "超文本浏览框1"));
+    int sx = 0, sy = 0;
+    ScreenPoint(*edit, 80, 10, sx, sy);
+    Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
+    Pump(150);
+    Xdo("keydown Shift_L mousedown 3");
+    Pump(600);  // held: long enough for a menu opened on the press to take the release
+    Xdo("mouseup 3 keyup Shift_L");
+    ASSERT_TRUE(WaitFor([&] { return menuAtRelease.size() == 1; }));
+    EXPECT_FALSE(menuAtRelease[0]) << "the menu opened before the release was delivered";
+    EXPECT_NEAR(last.x, 80, 2);
+    EXPECT_EQ(last.modifiers, 2);
+    EXPECT_TRUE(edit->has_focus());
+    EXPECT_TRUE(WaitFor([&] { return ContextMenuShown(); }));
+    Xdo("key Escape");
+    EXPECT_TRUE(WaitFor([&] { return !ContextMenuShown(); }));
   });
   EXPECT_EQ(p->Run(kMain), 0);
 }
