@@ -19,7 +19,7 @@ void ApplyCommandLineProxy(Program& program, const std::string& host, const std:
 namespace {
 
 void OpenFirstAddress(Program& program, const std::string& address) {
-  program.platform.SetText(program.Main("编辑框1"), address);
+  WriteAddressBar(program, address);
   program.platform.Focus(program.Main("超文本浏览框1"));
   GoToAddress(program);
 }
@@ -54,7 +54,7 @@ void StartWithCommandLine(Program& program) {
   }
   const ComponentRef edit = program.Main("编辑框1");
   if (p.GetText(edit).empty()) {
-    p.SetText(edit, "about:Tabs");
+    WriteAddressBar(program, "about:Tabs");
     GoToAddress(program);
   }
   p.Maximize(program.Main(""));

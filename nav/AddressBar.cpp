@@ -5,12 +5,21 @@
 
 namespace kivo {
 
+void WriteAddressBar(Program& program, const std::string& text) {
+  program.platform.SetText(program.Main("编辑框1"), text);
+  program.globals.AddressBarWritten = text;
+}
+
+bool UserIsTypingAddress(Program& program) {
+  return program.platform.GetText(program.Main("编辑框1")) != program.globals.AddressBarWritten;
+}
+
 void GoToAddress(Program& program) {
   Platform& p = program.platform;
   const ComponentRef box = program.CurrentBrowseBox();
   const ComponentRef edit = program.Main("编辑框1");
   const std::string typed = p.GetText(edit);
-  if (text::Find(typed, ":") == -1) p.SetText(edit, "http://" + typed);
+  WriteAddressBar(program, text::Find(typed, ":") == -1 ? "http://" + typed : typed);
   if (!box.Valid()) return;
   p.SetAddress(box, p.GetText(edit));
   p.Focus(box);

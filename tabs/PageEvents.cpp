@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "nav/AddressBar.h"
 #include "platform/Text.h"
 #include "tabs/TabSet.h"
 
@@ -54,9 +55,11 @@ void OnPageTitle(Program& program) {
   p.SetTabCaption(strip, tab, TabCaptionFor(title));
   p.SetTabTooltip(strip, tab, title + "\r\n" + address);
   p.SetTabImage(strip, tab, SiteIconImage(program, address));
-  if (!current) return;
+  // What the user is typing into the address bar stays: a late title event must not turn it
+  // back into the page's address under their fingers.
+  if (!current || UserIsTypingAddress(program)) return;
   const ComponentRef edit = program.Main("编辑框1");
-  p.SetText(edit, address);
+  WriteAddressBar(program, address);
   if (p.GetText(edit) == "about:Tabs") {
     p.Focus(edit);
     p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));

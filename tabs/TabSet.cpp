@@ -1,6 +1,7 @@
 // Choosing, creating and closing tabs, kept in step with the browser list.
 #include "tabs/TabSet.h"
 
+#include "nav/AddressBar.h"
 #include "platform/Text.h"
 
 namespace kivo {
@@ -47,7 +48,7 @@ void SelectTab(Program& program, int k) {
   const ComponentRef box = program.globals.BrowserList.Element(k + 1);
   if (!box.Valid()) return;
   const ComponentRef edit = program.Main("编辑框1");
-  p.SetText(edit, p.Address(box));
+  WriteAddressBar(program, p.Address(box));
   // Shown first, then focused: keys typed next go to the page the user sees.
   p.Raise(box);
   if (p.GetText(edit) == "about:Tabs")
@@ -84,7 +85,7 @@ void OpenAddressInNewTab(Program& program, const std::string& address) {
   CreatePageTab(program, position, address);
   const ComponentRef box = program.globals.BrowserList.Element(position + 1);
   p.Raise(box);
-  p.SetText(program.Main("编辑框1"), p.Address(box));
+  WriteAddressBar(program, p.Address(box));
   SetWindowCaption(program, p.Title(box));
 }
 

@@ -9,7 +9,9 @@ namespace kivo::gtk {
 
 struct HttpLimits {
   long connectTimeoutMs = 5000;
-  long totalTimeoutMs = 10000;
+  // Within 10 s with room for the handler around it, so a title event whose icon never
+  // comes holds the window at most 10 s.
+  long totalTimeoutMs = 9950;
   long maxRedirects = 5;
   size_t maxBodyBytes = 1 << 20;
 };

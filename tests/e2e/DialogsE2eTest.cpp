@@ -48,13 +48,21 @@ TEST_F(DialogsE2e, BookmarkIsOfferedEditedStoredAndOpened) {
     EXPECT_EQ(seen->back(), "对不起，收藏网址为空！");
     EXPECT_NE(Collection().find(Gb("收藏网址=" + server.Url("/b.html"))), std::string::npos);
 
-    ClickCentre(*live.Widget("图形按钮10"));  // open the bookmark
-    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+    // Opening it loads it into the tab in front.
+    Click(*live.Widget("高级选择夹1"), 143 + 60, 12);
+    ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }));
+    ClickCentre(*live.Widget("图形按钮10"));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
+    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
+    // The file holds exactly the two values, as GBK.
+    EXPECT_EQ(Collection(), Gb("[收藏夹配置]\n收藏确认=" + server.Url("/a.html") + "\n收藏网址=" +
+                               server.Url("/b.html") + "\n"));
   });
 }
 
 TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
   LiveProgram live({server.Url("/a.html")});
+  auto messages = std::make_shared<std::vector<std::string>>();
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     WhenShown("SettingsWindow", [&](Gtk::Window& w) {
@@ -76,10 +84,48 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
     });
     ChooseMenuItem("菜单", "菜单设置");
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+    EXPECT_EQ(SetSave(), Gb("[网址配置]\n主页=" + server.Url("/b.html") + "\n"));
+    live.TypeAddress(server.Url("/a.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    ClickCentre(*live.Widget("图形按钮7"));  // the home command uses it at once
+    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+
+    // A preset saved as it is, and a value of 10 KB with Chinese and characters outside GBK.
+    const std::string odd = "  中文 " + std::string(10 * 1024, 'x') + " 😀 ";
+    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
+      ClickCentre(*In(w, "图形按钮1"));
+      ClickCentre(*In(w, "按钮7"));
+      EXPECT_EQ(SetSave(), Gb(std::string("[网址配置]\n主页=") + config::DefaultHomePage + "\n"));
+      dynamic_cast<Gtk::Entry*>(In(w, "编辑框2"))->set_text(odd);  // as pasted
+      AnswerMessage(messages);
+      ClickCentre(*In(w, "按钮8"));
+      CloseWithCloseBox(w);
+    });
+    ChooseMenuItem("菜单", "菜单设置");
+    EXPECT_TRUE(WaitFor([&] {
+      return U8(live.P().Address(live.Box(1))).find(config::DefaultHomePage) != std::string::npos;
+    }, 10000)) << U8(live.P().Address(live.Box(1)));
+    EXPECT_EQ(*messages, std::vector<std::string>{"修改成功！"});
+    EXPECT_NE(Collection().find(Gb("收藏网址=\"" + odd + "\"\n")), std::string::npos)
+        << "kept whole: quoted, as its spaces at the ends ask";
+    std::string shownMark;
+    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
+      shownMark = LabelText(w, "透明标签3");
+      CloseWithCloseBox(w);
+    });
+    ChooseMenuItem("帮助", "帮助关于");
+    EXPECT_TRUE(shownMark == odd) << "the bookmark came back changed: " << shownMark.size()
+                                  << " bytes for " << odd.size();
 
     // Through "关于" the saved page is not loaded afterwards.
     live.TypeAddress(server.Url("/a.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
+      SetEntryText(w, "编辑框1", server.Url("/b.html"));
+      ClickCentre(*In(w, "按钮7"));
+      CloseWithCloseBox(w);
+    });
+    ChooseMenuItem("帮助", "帮助关于");
     std::string shownHome;
     WhenShown("SettingsWindow", [&](Gtk::Window& w) {
       shownHome = EntryText(w, "编辑框1");

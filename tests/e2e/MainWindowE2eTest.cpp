@@ -1,9 +1,26 @@
 // The main window end to end: design size, typing an address, back and forward, resizing,
 // the start page and the ini values written at start-up, the exit code.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "tests/e2e/LiveProgram.h"
 
 namespace kivo::test {
 namespace {
+
+// A loopback port that refuses connections (WebKit blocks the well-known ones).
+int ClosedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
 
 class MainWindowE2e : public ::testing::Test {
  protected:
@@ -46,6 +63,28 @@ TEST_F(MainWindowE2e, AddressFormOpensAtTheDesignSizeAndLoadsTypedAddresses) {
   // The address form writes neither file.
   EXPECT_FALSE(std::filesystem::exists(RunDirectory() + "/Collection.ini"));
   EXPECT_FALSE(std::filesystem::exists(RunDirectory() + "/Set save.ini"));
+}
+
+TEST_F(MainWindowE2e, NoAddressCrashesOrHangsTheWindow) {
+  LiveProgram live({server.Url("/a.html")});
+  const int code = live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    auto go = [&](const std::string& text) {
+      live.P().SetText(live.Main("编辑框1"), text);
+      ClickCentre(*live.Widget("图形按钮1"));
+    };
+    go(Gb("http://127.0.0.1/" + std::string(100 * 1024, 'a')));
+    go(std::string("a\tb\x01\x02\x7f", 7));
+    go(Gb("中文 地址"));
+    // A port nobody listens on: our own page says the page cannot be shown.
+    go("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "无法显示此网页", 15000))
+        << U8(live.P().Title(live.Box(1)));
+    Screenshot("main-failed-load.png");
+    live.TypeAddress(server.Url("/b.html"));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(MainWindowE2e, ResizingStretchesTheControlsByTheRule) {

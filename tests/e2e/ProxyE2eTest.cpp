@@ -50,6 +50,13 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
       EXPECT_EQ(latest, check.version);
       EXPECT_EQ(download, check.download) << check.version;
     }
+    // Every opening fetched anew.
+    const std::string log = proxy.Log();
+    size_t fetches = 0;
+    for (size_t at = log.find("cgi_get_portrait"); at != std::string::npos;
+         at = log.find("cgi_get_portrait", at + 1))
+      ++fetches;
+    EXPECT_EQ(fetches, 3u);
     EXPECT_NE(proxy.Log().find(std::string("http://") + config::UpdateHost +
                                "/fcg-bin/cgi_get_portrait.fcg?uins=" + config::UpdateAccount +
                                "&get_nick=1&_=1438937421131"),

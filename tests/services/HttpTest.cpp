@@ -64,12 +64,12 @@ TEST_F(HttpTest, SilentServerGivesEmptyWithinTheTimeout) {
   EXPECT_LT(elapsed, std::chrono::seconds(3));
 }
 
-TEST_F(HttpTest, SilentServerIsGivenUpAtTheDefaultTenSeconds) {
+TEST_F(HttpTest, SilentServerIsGivenUpWithinTenSeconds) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(HttpGet(m_server.Url("/hang"), kDirect), "");
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(9500));
-  EXPECT_LT(elapsed, std::chrono::seconds(13));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(10000));
 }
 
 TEST_F(HttpTest, BodyIsCappedAtOneMebibyte) {

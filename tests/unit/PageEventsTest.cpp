@@ -89,6 +89,17 @@ TEST_F(PageEventsTest, AboutTabsTitleFocusesTheAddressBarSelected) {
   EXPECT_EQ(fake.focused, Box(1));  // other pages leave the focus where it is
 }
 
+TEST_F(PageEventsTest, ALateTitleEventLeavesWhatTheUserIsTyping) {
+  fake.ChooseTab(1);  // the new tab's address bar shows "about:Tabs", selected
+  Main("编辑框1").text = "http://127.0.0.1:8";  // the user has begun typing over it
+  fake.PageLoaded(Box(2), "about:Tabs", "");
+  EXPECT_EQ(Main("编辑框1").text, "http://127.0.0.1:8");
+  EXPECT_EQ(Tab(1).caption, std::string(19, ' '));  // the tab still follows its page
+  TypeAndEnter("http://127.0.0.1:8000/");
+  fake.PageLoaded(Box(2), "http://127.0.0.1:8000/", "loaded");
+  EXPECT_EQ(Main("编辑框1").text, "http://127.0.0.1:8000/");  // after go, pages write it again
+}
+
 TEST_F(PageEventsTest, StatusTextOfAnyBoxGoesToTheStatusBar) {
   fake.ChooseTab(1);
   Main("超文本浏览框1").statusText = "http://link.example/";

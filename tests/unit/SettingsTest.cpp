@@ -114,6 +114,20 @@ TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClo
   EXPECT_EQ(fake.log.back(), "SetAddress " + fake.NameOf(CurrentBox()) + " saved.example");
 }
 
+TEST_F(SettingsTest, SavingAnEmptyHomePageStoresItEmpty) {
+  SetIni("Set save.ini", "网址配置", "主页", "old.home");
+  WhileOpen([&](const std::string&) {
+    In("SettingsWindow", "编辑框1").text = "";
+    ClickIn("SettingsWindow", "按钮7");
+  });
+  fake.Fire(Ref("帮助关于"), Event::Clicked);
+  EXPECT_EQ(fake.ini.count({fake.runDirectory + "/Set save.ini", "网址配置", "主页"}), 1u);
+  EXPECT_EQ(Home(), "");
+  Click("图形按钮7");  // the home command falls back to the default
+  EXPECT_EQ(fake.log.back(), std::string("SetAddress 超文本浏览框1 ") + config::DefaultHomePage);
+  EXPECT_TRUE(fake.messages.empty());
+}
+
 TEST_F(SettingsTest, ReplaceBookmarkNeedsANewAddress) {
   SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
   WhileOpen([&](const std::string&) {
