@@ -11,12 +11,11 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   librsvg2-common fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
   xvfb xauth x11-utils openbox dbus dbus-x11 xdotool imagemagick python3
 
-.PHONY: all build deps run test clean
+.PHONY: all build deps run test clean test-asan fuzz bench
 
-all: build
-
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs those of the given Debian packages that are missing (through sudo when not root).
+define install_missing
+	@missing=$$(for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
@@ -25,6 +24,12 @@ deps:
 	  $$sudo apt-get update && \
 	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
+endef
+
+all: build
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
@@ -43,3 +48,43 @@ test: deps build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The benchmark (bench/README.md): a Release build of the browser against the reference, under
+# a private display; it prints the table. Not part of `make test`.
+BENCH_DIR ?= build-bench
+BENCH_ARGS ?=
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target kivo
+	cmake -S bench -B $(BENCH_DIR)/bench-tools -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR)/bench-tools -j$(JOBS)
+	python3 -B bench/run.py --kivo $(BENCH_DIR)/kivo \
+	  --reference $(BENCH_DIR)/bench-tools/kivo-reference \
+	  --probe $(BENCH_DIR)/bench-tools/libkivo-probe.so --keep $(BENCH_DIR)/bench-failures \
+	  $(BENCH_ARGS)
+
+# Reliability checks (README, "Reliability checks"): every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets for a fixed time each.
+ASAN_BUILD_DIR ?= build-asan
+ASAN_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
+SANITIZER_DIR := $(CURDIR)/tests/reliability/sanitizers
+# Full stacks at every allocation: the leak suppressions name library frames below GLib's.
+SANITIZER_ENV := \
+  ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+  LSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/ubsan.supp:print_stacktrace=1:halt_on_error=1
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DKIVO_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD_DIR) -j$(JOBS)
+	cd $(ASAN_BUILD_DIR) && env $(SANITIZER_ENV) ctest --output-on-failure -j$(ASAN_JOBS)
+
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+
+fuzz: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD_DIR) -j$(JOBS)
+	fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)

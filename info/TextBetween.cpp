@@ -7,7 +7,8 @@ namespace kivo {
 
 std::string TextBetween(const std::string& source, const std::string& opening,
                         const std::string& closing, int skip) {
-  const std::string s = skip != 0 ? text::Right(source, text::Len(source) - skip) : source;
+  // A negative skip keeps the whole source, as "the last (length - skip) bytes" would.
+  const std::string s = skip > 0 ? text::Right(source, text::Len(source) - skip) : source;
   const int n = text::Len(s);
   if (closing.empty()) {
     const int at = text::Find(s, opening);

@@ -25,8 +25,14 @@ BrowseBox::Impl& BoxOf(gpointer data) {
 void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
   Guarded("notify::title", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    const std::string title = box.owner.Title();
     // NULL to "" is no change the handlers could see.
-    if (box.owner.Title() != box.reportedTitle) box.ReportTitle();
+    if (title == box.reportedTitle) return;
+    // WebKit empties the title when a new page commits, before that page's own title comes:
+    // one title event per page, not two (each may fetch the site's icon). A page that brings
+    // no title gets its event when it has loaded.
+    if (title.empty() && webkit_web_view_is_loading(box.view)) return;
+    box.ReportTitle();
   });
 }
 

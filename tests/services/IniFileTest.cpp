@@ -63,6 +63,19 @@ TEST_F(IniFileTest, ChineseRoundTripIsGbkOnDisk) {
   EXPECT_EQ(Hex(Get()), Hex(expected));
 }
 
+TEST_F(IniFileTest, SpacesAndQuotesAtTheEndsComeBackUnchanged) {
+  const std::string values[] = {"   ", "  spaced  ", "\tx", "\"quoted\"", "\" \"", "a \"b\" c",
+                                FromUtf8(" 中文 😀 ") + std::string(10 * 1024, 'x')};
+  for (const std::string& v : values) {
+    ASSERT_TRUE(IniWrite(m_path, m_section, m_key, v));
+    ASSERT_TRUE(IniWrite(m_path, m_section, "other", "o"));  // a later write of another key
+    EXPECT_EQ(IniRead(m_path, m_section, m_key), v) << v.substr(0, 20);
+  }
+  // What a value needs no quotes for is stored bare, as before.
+  ASSERT_TRUE(IniWrite(m_path, m_section, m_key, "a \"b\" c"));
+  EXPECT_NE(Get().find("=a \"b\" c\n"), std::string::npos);
+}
+
 TEST_F(IniFileTest, AbsentFileSectionOrKeyReadsEmpty) {
   EXPECT_EQ(IniRead(m_path, m_section, m_key), "");
   EXPECT_FALSE(fs::exists(m_path));  // reading creates nothing

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""The benchmark: the browser against the reference, run by run, under a private display.
+
+make bench builds both programs and the probe (Release) and runs this. See README.md here.
+"""
+import argparse
+import functools
+import os
+import platform
+import subprocess
+import sys
+import time
+
+from benchlib import report, scenarios
+from benchlib.pages import PAGE_COUNT, PageServer
+from benchlib.session import Session
+
+
+def _say(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def _webkit_version():
+    try:
+        return subprocess.run(["pkg-config", "--modversion", "webkit2gtk-4.1"],
+                              capture_output=True, text=True, timeout=10).stdout.strip()
+    except OSError:
+        return "?"
+
+
+EXTRA_STARTUPS = 4  # start-up only launches per run and program, besides the main one
+
+
+class Bench:
+    def __init__(self, args, session, server):
+        self.args, self.session, self.server = args, session, server
+        self.results = {name: [] for name in report.PROGRAMS}
+        self.errors = []
+
+    def launch(self, name, urls, scenario):
+        exe = self.args.kivo if name == report.BROWSER else self.args.reference
+        args = (["--related"] if name == report.SHARED else []) + urls
+        figures = scenarios.run_launch(self.session, exe, args, self.args.probe, name, scenario,
+                                       self.args.keep)
+        if name == report.SHARED:  # its start-up is the reference's; only its tabs differ
+            for key in [k for k in figures if k.startswith("startup")]:
+                del figures[key]
+        if "error" in figures:
+            self.errors.append(figures.pop("error"))
+            _say("  error: " + self.errors[-1].splitlines()[0])
+        return figures
+
+    def main_figures(self, name):
+        s = self.server
+        if name == report.BROWSER:
+            return self.launch(name, [s.url("/page1.html")],
+                               functools.partial(scenarios.browser_main, server=s))
+        one = self.launch(name, [s.url("/page1.html")],
+                          functools.partial(scenarios.reference_one, server=s))
+        pages = [s.url("/page%d.html" % k) for k in range(1, PAGE_COUNT + 1)]
+        five = self.launch(name, pages, functools.partial(
+            scenarios.reference_five, server=s, web_one=one.get("one_web", 1)))
+        one.update(five)
+        return one
+
+    def stall_figures(self, name, case):
+        return self.launch(name, [scenarios.go_url(self.server, case)],
+                           functools.partial(scenarios.title_stall, server=self.server, case=case))
+
+    def start_up_figures(self, name, into):
+        """One launch that only starts; adds its figures to into and returns its start-up."""
+        figures = self.launch(name, [self.server.url("/page1.html")], scenarios.start_up_only)
+        for key, vs in figures.items():
+            into.setdefault(key, []).extend(vs)
+        return figures.get("startup", [None])[0]
+
+    def warm_up(self):
+        """One uncounted start of each: the bus starts its services, the caches fill."""
+        for name in (report.BROWSER, report.REFERENCE):
+            self.launch(name, [self.server.url("/page1.html")], scenarios.start_up_only)
+
+    def run(self, index):
+        """One run: every program through every scenario, in an order that turns each run."""
+        names = list(report.PROGRAMS)
+        names = names[index % 3:] + names[:index % 3]
+        pair = [n for n in names if n != report.SHARED]
+        figures = {name: {} for name in names}
+        for name in names:
+            figures[name].update(self.main_figures(name))
+        for _ in range(EXTRA_STARTUPS):
+            took = {name: self.start_up_figures(name, figures[name]) for name in pair}
+            k, r = took[report.BROWSER], took[report.REFERENCE]
+            if k and r:  # two launches side by side: a ratio that slow phases spare
+                figures[report.BROWSER].setdefault("startup_pair", []).append(k / r)
+        for case in ("slow", "never"):
+            for name in pair:
+                figures[name].update(self.stall_figures(name, case))
+        for name in names:
+            self.results[name].append(figures[name])
+        k, r = figures[report.BROWSER], figures[report.REFERENCE]
+        _say("run %d: start-up %s / %s ms, PSS 1 page %s / %s MiB, new tab %s / %s ms, "
+             "stall %s / %s ms" % (index + 1, _f(k, "startup"), _f(r, "startup"),
+                                   _f(k, "one_pss"), _f(r, "one_pss"), _f(k, "newtab"),
+                                   _f(r, "newtab"), _f(k, "stall_slow"), _f(r, "stall_slow")))
+
+
+def _f(figures, key):
+    v = figures.get(key)
+    if isinstance(v, list):
+        v = sorted(v)[len(v) // 2] if v else None
+    return "-" if v is None else "%.0f" % v
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--kivo", required=True, help="the browser's executable")
+    parser.add_argument("--reference", required=True, help="the reference's executable")
+    parser.add_argument("--probe", required=True, help="the probe module (libkivo-probe.so)")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--max-minutes", type=float, default=15,
+                        help="start no further run after this long")
+    parser.add_argument("--keep", help="folder for the screen and logs of a failed launch")
+    args = parser.parse_args()
+    for path in (args.kivo, args.reference, args.probe):
+        if not os.path.isfile(path):
+            parser.error("not found: " + path)
+    args.probe = os.path.abspath(args.probe)
+    started = time.monotonic()
+    with PageServer() as server, Session() as session:
+        bench = Bench(args, session, server)
+        _say("warming up (not counted)")
+        bench.warm_up()
+        bench.errors.clear()
+        for i in range(args.runs):
+            if time.monotonic() - started > args.max_minutes * 60:
+                _say("stopping after %d runs: over %.0f minutes" % (i, args.max_minutes))
+                break
+            bench.run(i)
+    root = os.geteuid() == 0
+    print()
+    print("KIVO浏览器M1 against the reference (a window with a notebook of bare WebKit views)")
+    print("WebKitGTK %s, %s, %d CPUs, %s; %d runs each, interleaved; %.1f min" % (
+        _webkit_version(), platform.release(), os.cpu_count() or 0,
+        "as root (WebKit sandbox off in both)" if root else "as a user (WebKit sandbox on in both)",
+        len(bench.results[report.BROWSER]), (time.monotonic() - started) / 60))
+    print("ratio: a program's median / the reference's median, measured in the same runs;")
+    print("shared: the reference with all its views on one web process (--related)")
+    print()
+    print(report.table(bench.results))
+    print()
+    print(report.verdicts(bench.results))
+    if bench.errors:
+        print()
+        print("%d launches failed:" % len(bench.errors))
+        for e in bench.errors:
+            print("  " + e.replace("\n", "\n    "))
+    return 0 if not bench.errors else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

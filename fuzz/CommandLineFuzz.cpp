@@ -1,0 +1,87 @@
+// The command line's three forms on any arguments, through every handler on the in-memory
+// double: the address form touches no file and installs no proxy; the proxy form installs
+// exactly the list of the first two ':' pieces, or nothing and says why; the window caption
+// claims a proxy only when one is installed.
+// Input: title NUL arguments, NUL-separated (no bytes after the title: no arguments).
+#include "app/CommandLine.h"
+#include "fuzz/FuzzInput.h"
+#include "platform/Text.h"
+#include "tests/support/FakePlatform.h"
+
+namespace {
+
+using namespace kivo;
+
+// What GoToAddress puts in front of a typed address without ':'.
+std::string FixedUp(const std::string& typed) {
+  return typed.find(':') == std::string::npos ? "http://" + typed : typed;
+}
+
+std::vector<std::string> Arguments(const std::string& rest) {
+  std::vector<std::string> args;
+  if (rest.empty()) return args;
+  size_t from = 0;
+  for (;;) {
+    const size_t nul = rest.find('\0', from);
+    args.push_back(rest.substr(from, nul == std::string::npos ? std::string::npos : nul - from));
+    if (nul == std::string::npos || args.size() == 4) return args;
+    from = nul + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::vector<std::string> f = fuzz::Fields(data, size, 1);
+  const std::string& title = f[0];
+  const std::vector<std::string> args = Arguments(f[1]);
+
+  test::FakePlatform fake;
+  Program program(fake);
+  BindAllWindows(program);
+  fake.arguments = args;
+  fake.Start("MainWindow");
+
+  const ComponentRef box = fake.MainRef(test::Gb("超文本浏览框1"));
+  const std::string address = fake.Control(box).address;
+  const std::string& caption = program.globals.ProxyCaption;
+  FUZZ_CHECK(program.globals.BrowserList.Length() == 1);
+
+  if (!args.empty() && text::Left(args[0], 4) == "http") {
+    FUZZ_CHECK(address == FixedUp(args[0]));
+    FUZZ_CHECK(fake.proxyList.empty() && caption.empty());
+    FUZZ_CHECK(fake.ini.empty());
+    FUZZ_CHECK(!fake.maximized);
+  } else {
+    if (!args.empty()) {
+      const std::vector<std::string> pieces = text::Split(args[0], ":");
+      if (pieces.size() >= 2) {
+        FUZZ_CHECK(fake.proxyList == "ftp= " + pieces[0] + ":" + pieces[1] + ";http= " + pieces[0] +
+                                         ":" + pieces[1] + ";https= " + pieces[0] + ":" +
+                                         pieces[1] + ";socks= " + pieces[0] + ":" + pieces[1]);
+        FUZZ_CHECK(caption == args[0]);
+        FUZZ_CHECK(fake.errors.empty());
+      } else {
+        FUZZ_CHECK(fake.proxyList.empty() && caption.empty());
+        FUZZ_CHECK(fake.errors.size() == 1);
+        FUZZ_CHECK(fake.errors[0].find(args[0]) != std::string::npos);
+      }
+    }
+    const bool withAddress = args.size() >= 2 && !args[1].empty();
+    FUZZ_CHECK(address == (withAddress ? FixedUp(args[1]) : "about:Tabs"));
+    FUZZ_CHECK(fake.maximized);
+    const std::string edit = fake.GetText(fake.MainRef(test::Gb("编辑框1")));
+    FUZZ_CHECK(fake.IniRead(fake.runDirectory + "/Collection.ini", test::Gb("收藏夹配置"),
+                            test::Gb("收藏确认")) == edit);
+  }
+
+  // A page brings its title: the caption shows the proxy only when one is in force.
+  fake.PageLoaded(box, "http://127.0.0.1/", title);
+  const std::string shown = fake.GetText(fake.MainRef(""));
+  const std::string product = " - " + test::Gb("KIVO浏览器M1");
+  if (fake.proxyList.empty())
+    FUZZ_CHECK(shown == title + product);
+  else
+    FUZZ_CHECK(shown == title + " - " + caption + product);
+  return 0;
+}
