@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   libcurl4-openssl-dev libsimpleini-dev libgtest-dev libgmock-dev \
   librsvg2-common fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
-  xvfb xauth x11-utils openbox dbus dbus-x11 xdotool imagemagick python3
+  xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3
 
 .PHONY: all build deps run test clean test-asan fuzz bench
 

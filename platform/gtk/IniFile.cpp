@@ -124,13 +124,6 @@ struct Layout {
   bool crlf = false;
 };
 
-// The text as SimpleIni sees its lines ("\r\n", "\r" and "\n" each end one), with "\n" line
-// ends and without broken headers: a "[section" line without its ']' would make SimpleIni read
-// on into the lines after it for the ']', swallow them into one name, and add a line on every
-// write. Such a line reads as nothing, like any other line that is no entry. A byte order mark
-// counts at the start of the file only (Layout keeps it); one at the start of a later line
-// (files joined together) is dropped, or it would turn into the file's own when that line
-// comes first in a write.
 // The line without the byte order marks among its leading blanks.
 std::string WithoutLeadingMarks(std::string_view line) {
   std::string out;
@@ -148,6 +141,13 @@ std::string WithoutLeadingMarks(std::string_view line) {
   return out;
 }
 
+// The text as SimpleIni sees its lines ("\r\n", "\r" and "\n" each end one), with "\n" line
+// ends and without broken headers: a "[section" line without its ']' would make SimpleIni read
+// on into the lines after it for the ']', swallow them into one name, and add a line on every
+// write. Such a line reads as nothing, like any other line that is no entry. A byte order mark
+// counts at the start of the file only (Layout keeps it); one at the start of a later line
+// (files joined together) is dropped, or it would turn into the file's own when that line
+// comes first in a write.
 std::string Lines(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());
