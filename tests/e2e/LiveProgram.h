@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -21,10 +24,11 @@ namespace kivo::test {
 inline std::string Gb(const std::string& utf8) { return Glib::convert(utf8, "GB18030", "UTF-8"); }
 inline std::string U8(const std::string& gb) { return Glib::convert(gb, "UTF-8", "GB18030"); }
 
-// tests/e2e/pages.py: pages, icons, the update endpoint, and a recording proxy.
+// tests/e2e/pages.py (pages, icons, the update endpoint, and a recording proxy), or another
+// server script that prints its port and serves until its stdin closes.
 class PageServer {
  public:
-  PageServer() {
+  explicit PageServer(const char* script = KIVO_SOURCE_DIR "/tests/e2e/pages.py") {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     m_pid = fork();
@@ -33,7 +37,7 @@ class PageServer {
       dup2(out[1], 1);
       close(in[1]);
       close(out[0]);
-      execlp("python3", "python3", KIVO_SOURCE_DIR "/tests/e2e/pages.py", nullptr);
+      execlp("python3", "python3", script, nullptr);
       _exit(127);
     }
     close(in[0]);
@@ -43,6 +47,8 @@ class PageServer {
     if (!f || fscanf(f, "%d", &m_port) != 1) throw std::runtime_error("page server did not start");
     fclose(f);
   }
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
   ~PageServer() {
     close(m_stdin);  // the server ends when its stdin closes
     int status = 0;
@@ -89,6 +95,22 @@ inline std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// This process's web processes, by process id.
+inline std::set<pid_t> WebProcesses() {
+  std::set<pid_t> pids;
+  DIR* proc = opendir("/proc");
+  while (dirent* e = readdir(proc)) {
+    const std::string stat = ReadFile(std::string("/proc/") + e->d_name + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    const int ppid = std::atoi(stat.c_str() + close + 4);
+    if (ppid == getpid() && stat.find("(WebKitWebProces") != std::string::npos)
+      pids.insert(std::atoi(e->d_name));
+  }
+  closedir(proc);
+  return pids;
 }
 
 inline void RemoveIniFiles() {

@@ -1,7 +1,5 @@
 // Tabs end to end: new tabs from the trailing tab and from pages, closing, captions, icons,
 // the status bar, and the toolbar acting on the tab in front.
-#include <dirent.h>
-
 #include "nav/AddressBar.h"
 #include "tabs/TabSet.h"
 #include "tests/e2e/LiveProgram.h"
@@ -23,21 +21,6 @@ class TabsE2e : public ::testing::Test {
   void ClickTab(LiveProgram& live, int i, const std::string& options = "") {
     Click(*live.Widget("高级选择夹1"), 143 * i + 60, 12, options);
   }
-  // The web processes this program has started.
-  static int WebProcesses() {
-    int count = 0;
-    DIR* proc = opendir("/proc");
-    while (dirent* e = readdir(proc)) {
-      const std::string stat = ReadFile(std::string("/proc/") + e->d_name + "/stat");
-      const size_t close = stat.rfind(')');
-      if (close == std::string::npos) continue;
-      const int ppid = std::atoi(stat.c_str() + close + 4);
-      if (ppid == getpid() && stat.find("(WebKitWebProces") != std::string::npos) ++count;
-    }
-    closedir(proc);
-    return count;
-  }
-
   PageServer server;
 };
 
@@ -169,7 +152,7 @@ TEST_F(TabsE2e, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
   LiveProgram live({server.Url("/a.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    const int before = WebProcesses();
+    const int before = static_cast<int>(WebProcesses().size());
     for (int i = 0; i < 50; ++i) {
       OpenNewTab(live.Prog());
       live.P().SetText(live.Main("编辑框1"), Gb(server.Url("/b.html")));
@@ -179,12 +162,12 @@ TEST_F(TabsE2e, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
           << U8(live.P().Title(live.Box(Length(live)))) << "] " << server.Log();
     }
     EXPECT_EQ(Length(live), 51);
-    EXPECT_GT(WebProcesses(), before);
+    EXPECT_GT(static_cast<int>(WebProcesses().size()), before);
     while (Length(live) > 1) CloseCurrentTab(live.Prog());
     EXPECT_EQ(Tabs(live), 2);
     EXPECT_EQ(Current(live), 0);
-    EXPECT_TRUE(WaitFor([&] { return WebProcesses() <= before; }, 20000))
-        << WebProcesses() << " web processes, " << before << " before";
+    EXPECT_TRUE(WaitFor([&] { return static_cast<int>(WebProcesses().size()) <= before; }, 20000))
+        << WebProcesses().size() << " web processes, " << before << " before";
     EXPECT_EQ(live.Caption(), "Page A - KIVO浏览器M1");
   });
 }

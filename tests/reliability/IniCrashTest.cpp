@@ -199,8 +199,9 @@ TEST_F(IniCrashTest, KilledWriterLeavesOldOrNewFileNeverACutOne) {
       kTrials, writes, lost, leftBehind);
   EXPECT_EQ(lost, 0);
   EXPECT_GT(writes, kTrials) << "the writer hardly wrote: the trials tested little";
-  // The next write clears what the kills left.
+  // The next write of each file clears what the kills left beside it.
   ASSERT_TRUE(IniWrite((m_dir / kSetSaveFile).string(), kHomeSection, kHomeKey, "http://a/"));
+  ASSERT_TRUE(IniWrite((m_dir / kCollectionFile).string(), kBookmarkSection, kBookmarkKey, "b"));
   EXPECT_TRUE(Temporaries(m_dir).empty());
 }
 

@@ -16,63 +16,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak)
 
 namespace kivo::test {
 
-class ReliabilityServer {
+// The hostile and crashing pages of tests/reliability/server.py.
+class ReliabilityServer : public PageServer {
  public:
-  ReliabilityServer() {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      execlp("python3", "python3", KIVO_SOURCE_DIR "/tests/reliability/server.py", nullptr);
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    m_stdin = in[1];
-    FILE* f = fdopen(out[0], "r");
-    if (!f || fscanf(f, "%d", &m_port) != 1) throw std::runtime_error("server did not start");
-    fclose(f);
-  }
-  ~ReliabilityServer() {
-    close(m_stdin);  // the server ends when its stdin closes
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) usleep(20000);
-    if (waitpid(m_pid, &status, WNOHANG) == 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, &status, 0);
-    }
-  }
-  ReliabilityServer(const ReliabilityServer&) = delete;
-  ReliabilityServer& operator=(const ReliabilityServer&) = delete;
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_stdin = -1;
-  int m_port = 0;
+  ReliabilityServer() : PageServer(KIVO_SOURCE_DIR "/tests/reliability/server.py") {}
 };
-
-// This process's web processes, by process id.
-inline std::set<pid_t> WebProcesses() {
-  std::set<pid_t> pids;
-  DIR* proc = opendir("/proc");
-  while (dirent* e = readdir(proc)) {
-    const std::string stat = ReadFile(std::string("/proc/") + e->d_name + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    const int ppid = std::atoi(stat.c_str() + close + 4);
-    if (ppid == getpid() && stat.find("(WebKitWebProces") != std::string::npos)
-      pids.insert(std::atoi(e->d_name));
-  }
-  closedir(proc);
-  return pids;
-}
 
 // Web views in the window's widget tree.
 inline int BrowseViews(Gtk::Widget* w) {
