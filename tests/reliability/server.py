@@ -13,6 +13,7 @@ KIND: endless-headers, endless-body, big-body (100 MiB), redirect-loop, stall (a
 headers). Every endless answer stops after LIMIT_S seconds or when the client goes.
 """
 import http.server
+import os
 import socketserver
 import sys
 import threading
@@ -117,18 +118,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
-def main():
-    server = Server(("127.0.0.1", 0), Handler)
-    print(server.server_address[1], flush=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    sys.stdin.read()  # ends when the test closes the pipe or exits
-    server.shutdown()
-
-
 if __name__ == "__main__":
-    main()
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+    from pages import serve  # noqa: E402
+    serve(Handler)
