@@ -14,9 +14,7 @@ headers). Every endless answer stops after LIMIT_S seconds or when the client go
 """
 import http.server
 import os
-import socketserver
 import sys
-import threading
 import time
 
 LIMIT_S = 40
