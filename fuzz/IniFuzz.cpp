@@ -55,12 +55,16 @@ void RemoveFolder() {
   rmdir(gFolder.c_str());
 }
 
+// A folder of this process's own: under KIVO_FUZZ_DIR when fuzz/run.sh sets it (it removes
+// them all, as fork mode ends its jobs without their exit handlers), else in memory.
 std::string Folder() {
-  // Memory-backed where it can be: every write flushes to disk.
-  char pattern[] = "/dev/shm/kivo-ini-fuzz-XXXXXX";
-  char fallback[] = "/tmp/kivo-ini-fuzz-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (!made) made = mkdtemp(fallback);
+  const char* parent = std::getenv("KIVO_FUZZ_DIR");
+  std::string pattern = std::string(parent && *parent ? parent : "/dev/shm") + "/kivo-ini-XXXXXX";
+  char* made = mkdtemp(pattern.data());
+  if (!made) {
+    pattern = "/tmp/kivo-ini-fuzz-XXXXXX";
+    made = mkdtemp(pattern.data());
+  }
   if (!made) std::abort();
   gFolder = made;
   std::atexit(RemoveFolder);

@@ -24,17 +24,25 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The ini target's files: in memory where there is some, and gone when the run ends.
+scratch=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/kivo-fuzz-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export KIVO_FUZZ_DIR=$scratch
+
 pids=()
 for name in "${targets[@]}"; do
   bin=$build/fuzz/fuzz_$name
   [ -x "$bin" ] || { echo "fuzz: $bin is not built" >&2; exit 2; }
   work=$build/fuzz-work/$name
   crashes=$build/fuzz-crashes/$name
+  rm -rf "$crashes"  # each run reports what it found itself
   mkdir -p "$work" "$crashes"
-  # Fork mode goes on past a crash, so one run reports every distinct fault it meets; an icon
-  # or a settings file never needs 1 GiB at once, so a bigger allocation is a fault too.
+  # Fork mode goes on past a crash, so one run reports every distinct fault it meets. An icon
+  # or a settings file never needs 1 GiB of memory: more resident memory is a fault. Image
+  # decoders may reserve what a header claims (up to 4 GiB) and never touch it, which costs
+  # nothing where memory is overcommitted, so only a single request past 16 GiB counts.
   "$bin" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=1024 -malloc_limit_mb=16384 \
     -max_len="$(max_len "$name")" \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "$here/corpus/$name" \
     >"$build/fuzz-$name.log" 2>&1 &

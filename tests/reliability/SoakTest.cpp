@@ -15,7 +15,8 @@ constexpr int kRounds = 200;
 constexpr int kWarmUp = 10;  // caches that fill once (fonts, WebKit's first views) come first
 // One icon: a 16x16 RGBA pixbuf (1 KiB of pixels) with its object and its entry in the strip.
 constexpr long kIconBytes = 16 * 16 * 4 + 512;
-// What may come and go besides the icons: allocator pages and caches of fixed size.
+// Room besides the icons and WebKit's share: allocator pages, caches of fixed size, and the
+// few KiB per tab the toolkit keeps of a closed tab's widgets (about 11 KiB measured here).
 constexpr long kSlackBytes = 4L << 20;
 
 // What WebKit itself keeps of a view after the view is freed, measured the same way: bare web
