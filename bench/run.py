@@ -85,14 +85,15 @@ class Bench:
         names = names[index % 3:] + names[:index % 3]
         pair = [n for n in names if n != report.SHARED]
         figures = {name: {} for name in names}
-        for name in names:
-            figures[name].update(self.main_figures(name))
-        for _ in range(EXTRA_STARTUPS):
+        if not self.args.only_startup:
+            for name in names:
+                figures[name].update(self.main_figures(name))
+        for _ in range(EXTRA_STARTUPS + (1 if self.args.only_startup else 0)):
             took = {name: self.start_up_figures(name, figures[name]) for name in pair}
             k, r = took[report.BROWSER], took[report.REFERENCE]
             if k and r:  # two launches side by side: a ratio that slow phases spare
                 figures[report.BROWSER].setdefault("startup_pair", []).append(k / r)
-        for case in ("slow", "never"):
+        for case in () if self.args.only_startup else ("slow", "never"):
             for name in pair:
                 figures[name].update(self.stall_figures(name, case))
         for name in names:
@@ -119,6 +120,8 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--max-minutes", type=float, default=15,
                         help="start no further run after this long")
+    parser.add_argument("--only-startup", action="store_true",
+                        help="measure start-up alone (five side-by-side launches per run)")
     parser.add_argument("--keep", help="folder for the screen and logs of a failed launch")
     args = parser.parse_args()
     for path in (args.kivo, args.reference, args.probe):

@@ -61,7 +61,9 @@ void BrowseBox::Impl::LoadEnded(const std::string& address) {
   Later([uri](Impl& box) { box.LoadUri(uri); });
 }
 
-void BrowseBox::Impl::ShowTabsPage() { ShowOwnPage(TabsPageHtml(), "about:Tabs"); }
+void BrowseBox::Impl::ShowTabsPage() {
+  ShowOwnPage(TabsPageHtml(), "about:Tabs");
+}
 
 void BrowseBox::Impl::ShowCrashPage(const std::string& address) {
   ShowOwnPage(CrashPageHtml(address), address.empty() ? "about:blank" : address);
@@ -94,6 +96,13 @@ BrowseBox::~BrowseBox() = default;
 
 Gtk::Widget& BrowseBox::Widget() {
   return *m_impl->widget;
+}
+
+void BrowseBox::StartWebProcess() {
+  // A script, unlike a load, starts the process without a page or an entry in the history.
+  if (!webkit_web_view_get_uri(m_impl->view))
+    webkit_web_view_evaluate_javascript(m_impl->view, "0", -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
 }
 
 void BrowseBox::Load(const std::string& address) {

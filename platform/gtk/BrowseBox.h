@@ -22,12 +22,16 @@ class BrowseBox {
 
   Gtk::Widget& Widget();
 
+  // Starts the view's web process before any page is asked for, so that it starts while the
+  // rest of the window is built. The box still reads as one that never loaded.
+  void StartWebProcess();
+
   // UTF-8 in and out. Load: a bare host name or "host:port/..." loads as http; "about:Tabs"
   // shows an empty page whose address reads "about:Tabs"; the empty text does nothing.
   void Load(const std::string& address);
-  std::string Address() const;    // "" before any load
-  std::string Title() const;      // "" when the page has none
-  std::string StatusText() const; // the link under the pointer, "" when none
+  std::string Address() const;     // "" before any load
+  std::string Title() const;       // "" when the page has none
+  std::string StatusText() const;  // the link under the pointer, "" when none
   void Back();
   void Forward();
   void Reload();

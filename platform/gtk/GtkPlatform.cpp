@@ -9,6 +9,7 @@
 #include <exception>
 #include <iostream>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "platform/gtk/Control.h"
@@ -34,7 +35,10 @@ using gtk::WindowInstance;
 class GtkPlatform final : public Platform, public sigc::trackable {
  public:
   explicit GtkPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
-  ~GtkPlatform() override { m_windows.clear(); }
+  ~GtkPlatform() override {
+    m_windows.clear();
+    if (m_httpLoader.joinable()) m_httpLoader.join();
+  }
 
   // Names are program texts like any other; the descriptions spell them in UTF-8.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -193,6 +197,11 @@ class GtkPlatform final : public Platform, public sigc::trackable {
   std::vector<ComponentRef> m_senders;  // handlers may open windows that raise events too
   std::vector<std::unique_ptr<Control>> m_graveyard;  // destroyed, freed once GTK lets go
   int m_nextId = 1;
+  std::thread m_httpLoader;
+
+  void LoadHttp() {
+    if (!m_httpLoader.joinable()) m_httpLoader = std::thread(gtk::PrepareHttp);
+  }
 };
 
 void GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
@@ -259,6 +268,8 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
   if (still && !still->closed) {
     still->loop = Glib::MainLoop::create();
     still->window->show();
+    // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
+    Glib::signal_timeout().connect_once(sigc::mem_fun(*this, &GtkPlatform::LoadHttp), 500);
     still->loop->run();
   }
   Discard(id);

@@ -3,10 +3,11 @@
 #include "platform/gtk/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
+#include <cstdio>
 #include <memory>
-#include <mutex>
 
 namespace kivo::gtk {
 namespace {
@@ -37,36 +38,79 @@ std::string WebScheme(const std::string& address) {
   return scheme == "http" || scheme == "https" ? scheme : "";
 }
 
+// libcurl and the TLS libraries below it take about 10 ms to load, which start-up need not
+// wait for: the program links none of it and loads it on first use (or from PrepareHttp).
+struct Curl {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  bool ready = false;
+};
+
+template <typename Fn>
+bool Symbol(void* library, const char* name, Fn& fn) {
+  fn = reinterpret_cast<Fn>(dlsym(library, name));
+  return fn != nullptr;
+}
+
+Curl LoadCurl() {
+  Curl api;
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);  // never closed
+  if (!library) {
+    std::fprintf(stderr, "kivo: no HTTP: %s\n", dlerror());
+    return api;
+  }
+  api.ready = Symbol(library, "curl_global_init", api.globalInit) &&
+              Symbol(library, "curl_easy_init", api.easyInit) &&
+              Symbol(library, "curl_easy_setopt", api.easySetopt) &&
+              Symbol(library, "curl_easy_perform", api.easyPerform) &&
+              Symbol(library, "curl_easy_cleanup", api.easyCleanup) &&
+              api.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!api.ready) std::fprintf(stderr, "kivo: no HTTP: libcurl.so.4 is incomplete\n");
+  return api;
+}
+
+const Curl& Api() {
+  static const Curl api = LoadCurl();  // one load, whichever thread comes first
+  return api;
+}
+
 }  // namespace
+
+void PrepareHttp() {
+  (void)Api();
+}
 
 std::string HttpGet(const std::string& address, const ProxyList& proxy, const HttpLimits& limits) {
   std::string scheme = WebScheme(address);
   if (scheme.empty()) return "";
-  static std::once_flag globalInit;
-  std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  const Curl& api = Api();
+  if (!api.ready) return "";
 
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(api.easyInit(), api.easyCleanup);
   if (!curl) return "";
   CURL* c = curl.get();
   Sink sink;
   sink.maxBytes = limits.maxBodyBytes;
   std::string proxyUri = proxy.UriFor(scheme);  // "" also turns off http_proxy from the env
 
-  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, limits.maxRedirects);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(c, CURLOPT_USERAGENT, "kivo-browser/1.2.55");
-  curl_easy_setopt(c, CURLOPT_PROXY, proxyUri.c_str());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteCb);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  if (curl_easy_perform(c) != CURLE_OK) return "";
+  api.easySetopt(c, CURLOPT_URL, address.c_str());
+  api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  api.easySetopt(c, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easySetopt(c, CURLOPT_MAXREDIRS, limits.maxRedirects);
+  api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+  api.easySetopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  api.easySetopt(c, CURLOPT_USERAGENT, "kivo-browser/1.2.55");
+  api.easySetopt(c, CURLOPT_PROXY, proxyUri.c_str());
+  api.easySetopt(c, CURLOPT_WRITEFUNCTION, WriteCb);
+  api.easySetopt(c, CURLOPT_WRITEDATA, &sink);
+  if (api.easyPerform(c) != CURLE_OK) return "";
   return std::move(sink.body);
 }
 

@@ -22,4 +22,7 @@ struct HttpLimits {
 std::string HttpGet(const std::string& address, const ProxyList& proxy,
                     const HttpLimits& limits = {});
 
+// Loads libcurl now (safe from any thread): the first GET then does not wait for it.
+void PrepareHttp();
+
 }  // namespace kivo::gtk

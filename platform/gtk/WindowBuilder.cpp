@@ -25,6 +25,7 @@ namespace {
 
 struct Builder {
   WindowInstance& w;
+  std::unique_ptr<BrowseBox> firstBox;  // made before the other controls, already starting
   Gtk::MenuBar* menuBar = nullptr;
   std::map<std::string, int> units;  // control name -> unit
 
@@ -77,7 +78,7 @@ void Builder::Add(const ControlDesc& d) {
   if (k == "browse") {
     if (!w.browseStack)
       w.stackRect = {d.Int("left"), d.Int("top"), d.Int("width"), d.Int("height")};
-    units[d.name] = AddBrowseBox(w, d.name).unit;
+    units[d.name] = AddBrowseBox(w, d.name, std::move(firstBox)).unit;
     return;
   }
   auto owned = std::make_unique<Control>();
@@ -268,7 +269,7 @@ void Identify(Gtk::Widget& widget, const std::string& name) {
     atk_object_set_accessible_id(a, name.c_str());
 }
 
-Control& AddBrowseBox(WindowInstance& w, const std::string& name) {
+Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_ptr<BrowseBox> box) {
   if (!w.browseStack) {
     w.browseStack = Gtk::manage(new Gtk::Stack);
     w.browseStack->set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
@@ -279,7 +280,7 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name) {
   c->unit = static_cast<int>(w.units.size());
   c->kind = "browse";
   c->name = name;
-  c->box = std::make_unique<BrowseBox>();
+  c->box = box ? std::move(box) : std::make_unique<BrowseBox>();
   Gtk::Widget& view = c->box->Widget();
   Identify(view, name);
   w.browseStack->add(view);
@@ -300,6 +301,14 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name) {
 
 std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk::Window* owner,
                                             RaiseFn raise) {
+  // A web process takes longer to start than the whole window takes to build: the first page's
+  // process starts before anything else, and the window is built meanwhile.
+  std::unique_ptr<BrowseBox> firstBox;
+  if (std::any_of(desc.controls.begin(), desc.controls.end(),
+                  [](const ControlDesc& c) { return c.kind == "browse"; })) {
+    firstBox = std::make_unique<BrowseBox>();
+    firstBox->StartWebProcess();
+  }
   auto inst = std::make_unique<WindowInstance>();
   WindowInstance& w = *inst;
   w.id = id;
@@ -330,7 +339,7 @@ std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk:
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
   w.client =
       Gtk::manage(new ClientArea(d.Int("width") - kFrameWidth, d.Int("height") - kFrameHeight));
-  Builder b{w, nullptr, {}};
+  Builder b{w, std::move(firstBox), nullptr, {}};
   for (const auto& c : desc.controls) b.Add(c);
   if (b.menuBar) {
     column->pack_start(*b.menuBar, false, false);

@@ -201,6 +201,32 @@ TEST_F(BrowseBoxTest, LoadsBareHostAddressAndReportsTitleOnce) {
   Shot("browsebox-loaded");
 }
 
+// The box the window starts with gets its web process while the rest is built; that must leave
+// no trace a user or a handler could see: no event, no address, nothing to go back to.
+TEST_F(BrowseBoxTest, WebProcessStartedAheadLeavesNoPageBehind) {
+  const std::map<pid_t, bool> before = WebProcesses();
+  auto started = [&] {
+    std::vector<pid_t> fresh;
+    for (const auto& entry : WebProcesses())
+      if (!before.count(entry.first)) fresh.push_back(entry.first);
+    return fresh;
+  };
+  m_box->StartWebProcess();
+  ASSERT_TRUE(RunUntil([&] { return !started().empty(); }, kLoadMs));
+  const std::vector<pid_t> ahead = started();
+  Settle(600);  // longer than a page without a title waits for its title event
+  EXPECT_EQ(m_box->Address(), "");
+  EXPECT_TRUE(m_titles.empty());
+
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  m_box->StartWebProcess();  // a box with a page is left alone
+  m_box->Back();
+  Settle(800);
+  EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
+  EXPECT_EQ(m_titles, std::vector<std::string>{"第一页"});
+  EXPECT_EQ(started(), ahead);  // the page went into the process started for it
+}
+
 TEST_F(BrowseBoxTest, PagesWithoutTitleStillGiveOneTitleEvent) {
   m_box->Load(m_server.Url("/untitled"));
   ASSERT_TRUE(RunUntil([&] { return m_titles.size() == 1; }, kLoadMs));
