@@ -3,8 +3,7 @@
 
 #include <gdkmm/pixbufloader.h>
 
-#include <cstdint>
-#include <cstdlib>
+#include <string_view>
 
 namespace kivo::gtk {
 namespace {
@@ -15,46 +14,38 @@ bool IsCutPng(const std::string& bytes) {
   return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && bytes.find("IEND") == std::string::npos;
 }
 
-uint32_t Le16(const std::string& b, size_t at) {
-  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
-}
-uint32_t Be32(const std::string& b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
-         static_cast<uint8_t>(b[at + 1]) << 16 | static_cast<uint8_t>(b[at + 2]) << 8 |
-         static_cast<uint8_t>(b[at + 3]);
-}
-int64_t Le32(const std::string& b, size_t at) {
-  return static_cast<int32_t>(Le16(b, at) | Le16(b, at + 2) << 16);
+// The decoder for the kinds of picture sites use as icons, by their first bytes; "" for any
+// other body. Decoders of other kinds never see what a site sends: some of them allocate and
+// fill what a tiny header claims (an 82-byte TGA took 20 s).
+const char* IconKind(const std::string& b) {
+  if (b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return "png";
+  if (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0) return "gif";
+  if (b.compare(0, 3, "\xff\xd8\xff") == 0) return "jpeg";
+  if (b.compare(0, 2, "BM") == 0) return "bmp";
+  if (b.compare(0, 4, std::string("\0\0\1\0", 4)) == 0 ||
+      b.compare(0, 4, std::string("\0\0\2\0", 4)) == 0)
+    return "ico";  // icons and cursors
+  if (b.substr(0, 4096).find("<svg") != std::string::npos) return "svg";
+  return "";
 }
 
-// Some decoders take the size an image claims at its word and allocate all of it before
-// scaling (a 68-byte GIF can claim 43690 x 43690); no icon is larger than this.
-constexpr int64_t kLargestSide = 4096;
-
-bool ClaimsHugeSize(const std::string& b) {
-  int64_t w = 0, h = 0;
-  if (b.size() >= 10 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0)) {
-    w = Le16(b, 6);
-    h = Le16(b, 8);
-  } else if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-    w = Be32(b, 16);
-    h = Be32(b, 20);
-  } else if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
-    w = Le32(b, 18);
-    h = Le32(b, 22);
-  }
-  return std::abs(w) > kLargestSide || std::abs(h) > kLargestSide;
-}
+// No icon is larger than this; a decoder told of a larger size is told to stop before it
+// allocates (a 68-byte GIF can claim 43690 x 43690).
+constexpr int kLargestSide = 4096;
 
 }  // namespace
 
 Glib::RefPtr<Gdk::Pixbuf> DecodeIcon16(const std::string& bytes) {
-  if (bytes.empty() || IsCutPng(bytes) || ClaimsHugeSize(bytes)) return {};
+  const char* kind = IconKind(bytes);
+  if (!*kind || IsCutPng(bytes)) return {};
   try {
-    auto loader = Gdk::PixbufLoader::create();
-    // Decoding straight at 16x16 keeps a huge SVG or JPEG from filling memory first.
-    loader->signal_size_prepared().connect([&loader](int width, int height) {
-      if (width != 16 || height != 16) loader->set_size(16, 16);
+    auto loader = Gdk::PixbufLoader::create(kind);
+    const bool drawn = std::string_view(kind) == "svg";  // drawn at any size for free
+    loader->signal_size_prepared().connect([&loader, drawn](int width, int height) {
+      if (!drawn && (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide))
+        loader->set_size(0, 0);  // the decoders' sign to allocate nothing more
+      else if (width != 16 || height != 16)
+        loader->set_size(16, 16);  // straight at 16x16: a big JPEG never fills memory first
     });
     try {
       loader->write(reinterpret_cast<const guint8*>(bytes.data()), bytes.size());

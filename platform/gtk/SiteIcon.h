@@ -1,4 +1,4 @@
-// Decodes image bytes (ico, png, gif, jpeg, bmp, svg, ...) into a 16x16 picture.
+// Decodes a site icon (ico, png, gif, jpeg, bmp or svg) into a 16x16 picture.
 #pragma once
 
 #include <gdkmm/pixbuf.h>
@@ -7,7 +7,7 @@
 
 namespace kivo::gtk {
 
-// Null when the bytes are no image this machine can decode.
+// Null when the bytes are none of those kinds, do not decode, or claim a side over 4096 px.
 Glib::RefPtr<Gdk::Pixbuf> DecodeIcon16(const std::string& bytes);
 
 }  // namespace kivo::gtk

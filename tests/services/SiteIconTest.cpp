@@ -1,6 +1,12 @@
 // Site icons: real image bytes of each kind, and bytes that are no image.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -63,7 +69,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DecodeIconTest,
                                          ImageCase{"Ico", [] { return Encoded("ico", 32); }},
                                          ImageCase{"Bmp", [] { return Encoded("bmp", 48); }},
                                          ImageCase{"Jpeg", [] { return Encoded("jpeg", 64); }},
-                                         ImageCase{"Svg", [] { return kSvg; }}),
+                                         ImageCase{"Svg", [] { return kSvg; }},
+                                         ImageCase{"SvgClaimingHugeSize",
+                                                   [] {
+                                                     std::string svg = kSvg;
+                                                     const std::string size =
+                                                         "width='64' height='64'";
+                                                     svg.replace(svg.find(size), size.size(),
+                                                                 "width='99999' height='99999' "
+                                                                 "viewBox='0 0 64 64'");
+                                                     return svg;
+                                                   }}),
                          [](const testing::TestParamInfo<ImageCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -99,6 +115,95 @@ INSTANTIATE_TEST_SUITE_P(
                                 return png.substr(0, png.size() - 20);
                               }},
                     ImageCase{"PngSignatureOnly", [] { return std::string("\x89PNG\r\n\x1a\n"); }}),
+    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+// Bodies of a few dozen bytes whose headers claim 60000 x 60000 pixels (or more).
+std::string Bytes(std::initializer_list<int> bytes, size_t size = 0) {
+  std::string out;
+  for (int b : bytes) out += static_cast<char>(b);
+  out.resize(std::max(out.size(), size), '\0');
+  return out;
+}
+
+std::string HugeTga() {
+  std::string b = Bytes({0, 0, 2}, 18 + 64);
+  b[12] = b[13] = b[14] = b[15] = '\xff';
+  b[16] = 32;
+  b[17] = 0x28;
+  return b;
+}
+
+std::string HugeBmp() {
+  std::string b = Bytes({'B', 'M'}, 54 + 16);
+  b[10] = 54;
+  b[14] = 40;
+  b[18] = b[22] = '\x60';
+  b[19] = b[23] = '\xea';
+  b[26] = 1;
+  b[28] = 32;
+  return b;
+}
+
+std::string HugePng() {
+  std::string b =
+      Bytes({0x89, 'P', 'N', 'G',  '\r', '\n', 0x1a, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+             'R',  0,   0,   0xea, 0x60, 0,    0,    0xea, 0x60, 8, 6, 0,  0,   0});
+  return b + "\0\0\0\0" + std::string("\0\0\0\0IEND", 8);
+}
+
+// Peak address space of this process, in KiB.
+long PeakKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmPeak:", 0) == 0) return std::atol(line.c_str() + 7);
+  return -1;
+}
+
+class HostileIconTest : public testing::TestWithParam<ImageCase> {};
+
+// Decoded in a child of its own, whose peak address space starts at what it inherits: no icon,
+// no more than 64 MiB reserved, within a second.
+TEST_P(HostileIconTest, GivesNoPictureAtOnceAndAllocatesNothingBig) {
+  const std::string body = GetParam().bytes();
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const long before = PeakKib();
+    const auto start = std::chrono::steady_clock::now();
+    const bool icon = static_cast<bool>(DecodeIcon16(body));
+    const auto took = std::chrono::steady_clock::now() - start;
+    const long grew = PeakKib() - before;
+    std::fprintf(stderr, "%s: icon %d, peak +%ld KiB, %lld ms\n", GetParam().name, icon, grew,
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    _exit((icon ? 1 : 0) | (grew > 64 * 1024 ? 2 : 0) | (took > std::chrono::seconds(1) ? 4 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: gave an icon, 2: reserved memory, 4: took long";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HostileIconTest,
+    testing::Values(ImageCase{"Tga", HugeTga},
+                    ImageCase{"Pnm",
+                              [] { return std::string("P6\n60000 60000\n255\n\x01\x02\x03"); }},
+                    ImageCase{"Xpm",
+                              [] {
+                                return std::string(
+                                    "/* XPM */\nstatic char *x[] = {\n\"60000 60000 1 1\",\n"
+                                    "\"a c #ff0000\",\n\"aaaa\"};\n");
+                              }},
+                    ImageCase{"Gif",
+                              [] {
+                                return Bytes({'G',  'I',  'F', '8', '9',  'a',  0xaa, 0xaa, 0xaa,
+                                              0xaa, 0x80, 0,   0,   0,    0,    0,    0,    0,
+                                              0,    0x2c, 0,   0,   0,    0,    0xaa, 0xaa, 0xaa,
+                                              0xaa, 0,    2,   2,   0x44, 0x01, 0,    0x3b});
+                              }},
+                    ImageCase{"Bmp", HugeBmp}, ImageCase{"Png", HugePng}),
     [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
