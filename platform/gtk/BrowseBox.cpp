@@ -99,10 +99,12 @@ Gtk::Widget& BrowseBox::Widget() {
 }
 
 void BrowseBox::StartWebProcess() {
-  // A script, unlike a load, starts the process without a page or an entry in the history.
+  // A message to the page starts its process, as a load would, but leaves no page and no
+  // entry in the history behind (and, unlike a script, wakes no JavaScript engine in this
+  // process). Nothing in the page listens for it.
   if (!webkit_web_view_get_uri(m_impl->view))
-    webkit_web_view_evaluate_javascript(m_impl->view, "0", -1, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+    webkit_web_view_send_message_to_page(
+        m_impl->view, webkit_user_message_new("kivo.start", nullptr), nullptr, nullptr, nullptr);
 }
 
 void BrowseBox::Load(const std::string& address) {
