@@ -51,6 +51,14 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
   return true;
 }
 
+// Whether the window named after a window description is on screen with the focus.
+inline bool ActiveWindow(const std::string& window) {
+  for (auto* top : Gtk::Window::list_toplevels())
+    if (top->get_name() == gtk::ToUtf8(window) && top->get_mapped() && top->is_active())
+      return true;
+  return false;
+}
+
 // Once the window's loop runs: calls script, then closes the window. A deadline closes it
 // too, so a stuck script fails instead of hanging.
 class Scripted {
@@ -60,6 +68,9 @@ class Scripted {
     p.Bind(window, "", Event::Created, [&p, window, script](const EventArgs&) {
       Glib::signal_timeout().connect_once(
           [&p, window, script] {
+            // Focus events flow only once the window manager has given the window the focus;
+            // a loaded machine may take a while.
+            WaitFor([&] { return ActiveWindow(window); }, 10000);
             script();
             Pump(100);
             p.CloseWindow(p.Find(window, ""));

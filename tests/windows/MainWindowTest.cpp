@@ -172,7 +172,9 @@ TEST(MainWindow, HandPointerOnlyWhereDescribed) {
       int sx = 0, sy = 0;
       ScreenPoint(*button, 5, 5, sx, sy);
       Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
-      Pump(200);
+      // The pointer's cursor is set as the button sees the pointer come in.
+      ASSERT_TRUE(
+          WaitFor([&] { return bool(button->get_state_flags() & Gtk::STATE_FLAG_PRELIGHT); }));
       GdkCursor* cursor = gdk_window_get_cursor(button->get_event_window()->gobj());
       EXPECT_EQ(cursor != nullptr, t.hand);
       if (cursor) {
