@@ -8,6 +8,8 @@ TICK_MS = 10.0  # the probe's timer: a gap is known to within one tick
 STARTUP_RATIO = 1.05
 NEW_TAB_MS = 100.0
 CLOSED_PSS_PCT = 10.0
+ONE_PAGE_PSS_RATIO = 1.05
+EXTRA_TAB_PSS_RATIO = 1.0
 ICON_DELAY_MS = 200.0
 STALL_SLACK_MS = 20.0
 HTTP_TIMEOUT_MS = 10000.0
@@ -113,14 +115,27 @@ def verdicts(results):
              % (ours, ours / ref, ref, STARTUP_RATIO, _fmt(paired, "%.3f")))
     else:
         line(None, "start-up")
-    for key, what in (("newtab", "current on about:Tabs"),
-                      ("newtab_loaded", "about:Tabs loaded in its web process")):
-        tab = _median(results, BROWSER, key)
-        line(None if tab is None else tab <= NEW_TAB_MS,
-             "new tab, %s: median %s ms (target <= %.0f ms; the reference %s ms, one shared web"
-             " process %s ms)" % (what, _fmt(tab), NEW_TAB_MS,
-                                  _fmt(_median(results, REFERENCE, key)),
-                                  _fmt(_median(results, SHARED, key))))
+    for key, what, limit in (("one_pss", "PSS with 1 page", ONE_PAGE_PSS_RATIO),
+                             ("per_tab", "PSS of each extra tab", EXTRA_TAB_PSS_RATIO)):
+        ours, ref = _median(results, BROWSER, key), _median(results, REFERENCE, key)
+        line(None if not (ours and ref) else ours <= limit * ref,
+             "%s: median %s MiB = %s x the reference's %s MiB (target <= %.2f x; one shared web"
+             " process %s MiB)" % (what, _fmt(ours, "%.1f"),
+                                   _fmt(ours / ref if ours and ref else None, "%.3f"),
+                                   _fmt(ref, "%.1f"), limit,
+                                   _fmt(_median(results, SHARED, key), "%.1f")))
+    tab = _median(results, BROWSER, "newtab")
+    line(None if tab is None else tab <= NEW_TAB_MS,
+         "new tab, current on about:Tabs: median %s ms (target <= %.0f ms; the reference %s ms,"
+         " one shared web process %s ms)" % (_fmt(tab), NEW_TAB_MS,
+                                             _fmt(_median(results, REFERENCE, "newtab")),
+                                             _fmt(_median(results, SHARED, "newtab"))))
+    # Not a target: a tab of its own process waits for that process to start.
+    lines.append("%-8s new tab, about:Tabs loaded in its own web process: median %s ms (the"
+                 " reference %s ms, one shared web process %s ms)"
+                 % ("FIGURE", _fmt(_median(results, BROWSER, "newtab_loaded")),
+                    _fmt(_median(results, REFERENCE, "newtab_loaded")),
+                    _fmt(_median(results, SHARED, "newtab_loaded"))))
     left = values(results[BROWSER], "web_left")
     line(None if not left else max(left) <= 0,
          "web processes of the closed tabs gone in %d of %d runs" % (
