@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 
 namespace kivo::gtk {
 
@@ -56,15 +57,32 @@ std::string KindCss(const std::string& kind) {
   return "";
 }
 
-Glib::RefPtr<Gtk::CssProvider> AddCss(Gtk::Widget& widget, const std::string& css) {
+namespace {
+
+Glib::RefPtr<Gtk::CssProvider> Parsed(const std::string& css) {
   auto provider = Gtk::CssProvider::create();
   try {
     provider->load_from_data(css);
   } catch (const Glib::Error& e) {
     std::cerr << "kivo: css: " << e.what() << '\n';
   }
+  return provider;
+}
+
+}  // namespace
+
+Glib::RefPtr<Gtk::CssProvider> AddCss(Gtk::Widget& widget, const std::string& css) {
+  auto provider = Parsed(css);
   widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   return provider;
+}
+
+void AddFixedCss(Gtk::Widget& widget, const std::string& css) {
+  // A handful of distinct rules, kept for the program's life.
+  static std::map<std::string, Glib::RefPtr<Gtk::CssProvider>> parsed;
+  Glib::RefPtr<Gtk::CssProvider>& provider = parsed[css];
+  if (!provider) provider = Parsed(css);
+  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 std::string ColorCss(const std::string& node, int bgr) {

@@ -1,5 +1,5 @@
-// CSS for the controls, one provider per widget: the theme's sizes give way to the
-// described ones, and fonts and colours come from the window descriptions.
+// CSS for the controls, added to each widget's own style context: the theme's sizes give way
+// to the described ones, and fonts and colours come from the window descriptions.
 #pragma once
 
 #include <gtkmm/cssprovider.h>
@@ -19,6 +19,10 @@ std::string KindCss(const std::string& kind);
 
 // Adds css to the widget's own style context; returns the provider so it can be reloaded.
 Glib::RefPtr<Gtk::CssProvider> AddCss(Gtk::Widget& widget, const std::string& css);
+
+// Adds rules that never change; every widget with the same rules shares one parsed provider
+// (the tab strip gives each new tab the same ones).
+void AddFixedCss(Gtk::Widget& widget, const std::string& css);
 
 // A text colour rule from a 0x00BBGGRR value for the node name (entry, label, button, ...).
 std::string ColorCss(const std::string& node, int bgr);

@@ -66,7 +66,7 @@ void TabStrip::Insert(int index, const std::string& caption, const std::string& 
   // Let the label shrink: the box, not the text, decides the tab's width.
   tab->label.set_width_chars(1);
   tab->label.set_max_width_chars(1);
-  AddCss(tab->label, "label { " + m_labelCss + " }");
+  AddFixedCss(tab->label, "label { " + m_labelCss + " }");
   tab->image.set_size_request(16, 16);
   tab->box.pack_start(tab->image, false, false);
   tab->box.pack_start(tab->label, true, true);

@@ -112,7 +112,7 @@ void Builder::Add(const ControlDesc& d) {
   std::string css = KindCss(k);
   if (k != "picture")
     css += " " + FontNode(k) + " { " + FontCss(d.Text("font"), d.Int("fontsize")) + " }";
-  AddCss(*c.widget, css);
+  AddFixedCss(*c.widget, css);
   if (d.Has("color")) SetTextColor(c, d.Int("color"));
   if (!d.Text("tooltip").empty()) c.widget->set_tooltip_text(d.Text("tooltip"));
   Identify(*c.widget, d.name);
