@@ -8,12 +8,6 @@
 namespace kivo::gtk {
 namespace {
 
-// gdk-pixbuf accepts a PNG cut off inside its image data and shows the rows it got; a PNG
-// without its end chunk is a broken download, not an icon.
-bool IsCutPng(const std::string& bytes) {
-  return bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && bytes.find("IEND") == std::string::npos;
-}
-
 // The decoder for the kinds of picture sites use as icons, by their first bytes; "" for any
 // other body. Decoders of other kinds never see what a site sends: some of them allocate and
 // fill what a tiny header claims (an 82-byte TGA took 20 s).
@@ -36,11 +30,14 @@ constexpr int kLargestSide = 4096;
 }  // namespace
 
 Glib::RefPtr<Gdk::Pixbuf> DecodeIcon16(const std::string& bytes) {
-  const char* kind = IconKind(bytes);
-  if (!*kind || IsCutPng(bytes)) return {};
+  const std::string_view kind = IconKind(bytes);
+  if (kind.empty()) return {};
+  // gdk-pixbuf accepts a PNG cut off inside its image data and shows the rows it got; a PNG
+  // without its end chunk is a broken download, not an icon.
+  if (kind == "png" && bytes.find("IEND") == std::string::npos) return {};
   try {
-    auto loader = Gdk::PixbufLoader::create(kind);
-    const bool drawn = std::string_view(kind) == "svg";  // drawn at any size for free
+    auto loader = Gdk::PixbufLoader::create(std::string(kind));
+    const bool drawn = kind == "svg";  // drawn at any size for free
     loader->signal_size_prepared().connect([&loader, drawn](int width, int height) {
       if (!drawn && (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide))
         loader->set_size(0, 0);  // the decoders' sign to allocate nothing more
