@@ -5,7 +5,9 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -84,6 +86,10 @@ void PrepareHttp() {
 }
 
 std::string HttpGet(const std::string& address, const ProxyList& proxy, const HttpLimits& limits) {
+  // The limit holds for the whole call, which blocks the GUI thread: loading libcurl (when
+  // the preload has not finished yet) and setting up count against it, not only the transfer.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.totalTimeoutMs);
   std::string scheme = WebScheme(address);
   if (scheme.empty()) return "";
   const Curl& api = Api();
@@ -98,8 +104,12 @@ std::string HttpGet(const std::string& address, const ProxyList& proxy, const Ht
 
   api.easySetopt(c, CURLOPT_URL, address.c_str());
   api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
-  api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  api.easySetopt(c, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  const long leftMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now())
+                                            .count());
+  if (leftMs <= 0) return "";
+  api.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, std::min(limits.connectTimeoutMs, leftMs));
+  api.easySetopt(c, CURLOPT_TIMEOUT_MS, leftMs);
   api.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   api.easySetopt(c, CURLOPT_MAXREDIRS, limits.maxRedirects);
   api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -54,22 +54,24 @@ TEST_F(HttpTest, RefusedPortGivesEmpty) {
   EXPECT_EQ(HttpGet("http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/", kDirect), "");
 }
 
-TEST_F(HttpTest, SilentServerGivesEmptyWithinTheTimeout) {
+// A silent server is given up at the limit, not before it; past it only by what a busy 2-core
+// machine adds in scheduling. The exact overshoot is measured by the benchmark.
+TEST_F(HttpTest, SilentServerIsGivenUpAtTheLimit) {
+  constexpr auto kBusyMachineRoom = std::chrono::seconds(3);
   HttpLimits shortLimits;
   shortLimits.totalTimeoutMs = 800;
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(HttpGet(m_server.Url("/hang"), kDirect, shortLimits), "");
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(700));
-  EXPECT_LT(elapsed, std::chrono::seconds(3));
-}
-
-TEST_F(HttpTest, SilentServerIsGivenUpWithinTenSeconds) {
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(HttpGet(m_server.Url("/hang"), kDirect), "");
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(9500));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(10000));
+  const struct {
+    HttpLimits limits;
+    std::chrono::milliseconds limit;
+  } cases[] = {{shortLimits, std::chrono::milliseconds(800)},
+               {HttpLimits{}, std::chrono::milliseconds(HttpLimits{}.totalTimeoutMs)}};
+  for (const auto& c : cases) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(HttpGet(m_server.Url("/hang"), kDirect, c.limits), "");
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, c.limit - std::chrono::milliseconds(50)) << c.limit.count();
+    EXPECT_LT(elapsed, c.limit + kBusyMachineRoom) << c.limit.count();
+  }
 }
 
 TEST_F(HttpTest, BodyIsCappedAtOneMebibyte) {

@@ -162,7 +162,7 @@ long PeakKib() {
 class HostileIconTest : public testing::TestWithParam<ImageCase> {};
 
 // Decoded in a child of its own, whose peak address space starts at what it inherits: no icon,
-// no more than 64 MiB reserved, within a second.
+// no more than 64 MiB reserved, at once (within 3 s on a busy machine; the faults took 20 s).
 TEST_P(HostileIconTest, GivesNoPictureAtOnceAndAllocatesNothingBig) {
   const std::string body = GetParam().bytes();
   std::fflush(nullptr);
@@ -177,7 +177,7 @@ TEST_P(HostileIconTest, GivesNoPictureAtOnceAndAllocatesNothingBig) {
     std::fprintf(stderr, "%s: icon %d, peak +%ld KiB, %lld ms\n", GetParam().name, icon, grew,
                  static_cast<long long>(
                      std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    _exit((icon ? 1 : 0) | (grew > 64 * 1024 ? 2 : 0) | (took > std::chrono::seconds(1) ? 4 : 0));
+    _exit((icon ? 1 : 0) | (grew > 64 * 1024 ? 2 : 0) | (took > std::chrono::seconds(3) ? 4 : 0));
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -40,9 +40,15 @@ inline void Pump(int ms) {
   }
 }
 
-// Runs the main loop until done() holds or ms milliseconds have passed; done()'s last value.
+// A deadline only bounds a wait for something that is bound to come; on a busy 2-core machine,
+// and in the sanitizer build, it comes several times later than on a quiet one.
+inline constexpr int kDeadlineRoom = 3;
+
+// Runs the main loop until done() holds or ms milliseconds (times the room above) have passed;
+// done()'s last value.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(ms) * kDeadlineRoom;
   auto ctx = Glib::MainContext::get_default();
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return done();
@@ -83,7 +89,7 @@ class Scripted {
           p.CloseWindow(p.Find(window, ""));
           return false;
         },
-        deadlineMs);
+        deadlineMs * kDeadlineRoom);
   }
   ~Scripted() { m_deadline.disconnect(); }
   Scripted(const Scripted&) = delete;

@@ -42,9 +42,9 @@ TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
         return client->get_allocated_width() == size.width - 8 &&
                client->get_allocated_height() == size.height - 32;
       }));
-      Pump(200);
-      EXPECT_GT(seen.size(), before);
-      EXPECT_EQ(seen.back(), std::make_pair(size.width, size.height));
+      EXPECT_TRUE(WaitFor([&] {
+        return seen.size() > before && seen.back() == std::make_pair(size.width, size.height);
+      })) << (seen.empty() ? 0 : seen.back().first) << "x" << (seen.empty() ? 0 : seen.back().second);
       EXPECT_EQ(p->GetInt(w, Prop::Width), size.width);
       EXPECT_EQ(p->GetInt(w, Prop::Height), size.height);
       const Gdk::Rectangle r = RectIn(*status, *client);
@@ -68,11 +68,11 @@ TEST(MainWindow, MaximizeRaisesResizedWithTheNewSize) {
     p->Maximize(Ref(*p, ""));
     auto* window = dynamic_cast<Gtk::Window*>(FindWidget(kMain, "MainWindow"));
     ASSERT_TRUE(WaitFor([&] { return window->is_maximized(); }));
-    Pump(300);
     const int screenW = window->get_screen()->get_width();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().first, screenW + 8) << "the client area spans the screen";
-    EXPECT_GT(seen.back().second, 474);
+    // The Resized with the new size comes once GTK has allocated it.
+    EXPECT_TRUE(WaitFor([&] {
+      return !seen.empty() && seen.back().first == screenW + 8 && seen.back().second > 474;
+    })) << "the client area spans the screen";
   });
   EXPECT_EQ(p->Run(kMain), 0);
 }
