@@ -11,7 +11,7 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   librsvg2-common librsvg2-bin fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
   xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3
 
-.PHONY: all build deps run test clean test-asan fuzz bench
+.PHONY: all build deps run test test-unit clean test-asan fuzz bench
 
 # Installs those of the given Debian packages that are missing (through sudo when not root).
 define install_missing
@@ -45,6 +45,10 @@ run: deps build
 
 test: deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS)
+
+# The fast set: the handlers on the double and the adapter's quick services, no display.
+test-unit: deps build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS) -L unit
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -2,6 +2,8 @@
 # Runs a command under a private X display, window manager and D-Bus session bus, and ends
 # all three afterwards, so GUI tests can run side by side and leave nothing running.
 set -u
+# Listing a test executable's cases needs no display.
+case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!

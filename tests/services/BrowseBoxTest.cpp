@@ -418,8 +418,9 @@ int main(int argc, char** argv) {
                            "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
     unsetenv(name);
   }
+  testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
   Gtk::Main kit(argc, argv);
   kivo::gtk::ConfigureSandbox();
-  testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

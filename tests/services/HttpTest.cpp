@@ -55,23 +55,15 @@ TEST_F(HttpTest, RefusedPortGivesEmpty) {
 }
 
 // A silent server is given up at the limit, not before it; past it only by what a busy 2-core
-// machine adds in scheduling. The exact overshoot is measured by the benchmark.
+// machine adds in scheduling (the default limit: HttpLimitTest.cpp).
 TEST_F(HttpTest, SilentServerIsGivenUpAtTheLimit) {
-  constexpr auto kBusyMachineRoom = std::chrono::seconds(3);
   HttpLimits shortLimits;
   shortLimits.totalTimeoutMs = 800;
-  const struct {
-    HttpLimits limits;
-    std::chrono::milliseconds limit;
-  } cases[] = {{shortLimits, std::chrono::milliseconds(800)},
-               {HttpLimits{}, std::chrono::milliseconds(HttpLimits{}.totalTimeoutMs)}};
-  for (const auto& c : cases) {
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(HttpGet(m_server.Url("/hang"), kDirect, c.limits), "");
-    auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, c.limit - std::chrono::milliseconds(50)) << c.limit.count();
-    EXPECT_LT(elapsed, c.limit + kBusyMachineRoom) << c.limit.count();
-  }
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HttpGet(m_server.Url("/hang"), kDirect, shortLimits), "");
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(750));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(800) + test::kBusyMachineRoom);
 }
 
 TEST_F(HttpTest, BodyIsCappedAtOneMebibyte) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace kivo::test {
+
+// What a busy 2-core machine (or the sanitizer build) may add to a time-out in scheduling;
+// the exact figures are measured by the benchmark.
+inline constexpr std::chrono::milliseconds kBusyMachineRoom{3000};
 
 struct Request {
   std::string line;  // "GET /a HTTP/1.1", or "GET http://h/a HTTP/1.1" at a proxy
