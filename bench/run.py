@@ -151,13 +151,17 @@ def main():
     print()
     print(report.table(bench.results))
     print()
-    print(report.verdicts(bench.results))
+    text, unmet = report.verdicts(bench.results)
+    print(text)
     if bench.errors:
         print()
         print("%d launches failed:" % len(bench.errors))
         for e in bench.errors:
             print("  " + e.replace("\n", "\n    "))
-    return 0 if not bench.errors else 1
+    if unmet:
+        print()
+        print("%d target%s not met" % (unmet, "" if unmet == 1 else "s"))
+    return 0 if not bench.errors and not unmet else 1
 
 
 if __name__ == "__main__":

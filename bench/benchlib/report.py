@@ -101,10 +101,14 @@ def _median(results, name, key):
 
 
 def verdicts(results):
-    """One line per target: met or not, with the figure that decides it."""
+    """One line per target: met or not, with the figure that decides it; and how many were
+    not met."""
     lines = []
+    unmet = []
 
     def line(ok, text):
+        if ok is False:
+            unmet.append(text)
         lines.append("%-8s %s" % ("no data" if ok is None else ("MET" if ok else "NOT MET"), text))
 
     ours, ref = _median(results, BROWSER, "startup"), _median(results, REFERENCE, "startup")
@@ -162,7 +166,7 @@ def verdicts(results):
     if retyped:
         lines.append("NOTE     the browser replaced an address being typed into a new tab %d times"
                      " in %d new tabs (typed again)" % (retyped, typed))
-    return "\n".join(lines)
+    return "\n".join(lines), len(unmet)
 
 
 def _fmt(v, fmt="%.0f"):
