@@ -7,6 +7,9 @@ case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 tmp=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
+session=
+# Ended early (a time-out): the test and the display go too.
+trap '[ -n "$session" ] && kill "$session" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$tmp"; exit 143' TERM INT
 for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 if [ ! -s "$tmp/display" ]; then
   echo "with-display: Xvfb did not start" >&2
@@ -25,7 +28,9 @@ dbus-run-session -- bash -c '
   rc=$?
   kill "$wm" 2>/dev/null
   wait "$wm" 2>/dev/null
-  exit $rc' _ "$@"
+  exit $rc' _ "$@" &
+session=$!
+wait "$session"
 rc=$?
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
