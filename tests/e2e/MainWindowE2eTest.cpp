@@ -155,7 +155,6 @@ TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
   ASSERT_TRUE(shown);
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir + "/Collection.ini"); }, 10000));
   const std::string window = out.substr(0, out.find('\n'));
-  usleep(500000);
   // The user closes it: the window manager asks it to close.
   Xdo("windowactivate --sync " + window);
   Xdo("key --clearmodifiers alt+F4");

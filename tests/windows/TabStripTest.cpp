@@ -109,9 +109,12 @@ TEST(TabStrip, TabsLie143PixelsApartAndAUserChoiceIsReported) {
     const ComponentRef t = p->Find(kMain, G("高级选择夹1"));
     for (int i = 0; i < 3; ++i) p->InsertTab(t, p->TabCount(t) - 1, kNewCaption, 0);
     p->SetCurrentTab(t, 2);
-    Pump(300);
     Gtk::Notebook& nb = Strip();
     ASSERT_EQ(nb.get_n_pages(), 5);
+    // The new tabs have their places once GTK has allocated the last of them.
+    ASSERT_TRUE(WaitFor([&] {
+      return RectIn(TabBox(4), nb).get_x() - RectIn(TabBox(0), nb).get_x() == 143 * 4;
+    }));
     const int x0 = RectIn(TabBox(0), nb).get_x();
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
