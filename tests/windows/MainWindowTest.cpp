@@ -1,5 +1,6 @@
 // The main window's events and properties with real input: resizing, picture buttons, the
 // menu, and the address bar's keys, focus and click-select.
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/gtk/ClientArea.h"
@@ -338,6 +339,18 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
     EXPECT_EQ(p->GetInt(e, Prop::SelLength), 0);
   });
   EXPECT_EQ(p->Run(kMain), 0);
+}
+
+// A start window that no description names: nothing to show, so Run ends at once with a
+// failure and says which on one line.
+TEST(MainWindow, StartWindowWithoutDescriptionFailsWithOneLineOnStderr) {
+  auto p = MakePlatform();
+  testing::internal::CaptureStderr();
+  const int code = p->Run("NoSuchWindow");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("NoSuchWindow"), std::string::npos) << said;
 }
 
 }  // namespace
