@@ -139,7 +139,7 @@ class GtkPlatform final : public Platform, public sigc::trackable {
   }
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override {
     Control* c = Resolve(statusBar);
-    if (!c || c->kind != "status" || part != 0) return;
+    if (!c || c->kind != ControlKind::Status || part != 0) return;
     c->text = text;
     c->label->set_text(gtk::ToUtf8(text));
   }
