@@ -12,10 +12,6 @@
 
 namespace kivo {
 
-ComponentRef Program::CurrentBrowseBox() {
-  return globals.BrowserList.Element(platform.CurrentTab(Main("高级选择夹1")) + 1);
-}
-
 void OnMainWindowCreated(Program& program) {
   program.globals.BrowserList.Append(program.Main("超文本浏览框1"));
   StartWithCommandLine(program);

@@ -1,11 +1,11 @@
-// Program entry: binds the handlers, opens MainWindow and runs until it closes.
-#include "app/Program.h"
+// Program entry: binds the handlers, opens MainWindow and runs until it closes; the exit code
+// is the port's (non-zero when MainWindow cannot be built).
+#include "app/MainWindow.h"
 #include "platform/gtk/GtkPlatform.h"
 
 int main(int argc, char** argv) {
   std::unique_ptr<kivo::Platform> platform = kivo::MakeGtkPlatform(argc, argv);
   kivo::Program program(*platform);
   kivo::BindAllWindows(program);
-  platform->Run(kivo::kMainWindow);
-  return 0;
+  return platform->Run(kivo::kMainWindow);
 }

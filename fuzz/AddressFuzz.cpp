@@ -4,9 +4,9 @@
 // nothing.
 // Input: the typed bytes (GB18030, anything).
 #include "Config.h"
-#include "app/Program.h"
+#include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/Address.h"
+#include "platform/gtk/Address.h"
 #include "platform/gtk/Convert.h"
 #include "tests/support/FakePlatform.h"
 

@@ -4,6 +4,7 @@
 // claims a proxy only when one is installed.
 // Input: title NUL arguments, NUL-separated (no bytes after the title: no arguments).
 #include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Text.h"
 #include "tests/support/FakePlatform.h"

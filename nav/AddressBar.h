@@ -1,7 +1,7 @@
 // The address bar: Enter or the go button loads its text into the current tab.
 #pragma once
 
-#include "app/Program.h"
+#include "core/Program.h"
 
 namespace kivo {
 

@@ -1,7 +1,7 @@
 // The toolbar's back, forward, refresh, stop and home commands.
 #pragma once
 
-#include "app/Program.h"
+#include "core/Program.h"
 
 namespace kivo {
 

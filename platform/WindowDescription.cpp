@@ -2,6 +2,7 @@
 #include "platform/WindowDescription.h"
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace kivo {
@@ -42,6 +43,21 @@ bool NextToken(const std::string& line, size_t& i, std::string& key, std::string
 }
 
 }  // namespace
+
+ControlKind KindNamed(const std::string& word) {
+  static const std::map<std::string, ControlKind> kKinds = {
+      {"window", ControlKind::Window},   {"picture", ControlKind::Picture},
+      {"button", ControlKind::Button},   {"label", ControlKind::Label},
+      {"tlabel", ControlKind::TransparentLabel}, {"edit", ControlKind::Edit},
+      {"group", ControlKind::Group},     {"notebook", ControlKind::Notebook},
+      {"page", ControlKind::Page},       {"tabs", ControlKind::Tabs},
+      {"tab", ControlKind::Tab},         {"browse", ControlKind::Browse},
+      {"status", ControlKind::Status},   {"menu", ControlKind::Menu},
+      {"item", ControlKind::Item},
+  };
+  auto it = kKinds.find(word);
+  return it == kKinds.end() ? ControlKind::Unknown : it->second;
+}
 
 std::string ControlDesc::Text(const std::string& key, const std::string& fallback) const {
   auto it = props.find(key);
@@ -110,7 +126,7 @@ bool ParseWindowDescription(const std::string& text, WindowDesc& out, std::strin
       return false;
     }
     if (!haveWindow) {
-      if (c.kind != "window") {
+      if (c.Kind() != ControlKind::Window) {
         error = "line " + std::to_string(number) + ": the first entry must be the window";
         return false;
       }

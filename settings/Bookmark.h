@@ -1,7 +1,7 @@
 // The single bookmark: offered from the address bar, confirmed in BookmarkWindow, opened back.
 #pragma once
 
-#include "app/Program.h"
+#include "core/Program.h"
 
 namespace kivo {
 

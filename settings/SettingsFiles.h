@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 
 namespace kivo {
 

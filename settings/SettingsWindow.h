@@ -1,7 +1,7 @@
 // SettingsWindow: the home page (typed or from three presets), the bookmark, the version.
 #pragma once
 
-#include "app/Program.h"
+#include "core/Program.h"
 
 namespace kivo {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Program.h"
+#include "core/Program.h"
 
 namespace kivo {
 

@@ -4,7 +4,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/widget.h>
 
-#include "platform/Address.h"
+#include "platform/gtk/Address.h"
 #include "platform/gtk/BrowseBoxImpl.h"
 
 namespace kivo::gtk {

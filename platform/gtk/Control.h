@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/WindowDescription.h"
 #include "platform/gtk/BrowseBox.h"
 #include "platform/gtk/ClientArea.h"
 #include "platform/gtk/TabStrip.h"
@@ -25,7 +26,7 @@ namespace kivo::gtk {
 
 struct Control {
   int unit = 0;
-  std::string kind;  // as in the window description
+  ControlKind kind = ControlKind::Unknown;  // as the window description names it
   std::string name;
   int parent = 0;  // the unit whose top-left this control's position counts from; 0: none
   Rect rect;       // as the handlers see it; a page's is empty (it starts at its notebook's)

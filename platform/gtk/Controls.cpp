@@ -13,13 +13,13 @@ namespace {
 
 bool Shown(WindowInstance& w, const Control& c) {
   if (!c.visible) return false;
-  if (c.kind == "page" && c.notebook && c.notebook->get_current_page() != c.page) return false;
+  if (c.kind == ControlKind::Page && c.notebook && c.notebook->get_current_page() != c.page) return false;
   const Control* parent = c.parent ? w.Unit(c.parent) : nullptr;
   return !parent || Shown(w, *parent);
 }
 
 Rect& RectOf(WindowInstance& w, Control& c) {
-  return c.kind == "browse" ? w.stackRect : c.rect;
+  return c.kind == ControlKind::Browse ? w.stackRect : c.rect;
 }
 
 int SelectedBytes(Gtk::Entry& entry) {
@@ -111,7 +111,7 @@ std::string LabelText(const std::string& text) {
 }
 
 Rect Absolute(WindowInstance& w, const Control& c) {
-  Rect r = c.kind == "browse" ? w.stackRect : c.rect;
+  Rect r = c.kind == ControlKind::Browse ? w.stackRect : c.rect;
   for (const Control* p = c.parent ? w.Unit(c.parent) : nullptr; p;
        p = p->parent ? w.Unit(p->parent) : nullptr) {
     r.x += p->rect.x;
@@ -123,7 +123,7 @@ Rect Absolute(WindowInstance& w, const Control& c) {
 void Layout(WindowInstance& w) {
   for (auto& c : w.units) {
     if (!c || c->unit == 0) continue;
-    if (c->kind == "status" && w.clientH > 0) {
+    if (c->kind == ControlKind::Status && w.clientH > 0) {
       // The status bar keeps to the bottom edge at the full width; the handlers' layout rule
       // leaves it alone.
       c->rect = {0, w.clientH - c->rect.h, w.clientW, c->rect.h};
@@ -192,7 +192,7 @@ void SetControlText(WindowInstance& w, Control& c, const std::string& text) {
   c.text = text;
   if (c.unit == 0)
     w.window->set_title(ToUtf8(text));
-  else if (c.kind == "label" || c.kind == "tlabel")
+  else if (c.kind == ControlKind::Label || c.kind == ControlKind::TransparentLabel)
     c.label->set_text(LabelText(text));
   else if (c.label)
     c.label->set_text(ToUtf8(text));

@@ -2,14 +2,9 @@
 // and the services forwarded to their own files.
 #include "platform/gtk/GtkPlatform.h"
 
-#include <gtkmm/main.h>
-#include <gtkmm/settings.h>
-
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <map>
-#include <thread>
 #include <tuple>
 
 #include "platform/gtk/Control.h"
@@ -17,12 +12,14 @@
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/Desktop.h"
 #include "platform/gtk/Http.h"
+#include "platform/gtk/HttpPreload.h"
 #include "platform/gtk/IniFile.h"
 #include "platform/gtk/KeyCodes.h"
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/ProcessProxy.h"
 #include "platform/gtk/Resources.h"
 #include "platform/gtk/SiteIcon.h"
+#include "platform/gtk/Startup.h"
 #include "platform/gtk/WindowBuilder.h"
 
 namespace kivo {
@@ -35,10 +32,7 @@ using gtk::WindowInstance;
 class GtkPlatform final : public Platform, public sigc::trackable {
  public:
   explicit GtkPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
-  ~GtkPlatform() override {
-    m_windows.clear();
-    if (m_httpLoader.joinable()) m_httpLoader.join();
-  }
+  ~GtkPlatform() override { m_windows.clear(); }
 
   // Names are program texts like any other; the descriptions spell them in UTF-8.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -139,7 +133,7 @@ class GtkPlatform final : public Platform, public sigc::trackable {
   }
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override {
     Control* c = Resolve(statusBar);
-    if (!c || c->kind != "status" || part != 0) return;
+    if (!c || c->kind != ControlKind::Status || part != 0) return;
     c->text = text;
     c->label->set_text(gtk::ToUtf8(text));
   }
@@ -197,11 +191,7 @@ class GtkPlatform final : public Platform, public sigc::trackable {
   std::vector<ComponentRef> m_senders;  // handlers may open windows that raise events too
   std::vector<std::unique_ptr<Control>> m_graveyard;  // destroyed, freed once GTK lets go
   int m_nextId = 1;
-  std::thread m_httpLoader;
-
-  void LoadHttp() {
-    if (!m_httpLoader.joinable()) m_httpLoader = std::thread(gtk::PrepareHttp);
-  }
+  gtk::HttpPreload m_httpPreload;  // last: its thread is joined once the windows are gone
 };
 
 void GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
@@ -269,7 +259,7 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
     still->loop = Glib::MainLoop::create();
     still->window->show();
     // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
-    Glib::signal_timeout().connect_once(sigc::mem_fun(*this, &GtkPlatform::LoadHttp), 500);
+    m_httpPreload.StartAfter(500);
     still->loop->run();
   }
   Discard(id);
@@ -395,23 +385,7 @@ void GtkPlatform::MessageBox(const std::string& text) {
 }  // namespace
 
 std::unique_ptr<Platform> MakeGtkPlatform(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(gtk::FromUtf8(argv[i]));
-  // GTK sees only the program's name: the arguments are the program's, untouched.
-  static char fallbackName[] = "kivo";
-  char* gtkArgs[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
-  int gtkArgc = 1;
-  char** gtkArgv = gtkArgs;
-  if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
-    std::cerr << "kivo: cannot open the display\n";
-    std::exit(1);
-  }
-  Gtk::Main::init_gtkmm_internals();
-  static const bool sandboxed = (gtk::ConfigureSandbox(), true);  // before the first view only
-  (void)sandboxed;
-  // The program selects an edit box's text itself; focus must not.
-  Gtk::Settings::get_default()->property_gtk_entry_select_on_focus() = false;
-  return std::make_unique<GtkPlatform>(std::move(arguments));
+  return std::make_unique<GtkPlatform>(gtk::StartToolkit(argc, argv));
 }
 
 }  // namespace kivo

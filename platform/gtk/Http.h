@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ProxyList.h"
+#include "platform/gtk/ProxyList.h"
 
 namespace kivo::gtk {
 

@@ -1,6 +1,5 @@
-// Ini files as GB18030 bytes: SimpleIni in byte mode does the parsing; the atomic replace is
-// ours, so that a crash mid-write leaves the old file or the new one, never half of each, and
-// so is the lock around read-modify-write, so that two programs writing one file lose no key.
+// Ini files as GB18030 bytes: SimpleIni in byte mode does the parsing; the file is replaced
+// whole (AtomicFile), so a crash mid-write leaves the old file or the new one.
 #include "platform/gtk/IniFile.h"
 
 // Byte strings only: the wide-character half of SimpleIni needs a converter we do not use.
@@ -9,114 +8,15 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <ctime>
 #include <set>
 #include <string_view>
 #include <vector>
 
+#include "platform/gtk/AtomicFile.h"
+
 namespace kivo::gtk {
 namespace {
-
-// Bigger than any settings file; stops a wrong path (a device, a huge log) from eating memory.
-constexpr size_t kMaxFileBytes = 64u << 20;
-
-// Another writer holds the lock for milliseconds; one that holds it this long is stuck, and a
-// failed write is better than a frozen window.
-constexpr int kLockWaitMs = 5000;
-
-// mkostemp's "XXXXXX": the temporary beside a file is "." + name + "." + six characters.
-constexpr size_t kTempSuffix = 6;
-
-struct Place {
-  std::string folder;  // with a trailing '/'
-  std::string name;
-};
-
-Place PlaceOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"./", path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// An exclusive flock on the folder that holds the file, for one read-modify-write. The file
-// itself cannot carry the lock: the rename puts a new inode in its place; a lock on the folder
-// needs no lock file that would be left lying beside the settings.
-class WriteLock {
- public:
-  explicit WriteLock(const Place& place) {
-    m_fd = open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0) return;
-    for (int waited = 0;; ++waited) {
-      if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
-        m_held = true;
-        return;
-      }
-      if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs) return;
-      const timespec pause = {0, 1000000};
-      nanosleep(&pause, nullptr);
-    }
-  }
-  ~WriteLock() {
-    if (m_fd >= 0) close(m_fd);  // closing releases the lock
-  }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-  bool Held() const { return m_held; }
-
- private:
-  int m_fd = -1;
-  bool m_held = false;
-};
-
-// A writer killed between creating its temporary and renaming it leaves the temporary behind.
-// Nothing reads one, but they would pile up; under the lock no other writer owns one.
-void RemoveStaleTemporaries(const Place& place) {
-  DIR* dir = opendir(place.folder.c_str());
-  if (!dir) return;
-  const std::string prefix = "." + place.name + ".";
-  while (dirent* e = readdir(dir)) {
-    std::string entry = e->d_name;
-    if (entry.size() == prefix.size() + kTempSuffix &&
-        entry.compare(0, prefix.size(), prefix) == 0) {
-      unlinkat(dirfd(dir), entry.c_str(), 0);
-    }
-  }
-  closedir(dir);
-}
-
-enum class Loaded { Missing, Ok, Unreadable };
-
-Loaded ReadAll(const std::string& path, std::string& bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Loaded::Missing : Loaded::Unreadable;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Loaded::Unreadable;
-  }
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || bytes.size() + n > kMaxFileBytes) {
-      close(fd);
-      return Loaded::Unreadable;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, n);
-  }
-  close(fd);
-  return Loaded::Ok;
-}
 
 struct Layout {
   bool readable = false;  // ini text, not a file with NUL bytes
@@ -265,56 +165,12 @@ bool HasLineBreakOrNul(const std::string& s) {
   return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
-// The file a symbolic link points at is the one to replace, not the link itself.
-std::string Target(const std::string& path) {
-  char resolved[PATH_MAX];
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(path.c_str(), resolved)) {
-    return resolved;
-  }
-  return path;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
-}
-
-bool ReplaceFile(const std::string& path, const Place& place, const std::string& data) {
-  const std::string& folder = place.folder;
-  std::string temp = folder + "." + place.name + "." + std::string(kTempSuffix, 'X');
-
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);  // makes the rename itself durable
-    close(dir);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string IniRead(const std::string& path, const std::string& section, const std::string& key) {
   try {
     std::string bytes;
-    if (ReadAll(path, bytes) != Loaded::Ok) return "";
+    if (ReadWholeFile(path, bytes) != FileRead::Ok) return "";
     CSimpleIniA ini;
     Parse(bytes, ini);
     const char* value = ini.GetValue(Name(section).c_str(), Name(key).c_str(), nullptr);
@@ -336,25 +192,20 @@ bool IniWrite(const std::string& path, const std::string& sectionAsked, const st
     return false;
   }
   try {
-    std::string target = Target(path);
-    Place place = PlaceOf(target);
-    if (place.name.empty()) return false;  // a folder, not a file
-    WriteLock lock(place);
-    if (!lock.Held()) return false;
-    RemoveStaleTemporaries(place);
-    std::string bytes;
-    if (ReadAll(target, bytes) == Loaded::Unreadable) return false;
-    CSimpleIniA ini;
-    Layout layout = Parse(bytes, ini);
-    if (ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0) return false;
-    QuoteWhereNeeded(ini);
-    std::string text;
-    if (ini.Save(text, false) < 0) return false;
-    if (layout.readable) KeepLostComments(Lines(bytes), text);
-    // SimpleIni writes its mark only for a store it took for UTF-8; the mark it never saw
-    // (Lines took it off) goes back here, after the comments are compared without it.
-    if (layout.bom) text.insert(0, "\xEF\xBB\xBF");
-    return ReplaceFile(target, place, WithLineEnds(text, layout.crlf));
+    return RewriteFile(path, [&](const std::string& bytes, std::string& out) {
+      CSimpleIniA ini;
+      Layout layout = Parse(bytes, ini);
+      if (ini.SetValue(section.c_str(), key.c_str(), value.c_str()) < 0) return false;
+      QuoteWhereNeeded(ini);
+      std::string text;
+      if (ini.Save(text, false) < 0) return false;
+      if (layout.readable) KeepLostComments(Lines(bytes), text);
+      // SimpleIni writes its mark only for a store it took for UTF-8; the mark it never saw
+      // (Lines took it off) goes back here, after the comments are compared without it.
+      if (layout.bom) text.insert(0, "\xEF\xBB\xBF");
+      out = WithLineEnds(text, layout.crlf);
+      return true;
+    });
   } catch (...) {
     return false;
   }

@@ -30,24 +30,24 @@ std::string FontCss(const std::string& family, int pixels) {
          "px; font-weight: normal;";
 }
 
-std::string KindCss(const std::string& kind) {
-  if (kind == "picture")
+std::string KindCss(ControlKind kind) {
+  if (kind == ControlKind::Picture)
     return "button, button:hover, button:active, button:checked, button:focus {"
            " min-height: 0; min-width: 0; padding: 0; margin: 0; border: none;"
            " border-radius: 0; background: none; box-shadow: none; outline: none; }";
-  if (kind == "button")
+  if (kind == ControlKind::Button)
     return "button { min-height: 0; min-width: 0; padding: 0 4px; margin: 0;"
            " border-radius: 3px; }";
-  if (kind == "edit")
+  if (kind == ControlKind::Edit)
     return "entry { min-height: 0; min-width: 0; padding: 0 3px; margin: 0;"
            " border-radius: 2px; }";
-  if (kind == "tlabel") return "label { background: none; padding: 0; margin: 0; }";
-  if (kind == "label") return "label { padding: 0; margin: 0; }";
-  if (kind == "status") return "box { background-color: #f0f0f0; border-top: 1px solid #c8c8c8; }";
-  if (kind == "group") return "frame > border { border-radius: 2px; }";
-  if (kind == "notebook")
+  if (kind == ControlKind::TransparentLabel) return "label { background: none; padding: 0; margin: 0; }";
+  if (kind == ControlKind::Label) return "label { padding: 0; margin: 0; }";
+  if (kind == ControlKind::Status) return "box { background-color: #f0f0f0; border-top: 1px solid #c8c8c8; }";
+  if (kind == ControlKind::Group) return "frame > border { border-radius: 2px; }";
+  if (kind == ControlKind::Notebook)
     return "notebook > header tab { min-height: 0; min-width: 0; padding: 3px 12px; }";
-  if (kind == "tabs")
+  if (kind == ControlKind::Tabs)
     // Fixed-width tab boxes plus no tab padding, borders or margins: tabs lie exactly one
     // tab width apart, as the close button's placement assumes.
     return "notebook > header { padding: 0; }"

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/WindowDescription.h"
+
 namespace kivo::gtk {
 
 // The font rule for a description's font name and pixel size; no name means the system's
@@ -15,7 +17,7 @@ std::string FontCss(const std::string& family, int pixels);
 
 // The base rules of a control kind (picture, button, edit, label, tlabel, status, group,
 // notebook, tabs), scoped to the widget's own CSS nodes.
-std::string KindCss(const std::string& kind);
+std::string KindCss(ControlKind kind);
 
 // Adds css to the widget's own style context; returns the provider so it can be reloaded.
 Glib::RefPtr<Gtk::CssProvider> AddCss(Gtk::Widget& widget, const std::string& css);

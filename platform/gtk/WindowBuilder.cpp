@@ -64,18 +64,22 @@ void SetPointer(Gtk::Widget& widget, const std::string& pointer) {
 }
 
 // The CSS node that carries a kind's font.
-std::string FontNode(const std::string& kind) {
-  if (kind == "edit") return "entry";
-  if (kind == "button" || kind == "picture") return "button";
-  if (kind == "status") return "box";
-  if (kind == "group") return "frame";
-  if (kind == "notebook" || kind == "tabs") return "notebook";
-  return "label";
+std::string FontNode(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Edit: return "entry";
+    case ControlKind::Button:
+    case ControlKind::Picture: return "button";
+    case ControlKind::Status: return "box";
+    case ControlKind::Group: return "frame";
+    case ControlKind::Notebook:
+    case ControlKind::Tabs: return "notebook";
+    default: return "label";
+  }
 }
 
 void Builder::Add(const ControlDesc& d) {
-  const std::string& k = d.kind;
-  if (k == "browse") {
+  const ControlKind k = d.Kind();
+  if (k == ControlKind::Browse) {
     if (!w.browseStack)
       w.stackRect = {d.Int("left"), d.Int("top"), d.Int("width"), d.Int("height")};
     units[d.name] = AddBrowseBox(w, d.name, std::move(firstBox)).unit;
@@ -97,26 +101,32 @@ void Builder::Add(const ControlDesc& d) {
   w.units.push_back(std::move(owned));
 
   using Build = void (Builder::*)(Control&, const ControlDesc&);
-  static const std::map<std::string, Build> kBuilders = {
-      {"menu", &Builder::BuildMenu},         {"item", &Builder::BuildItem},
-      {"picture", &Builder::BuildButton},    {"button", &Builder::BuildButton},
-      {"label", &Builder::BuildLabel},       {"tlabel", &Builder::BuildLabel},
-      {"edit", &Builder::BuildEdit},         {"group", &Builder::BuildGroup},
-      {"notebook", &Builder::BuildNotebook}, {"page", &Builder::BuildPage},
-      {"tabs", &Builder::BuildTabs},         {"tab", &Builder::BuildTab},
-      {"status", &Builder::BuildStatus},
+  static const std::map<ControlKind, Build> kBuilders = {
+      {ControlKind::Menu, &Builder::BuildMenu},
+      {ControlKind::Item, &Builder::BuildItem},
+      {ControlKind::Picture, &Builder::BuildButton},
+      {ControlKind::Button, &Builder::BuildButton},
+      {ControlKind::Label, &Builder::BuildLabel},
+      {ControlKind::TransparentLabel, &Builder::BuildLabel},
+      {ControlKind::Edit, &Builder::BuildEdit},
+      {ControlKind::Group, &Builder::BuildGroup},
+      {ControlKind::Notebook, &Builder::BuildNotebook},
+      {ControlKind::Page, &Builder::BuildPage},
+      {ControlKind::Tabs, &Builder::BuildTabs},
+      {ControlKind::Tab, &Builder::BuildTab},
+      {ControlKind::Status, &Builder::BuildStatus},
   };
   if (auto it = kBuilders.find(k); it != kBuilders.end()) (this->*it->second)(c, d);
   if (!c.widget) return;
 
   std::string css = KindCss(k);
-  if (k != "picture")
+  if (k != ControlKind::Picture)
     css += " " + FontNode(k) + " { " + FontCss(d.Text("font"), d.Int("fontsize")) + " }";
   AddFixedCss(*c.widget, css);
   if (d.Has("color")) SetTextColor(c, d.Int("color"));
   if (!d.Text("tooltip").empty()) c.widget->set_tooltip_text(d.Text("tooltip"));
   Identify(*c.widget, d.name);
-  if (k == "group" && d.Has("pointer")) {
+  if (k == ControlKind::Group && d.Has("pointer")) {
     // A frame has no input window of its own to carry a cursor.
     auto* events = Gtk::manage(new Gtk::EventBox);
     events->set_visible_window(false);
@@ -152,7 +162,7 @@ void Builder::BuildItem(Control& c, const ControlDesc& d) {
 }
 
 void Builder::BuildButton(Control& c, const ControlDesc& d) {
-  Gtk::Button* b = d.kind == "picture"
+  Gtk::Button* b = d.Kind() == ControlKind::Picture
                        ? Gtk::manage(new PictureButton(d.List("pictures"), c.rect.w, c.rect.h))
                        : Gtk::manage(new Gtk::Button(ToUtf8(c.text)));
   c.widget = c.button = b;
@@ -278,7 +288,7 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
   }
   auto c = std::make_unique<Control>();
   c->unit = static_cast<int>(w.units.size());
-  c->kind = "browse";
+  c->kind = ControlKind::Browse;
   c->name = name;
   c->box = box ? std::move(box) : std::make_unique<BrowseBox>();
   Gtk::Widget& view = c->box->Widget();
@@ -305,7 +315,7 @@ std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk:
   // process starts before anything else, and the window is built meanwhile.
   std::unique_ptr<BrowseBox> firstBox;
   if (std::any_of(desc.controls.begin(), desc.controls.end(),
-                  [](const ControlDesc& c) { return c.kind == "browse"; })) {
+                  [](const ControlDesc& c) { return c.Kind() == ControlKind::Browse; })) {
     firstBox = std::make_unique<BrowseBox>();
     firstBox->StartWebProcess();
   }
@@ -331,7 +341,7 @@ std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk:
     win.move(d.Int("left"), d.Int("top"));
   }
   auto window = std::make_unique<Control>();
-  window->kind = "window";
+  window->kind = ControlKind::Window;
   window->name = d.name;
   window->text = Caption(d);
   w.units.push_back(std::move(window));

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <glibmm/convert.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,14 +14,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Program.h"
+#include "app/MainWindow.h"
 #include "tests/windows/GuiHarness.h"
 
 namespace kivo::test {
-
-// Program texts are GB18030; this file's literals are UTF-8.
-inline std::string Gb(const std::string& utf8) { return Glib::convert(utf8, "GB18030", "UTF-8"); }
-inline std::string U8(const std::string& gb) { return Glib::convert(gb, "UTF-8", "GB18030"); }
 
 // tests/e2e/pages.py (pages, icons, the update endpoint, and a recording proxy), or another
 // server script that prints its port and serves until its stdin closes.

@@ -1,26 +1,10 @@
 // The main window end to end: design size, typing an address, back and forward, resizing,
 // the start page and the ini values written at start-up, the exit code.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include "tests/e2e/LiveProgram.h"
+#include "tests/support/ClosedPort.h"
 
 namespace kivo::test {
 namespace {
-
-// A loopback port that refuses connections (WebKit blocks the well-known ones).
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 class MainWindowE2e : public ::testing::Test {
  protected:

@@ -2,7 +2,6 @@
 // tab. Afterwards no browse box, web process or tab is left over, BrowserList has length 1,
 // and the program's memory grew by no more than the site icons the rules appended, beside what
 // WebKit itself keeps of every view it made (measured here with as many bare views).
-#include <atk/atk.h>
 #include <webkit2/webkit2.h>
 
 #include "nav/AddressBar.h"
@@ -35,7 +34,6 @@ long BareWebKitGrowth(const ReliabilityServer& server, int rounds) {
       start = HeapBytes();
     }
     GtkWidget* view = GTK_WIDGET(g_object_ref_sink(webkit_web_view_new()));
-    if (getenv("BARE_A11Y")) { gtk_widget_set_name(view, "x"); atk_object_set_accessible_id(gtk_widget_get_accessible(view), "x"); }
     gtk_container_add(GTK_CONTAINER(stack.gobj()), view);
     gtk_widget_show(view);
     gtk_stack_set_visible_child(stack.gobj(), view);

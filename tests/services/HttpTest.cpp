@@ -6,6 +6,7 @@
 
 #include "LoopbackServer.h"
 #include "platform/gtk/Http.h"
+#include "tests/support/ClosedPort.h"
 
 namespace kivo::gtk {
 namespace {

@@ -73,7 +73,4 @@ class LoopbackServer {
   std::thread m_acceptor;
 };
 
-// A port on 127.0.0.1 where nothing listens: connecting is refused.
-int ClosedPort();
-
 }  // namespace kivo::test

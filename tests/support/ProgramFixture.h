@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Program.h"
+#include "app/MainWindow.h"
 #include "tests/support/FakePlatform.h"
 
 namespace kivo::test {

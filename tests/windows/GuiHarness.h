@@ -14,14 +14,9 @@
 #include "platform/Platform.h"
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/GtkPlatform.h"
+#include "tests/support/TestText.h"
 
 namespace kivo::test {
-
-// A program text (GB18030) from this source's UTF-8: names and texts go to the port as the
-// program's own do.
-inline std::string G(const std::string& utf8) {
-  return gtk::FromUtf8(utf8);
-}
 
 inline char gProgramName[] = "kivo_windows_test";
 

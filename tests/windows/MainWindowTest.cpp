@@ -1,21 +1,19 @@
 // The main window's events and properties with real input: resizing, picture buttons, the
 // menu, and the address bar's keys, focus and click-select.
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/gtk/ClientArea.h"
-#include "platform/gtk/Convert.h"
 #include "tests/windows/GuiHarness.h"
 
 namespace kivo::test {
 namespace {
 
-using gtk::FromUtf8;
-
 constexpr const char* kMain = "MainWindow";
 
 // control: its UTF-8 name, as this source spells it.
 ComponentRef Ref(Platform& p, const std::string& control) {
-  return p.Find(kMain, G(control));
+  return p.Find(kMain, Gb(control));
 }
 
 TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
@@ -107,11 +105,11 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
   auto p = MakePlatform();
   std::vector<std::string> clicks;
   ComponentRef sender;
-  p->Bind(kMain, G("图形按钮7"), Event::Clicked, [&](const EventArgs&) {
+  p->Bind(kMain, Gb("图形按钮7"), Event::Clicked, [&](const EventArgs&) {
     clicks.push_back("home");
     sender = p->Sender();
   });
-  p->Bind(kMain, G("图形按钮3"), Event::Clicked, [&](const EventArgs&) {
+  p->Bind(kMain, Gb("图形按钮3"), Event::Clicked, [&](const EventArgs&) {
     clicks.push_back("refresh");
     throw std::runtime_error("a handler that fails");  // must not reach GTK
   });
@@ -125,7 +123,7 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
       {"帮助", "帮助.H", "帮助关于", "关于"},
   };
   for (const auto& m : items)
-    p->Bind(kMain, G(m.item), Event::Clicked, [&, name = std::string(m.item)](const EventArgs&) {
+    p->Bind(kMain, Gb(m.item), Event::Clicked, [&, name = std::string(m.item)](const EventArgs&) {
       clicks.push_back(name);
       sender = p->Sender();
     });
@@ -191,9 +189,9 @@ TEST(MainWindow, AddressBarKeysAndFocus) {
   auto p = MakePlatform();
   std::vector<std::pair<int, int>> keys;  // keyCode, modifiers
   int focusLost = 0;
-  p->Bind(kMain, G("编辑框1"), Event::KeyReleased,
+  p->Bind(kMain, Gb("编辑框1"), Event::KeyReleased,
           [&](const EventArgs& a) { keys.emplace_back(a.keyCode, a.modifiers); });
-  p->Bind(kMain, G("编辑框1"), Event::FocusLost, [&](const EventArgs&) { ++focusLost; });
+  p->Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { ++focusLost; });
   Scripted s(*p, kMain, [&] {
     auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
     ASSERT_NE(edit, nullptr);
@@ -247,8 +245,8 @@ TEST(MainWindow, SelectionLengthCountsBytes) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
     const ComponentRef e = Ref(*p, "编辑框1");
-    p->SetText(e, FromUtf8("中文ab"));  // 2 + 2 + 1 + 1 bytes
-    EXPECT_EQ(p->GetText(e), FromUtf8("中文ab"));
+    p->SetText(e, Gb("中文ab"));  // 2 + 2 + 1 + 1 bytes
+    EXPECT_EQ(p->GetText(e), Gb("中文ab"));
     const struct {
       int write, read;
     } table[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {5, 5}, {6, 6}, {100, 6}, {-1, 0}};
@@ -275,7 +273,7 @@ TEST(MainWindow, RightButtonReleaseComesBeforeTheContextMenu) {
   auto p = MakePlatform();
   std::vector<bool> menuAtRelease;
   EventArgs last;
-  p->Bind(kMain, G("编辑框1"), Event::RightButtonReleased, [&](const EventArgs& a) {
+  p->Bind(kMain, Gb("编辑框1"), Event::RightButtonReleased, [&](const EventArgs& a) {
     menuAtRelease.push_back(ContextMenuShown());
     last = a;
   });
@@ -307,8 +305,8 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
   bool armed = false;
   int releases = 0;
   EventArgs last;
-  p->Bind(kMain, G("编辑框1"), Event::FocusLost, [&](const EventArgs&) { armed = true; });
-  p->Bind(kMain, G("编辑框1"), Event::LeftButtonReleased, [&](const EventArgs& a) {
+  p->Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { armed = true; });
+  p->Bind(kMain, Gb("编辑框1"), Event::LeftButtonReleased, [&](const EventArgs& a) {
     ++releases;
     last = a;
     const ComponentRef e = p->Sender();
@@ -319,7 +317,7 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
   Scripted s(*p, kMain, [&] {
     auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
     const ComponentRef e = Ref(*p, "编辑框1");
-    const std::string text = FromUtf8("http://例子.invalid/页面");
+    const std::string text = Gb("http://例子.invalid/页面");
     p->SetText(e, text);
     p->Focus(e);
     p->Focus(Ref(*p, "超文本浏览框1"));
@@ -341,6 +339,18 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
     EXPECT_EQ(p->GetInt(e, Prop::SelLength), 0);
   });
   EXPECT_EQ(p->Run(kMain), 0);
+}
+
+// A start window that no description names: nothing to show, so Run ends at once with a
+// failure and says which on one line.
+TEST(MainWindow, StartWindowWithoutDescriptionFailsWithOneLineOnStderr) {
+  auto p = MakePlatform();
+  testing::internal::CaptureStderr();
+  const int code = p->Run("NoSuchWindow");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("NoSuchWindow"), std::string::npos) << said;
 }
 
 }  // namespace

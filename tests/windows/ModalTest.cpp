@@ -1,12 +1,9 @@
 // Modal windows: built anew at each opening, Created before they show, closed by the
 // program or the close box; the sender stack across them; message boxes; label texts.
-#include "platform/gtk/Convert.h"
 #include "tests/windows/GuiHarness.h"
 
 namespace kivo::test {
 namespace {
-
-using gtk::FromUtf8;
 
 constexpr const char* kMain = "MainWindow";
 
@@ -25,7 +22,7 @@ TEST(Modal, CreatedRunsBeforeTheWindowShowsAndOpenModalReturnsAfterClose) {
     Gtk::Window* w = Toplevel("BookmarkWindow");
     steps.push_back(w && !w->get_visible() ? "created hidden" : "created shown");
     EXPECT_EQ(p->Sender(), p->Find("BookmarkWindow", ""));
-    p->SetText(p->Find("BookmarkWindow", G("编辑框1")), FromUtf8("地址"));
+    p->SetText(p->Find("BookmarkWindow", Gb("编辑框1")), Gb("地址"));
     Glib::signal_timeout().connect_once(
         [&] {
           Gtk::Window* shown = Toplevel("BookmarkWindow");
@@ -61,7 +58,7 @@ TEST(Modal, CreatedRunsBeforeTheWindowShowsAndOpenModalReturnsAfterClose) {
 TEST(Modal, SenderStackSurvivesANestedModalWindow) {
   auto p = MakePlatform();
   std::vector<ComponentRef> senders;
-  p->Bind(kMain, G("图形按钮9"), Event::Clicked, [&](const EventArgs&) {
+  p->Bind(kMain, Gb("图形按钮9"), Event::Clicked, [&](const EventArgs&) {
     senders.push_back(p->Sender());
     p->OpenModal("BookmarkWindow");
     senders.push_back(p->Sender());
@@ -71,15 +68,15 @@ TEST(Modal, SenderStackSurvivesANestedModalWindow) {
         [&] { ClickCentre(*FindWidget("BookmarkWindow", "按钮2")); }, 300);
   });
   ComponentRef cancel;
-  p->Bind("BookmarkWindow", G("按钮2"), Event::Clicked, [&](const EventArgs&) {
+  p->Bind("BookmarkWindow", Gb("按钮2"), Event::Clicked, [&](const EventArgs&) {
     senders.push_back(p->Sender());
-    cancel = p->Find("BookmarkWindow", G("按钮2"));
+    cancel = p->Find("BookmarkWindow", Gb("按钮2"));
     p->CloseWindow(p->Find("BookmarkWindow", ""));
   });
   Scripted s(*p, kMain, [&] {
     ClickCentre(*FindWidget(kMain, "图形按钮9"));
     ASSERT_TRUE(WaitFor([&] { return senders.size() == 3; }, 10000));
-    const ComponentRef star = p->Find(kMain, G("图形按钮9"));
+    const ComponentRef star = p->Find(kMain, Gb("图形按钮9"));
     EXPECT_EQ(senders[0], star);
     EXPECT_EQ(senders[1], cancel);
     EXPECT_EQ(senders[2], star);
@@ -107,7 +104,7 @@ TEST(Modal, MessageBoxWaitsForOk) {
           ClickCentre(*dialog->get_widget_for_response(Gtk::RESPONSE_OK));
         },
         500);
-    p->MessageBox(FromUtf8("当前收藏夹为空！"));
+    p->MessageBox(Gb("当前收藏夹为空！"));
     EXPECT_TRUE(sawDialog);
   });
   EXPECT_EQ(p->Run(kMain), 0);
@@ -119,9 +116,9 @@ TEST(Modal, LabelsButtonsAndColours) {
   p->Bind("UpdateWindow", "", Event::Created, [&](const EventArgs&) {
     Glib::signal_timeout().connect_once(
         [&] {
-          const ComponentRef label = p->Find("UpdateWindow", G("透明标签5"));
-          const ComponentRef hidden = p->Find("UpdateWindow", G("按钮2"));
-          const std::string text = FromUtf8("第一行\r\n第二行 ") + "\x81\x30\x81\x30";
+          const ComponentRef label = p->Find("UpdateWindow", Gb("透明标签5"));
+          const ComponentRef hidden = p->Find("UpdateWindow", Gb("按钮2"));
+          const std::string text = Gb("第一行\r\n第二行 ") + "\x81\x30\x81\x30";
           p->SetText(label, text);
           EXPECT_EQ(p->GetText(label), text) << "exactly the bytes set";
           auto* widget = dynamic_cast<Gtk::Label*>(FindWidget("UpdateWindow", "透明标签5"));
@@ -140,13 +137,13 @@ TEST(Modal, LabelsButtonsAndColours) {
           EXPECT_FALSE(button->get_mapped());
           p->SetInt(hidden, Prop::Visible, 1);
           EXPECT_TRUE(WaitFor([&] { return button->get_mapped(); }));
-          p->SetText(hidden, FromUtf8("下载"));
+          p->SetText(hidden, Gb("下载"));
           EXPECT_EQ(dynamic_cast<Gtk::Button*>(button)->get_label(), "下载");
-          EXPECT_EQ(p->GetText(hidden), FromUtf8("下载"));
+          EXPECT_EQ(p->GetText(hidden), Gb("下载"));
 
           const ComponentRef window = p->Find("UpdateWindow", "");
-          EXPECT_EQ(p->GetText(window), FromUtf8("检测更新 - KIVO浏览器M1"));
-          p->SetText(window, FromUtf8("新标题"));
+          EXPECT_EQ(p->GetText(window), Gb("检测更新 - KIVO浏览器M1"));
+          p->SetText(window, Gb("新标题"));
           EXPECT_EQ(Toplevel("UpdateWindow")->get_title(), "新标题");
           checked = true;
           p->CloseWindow(window);

@@ -1,24 +1,21 @@
 // The advanced tab control: program changes against user choices, 143-pixel tabs, double
 // clicks and the image list.
-#include "platform/gtk/Convert.h"
 #include "tests/windows/GuiHarness.h"
 
 namespace kivo::test {
 namespace {
 
-using gtk::FromUtf8;
-
 constexpr const char* kMain = "MainWindow";
-const std::string kNewCaption = FromUtf8("新建选项卡") + std::string(9, ' ');
+const std::string kNewCaption = Gb("新建选项卡") + std::string(9, ' ');
 
 struct Recorder {
   std::vector<std::string> events;  // "chosen:<i>", "changed", "double:<x>"
   void Attach(Platform& p) {
-    p.Bind(kMain, G("高级选择夹1"), Event::TabChosen,
+    p.Bind(kMain, Gb("高级选择夹1"), Event::TabChosen,
            [this](const EventArgs& a) { events.push_back("chosen:" + std::to_string(a.index)); });
-    p.Bind(kMain, G("高级选择夹1"), Event::TabsChanged,
+    p.Bind(kMain, Gb("高级选择夹1"), Event::TabsChanged,
            [this](const EventArgs&) { events.push_back("changed"); });
-    p.Bind(kMain, G("高级选择夹1"), Event::DoubleClicked,
+    p.Bind(kMain, Gb("高级选择夹1"), Event::DoubleClicked,
            [this](const EventArgs& a) { events.push_back("double:" + std::to_string(a.x)); });
   }
 };
@@ -47,13 +44,13 @@ std::string PngBytes(int size) {
 TEST(TabStrip, DesignedTabs) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, G("高级选择夹1"));
+    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
     EXPECT_EQ(p->TabCount(t), 2);
     EXPECT_EQ(p->CurrentTab(t), 0);
     EXPECT_EQ(p->TabCaption(t, 0), "");
     EXPECT_EQ(p->TabImage(t, 0), -1);
     EXPECT_EQ(p->TabCaption(t, 1), " ");
-    EXPECT_EQ(p->TabTooltip(t, 1), FromUtf8("新选项卡(Ctrl+T)"));
+    EXPECT_EQ(p->TabTooltip(t, 1), Gb("新选项卡(Ctrl+T)"));
     EXPECT_EQ(p->TabImage(t, 1), 1);
     EXPECT_EQ(TabBox(1).get_tooltip_text(), "新选项卡(Ctrl+T)");
     EXPECT_EQ(p->TabCount(ComponentRef{}), 0) << "an invalid control answers quietly";
@@ -66,7 +63,7 @@ TEST(TabStrip, ProgramChangesRaiseTabsChangedButNeverTabChosen) {
   Recorder r;
   r.Attach(*p);
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, G("高级选择夹1"));
+    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
     const struct {
       const char* what;
       std::function<void()> change;
@@ -94,9 +91,9 @@ TEST(TabStrip, ProgramChangesRaiseTabsChangedButNeverTabChosen) {
       EXPECT_EQ(r.events, std::vector<std::string>(step.changed, "changed"));
     }
     p->SetTabCaption(t, 0, kNewCaption);
-    p->SetTabTooltip(t, 0, FromUtf8("标题\r\nhttp://例子/"));
+    p->SetTabTooltip(t, 0, Gb("标题\r\nhttp://例子/"));
     EXPECT_EQ(p->TabCaption(t, 0), kNewCaption);
-    EXPECT_EQ(p->TabTooltip(t, 0), FromUtf8("标题\r\nhttp://例子/"));
+    EXPECT_EQ(p->TabTooltip(t, 0), Gb("标题\r\nhttp://例子/"));
   });
   EXPECT_EQ(p->Run(kMain), 0);
 }
@@ -106,7 +103,7 @@ TEST(TabStrip, TabsLie143PixelsApartAndAUserChoiceIsReported) {
   Recorder r;
   r.Attach(*p);
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, G("高级选择夹1"));
+    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
     for (int i = 0; i < 3; ++i) p->InsertTab(t, p->TabCount(t) - 1, kNewCaption, 0);
     p->SetCurrentTab(t, 2);
     Gtk::Notebook& nb = Strip();
@@ -166,7 +163,7 @@ TEST(TabStrip, DoubleClickAnywhereOnTheStrip) {
 TEST(TabStrip, ImageListTakesDecodableImagesOnly) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, G("高级选择夹1"));
+    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
     EXPECT_EQ(p->AppendTabImage(t, PngBytes(32)), 2);
     EXPECT_EQ(p->AppendTabImage(t, "<html>404 not found</html>"), 0);
     EXPECT_EQ(p->AppendTabImage(t, ""), 0);

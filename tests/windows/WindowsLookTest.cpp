@@ -70,7 +70,7 @@ void CheckWindow(Platform& p, const std::string& window) {
 
   for (const ControlDesc& c : desc.controls) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(p.Find(window, G(c.name)).Valid());
+    EXPECT_TRUE(p.Find(window, Gb(c.name)).Valid());
     Gtk::Widget* w = FindWidget(window, c.name);
     ASSERT_NE(w, nullptr);
     const char* id = atk_object_get_accessible_id(gtk_widget_get_accessible(w->gobj()));

@@ -1,5 +1,5 @@
 // Completing typed or stored addresses: WebKit loads nothing without a scheme.
-#include "platform/Address.h"
+#include "platform/gtk/Address.h"
 
 #include <array>
 #include <cctype>

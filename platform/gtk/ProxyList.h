@@ -1,5 +1,5 @@
-// The process proxy as a list text "ftp= h:p;http= h:p;https= h:p;socks= h:p", parsed once
-// and asked per request which proxy a scheme goes through.
+// The process proxy as a list text "ftp= h:p;http= h:p;https= h:p;socks= h:p" (UTF-8, as the
+// adapter has it), parsed once and asked per request which proxy a scheme goes through.
 #pragma once
 
 #include <map>

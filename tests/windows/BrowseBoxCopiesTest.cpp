@@ -17,14 +17,14 @@ Gtk::Stack& BrowseStack() {
 TEST(BrowseBox, CopiesShareNameHandlersAndPlace) {
   auto p = MakePlatform();
   std::vector<ComponentRef> titled;
-  p->Bind(kMain, G("超文本浏览框1"), Event::TitleChanged,
+  p->Bind(kMain, Gb("超文本浏览框1"), Event::TitleChanged,
           [&](const EventArgs&) { titled.push_back(p->Sender()); });
   Scripted s(*p, kMain, [&] {
-    const ComponentRef first = p->Find(kMain, G("超文本浏览框1"));
+    const ComponentRef first = p->Find(kMain, Gb("超文本浏览框1"));
     const ComponentRef copy = p->CloneBrowseBox(first);
     ASSERT_TRUE(copy.Valid());
     EXPECT_NE(copy, first);
-    EXPECT_EQ(p->Find(kMain, G("超文本浏览框1")), first) << "the name finds the template";
+    EXPECT_EQ(p->Find(kMain, Gb("超文本浏览框1")), first) << "the name finds the template";
     Gtk::Stack& stack = BrowseStack();
     ASSERT_EQ(stack.get_children().size(), 2u);
     Gtk::Widget* copyView = stack.get_children().back();
@@ -65,11 +65,11 @@ TEST(BrowseBox, NewWindowRequestCarriesTheAddress) {
   auto p = MakePlatform();
   std::vector<std::string> asked;
   int titles = 0;
-  p->Bind(kMain, G("超文本浏览框1"), Event::TitleChanged, [&](const EventArgs&) { ++titles; });
-  p->Bind(kMain, G("超文本浏览框1"), Event::NewWindowRequested,
+  p->Bind(kMain, Gb("超文本浏览框1"), Event::TitleChanged, [&](const EventArgs&) { ++titles; });
+  p->Bind(kMain, Gb("超文本浏览框1"), Event::NewWindowRequested,
           [&](const EventArgs& a) { asked.push_back(a.address); });
   Scripted s(*p, kMain, [&] {
-    const ComponentRef first = p->Find(kMain, G("超文本浏览框1"));
+    const ComponentRef first = p->Find(kMain, Gb("超文本浏览框1"));
     p->SetInt(first, Prop::Width, 700);
     p->SetInt(first, Prop::Height, 300);
     p->SetAddress(first,

@@ -1,5 +1,5 @@
 // The browser list's 1-based access.
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 namespace kivo {
 

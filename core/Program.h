@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/Platform.h"
 
 namespace kivo {
@@ -22,8 +22,5 @@ struct Program {
   // The browse box of the current tab: element current index + 1 of the browser list.
   ComponentRef CurrentBrowseBox();
 };
-
-// Binds every window's events to their handlers; called once before the message loop.
-void BindAllWindows(Program& program);
 
 }  // namespace kivo

@@ -18,6 +18,7 @@
 #include "platform/gtk/Desktop.h"
 #include "platform/gtk/Http.h"
 #include "platform/gtk/ProcessProxy.h"
+#include "tests/support/ClosedPort.h"
 
 namespace kivo::gtk {
 namespace {

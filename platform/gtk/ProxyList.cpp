@@ -1,5 +1,5 @@
 // The process proxy list: parsed once, then asked per request.
-#include "platform/ProxyList.h"
+#include "platform/gtk/ProxyList.h"
 
 #include <cctype>
 #include <string_view>
