@@ -3,18 +3,21 @@
 
 #include "nav/AddressBar.h"
 #include "platform/Text.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
 
+namespace mw = ui::MainWindow;
+
 namespace {
 
-constexpr const char* kStrip = "高级选择夹1";
+constexpr const char* kStrip = mw::高级选择夹1;
 constexpr const char* kNewTabCaption = "新建选项卡         ";  // 19 bytes, as every page caption
 constexpr int kTabPitch = 143;
 
 // Focuses the address bar with its whole text selected, ready to be typed over.
 void FocusAddressBarSelected(Program& program) {
-  const ComponentRef edit = program.Main("编辑框1");
+  const ComponentRef edit = program.Main(mw::编辑框1);
   program.platform.Focus(edit);
   program.platform.SetInt(edit, Prop::SelLength, text::Len(program.platform.GetText(edit)));
 }
@@ -30,7 +33,7 @@ void SetWindowCaption(Program& program, const std::string& title) {
 
 void CreatePageTab(Program& program, int position, const std::string& address) {
   Platform& p = program.platform;
-  const ComponentRef first = program.Main("超文本浏览框1");
+  const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
   program.globals.BrowserList.Append(p.CloneBrowseBox(first));
   p.InsertTab(strip, position, kNewTabCaption, 0);
@@ -47,7 +50,7 @@ void SelectTab(Program& program, int k) {
   if (k == p.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
   const ComponentRef box = program.globals.BrowserList.Element(k + 1);
   if (!box.Valid()) return;
-  const ComponentRef edit = program.Main("编辑框1");
+  const ComponentRef edit = program.Main(mw::编辑框1);
   WriteAddressBar(program, p.Address(box));
   // Shown first, then focused: keys typed next go to the page the user sees.
   p.Raise(box);
@@ -92,7 +95,7 @@ void OpenAddressInNewTab(Program& program, const std::string& address) {
 void PlaceCloseButton(Program& program) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(kStrip);
-  p.SetInt(program.Main("图形按钮6"), Prop::Left,
+  p.SetInt(program.Main(mw::图形按钮6), Prop::Left,
            kTabPitch * p.CurrentTab(strip) + p.GetInt(strip, Prop::Left) + 130);
 }
 
@@ -115,13 +118,13 @@ void BindTabSet(Program& program) {
   p.Bind(kMainWindow, kStrip, Event::DoubleClicked, [&program](const EventArgs&) {
     CloseCurrentTab(program);
   });
-  p.Bind(kMainWindow, "图形按钮6", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kMainWindow, mw::图形按钮6, Event::Clicked, [&program](const EventArgs&) {
     CloseCurrentTab(program);
   });
   p.Bind(kMainWindow, kStrip, Event::TabsChanged, [&program](const EventArgs&) {
     PlaceCloseButton(program);
   });
-  p.Bind(kMainWindow, "超文本浏览框1", Event::NewWindowRequested,
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::NewWindowRequested,
          [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address); });
 }
 
