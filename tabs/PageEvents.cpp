@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "nav/AddressBar.h"
 #include "platform/Text.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
@@ -54,19 +53,10 @@ void OnPageTitle(Program& program) {
   const bool current = tab == p.CurrentTab(strip);
   const std::string title = p.Title(box);
   const std::string address = p.Address(box);
-  if (current) SetWindowCaption(program, title);
+  if (current) ShowTab(program, box, TabShow::Retitled);
   p.SetTabCaption(strip, tab, TabCaptionFor(title));
   p.SetTabTooltip(strip, tab, title + "\r\n" + address);
   p.SetTabImage(strip, tab, SiteIconImage(program, address));
-  // What the user is typing into the address bar stays: a late title event must not turn it
-  // back into the page's address under their fingers.
-  if (!current || UserIsTypingAddress(program)) return;
-  const ComponentRef edit = program.Main(mw::编辑框1);
-  WriteAddressBar(program, address);
-  if (p.GetText(edit) == "about:Tabs") {
-    p.Focus(edit);
-    p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
-  }
 }
 
 void OnStatusText(Program& program) {

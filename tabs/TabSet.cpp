@@ -15,14 +15,27 @@ constexpr const char* kStrip = mw::高级选择夹1;
 constexpr const char* kNewTabCaption = "新建选项卡         ";  // 19 bytes, as every page caption
 constexpr int kTabPitch = 143;
 
-// Focuses the address bar with its whole text selected, ready to be typed over.
-void FocusAddressBarSelected(Program& program) {
-  const ComponentRef edit = program.Main(mw::编辑框1);
-  program.platform.Focus(edit);
-  program.platform.SetInt(edit, Prop::SelLength, text::Len(program.platform.GetText(edit)));
-}
-
 }  // namespace
+
+void ShowTab(Program& program, ComponentRef box, TabShow how) {
+  Platform& p = program.platform;
+  SetWindowCaption(program, p.Title(box));
+  // What the user is typing into the address bar stays: a late title event must not turn it
+  // back into the page's address under their fingers.
+  if (how == TabShow::Retitled && UserIsTypingAddress(program)) return;
+  WriteAddressBar(program, p.Address(box));
+  // Shown first, then focused: keys typed next go to the page the user sees.
+  if (how != TabShow::Retitled) p.Raise(box);
+  if (how == TabShow::Opened) return;
+  const ComponentRef edit = program.Main(mw::编辑框1);
+  if (p.GetText(edit) == "about:Tabs") {
+    // The address bar with its whole text selected, ready to be typed over.
+    p.Focus(edit);
+    p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
+  } else if (how == TabShow::Chosen) {
+    p.Focus(box);
+  }
+}
 
 void SetWindowCaption(Program& program, const std::string& title) {
   const std::string& proxy = program.globals.ProxyCaption;
@@ -49,16 +62,7 @@ void SelectTab(Program& program, int k) {
   Platform& p = program.platform;
   if (k == p.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
   const ComponentRef box = program.globals.BrowserList.Element(k + 1);
-  if (!box.Valid()) return;
-  const ComponentRef edit = program.Main(mw::编辑框1);
-  WriteAddressBar(program, p.Address(box));
-  // Shown first, then focused: keys typed next go to the page the user sees.
-  p.Raise(box);
-  if (p.GetText(edit) == "about:Tabs")
-    FocusAddressBarSelected(program);
-  else
-    p.Focus(box);
-  SetWindowCaption(program, p.Title(box));
+  if (box.Valid()) ShowTab(program, box, TabShow::Chosen);
 }
 
 void CloseCurrentTab(Program& program) {
@@ -86,10 +90,7 @@ void OpenAddressInNewTab(Program& program, const std::string& address) {
   Platform& p = program.platform;
   const int position = p.TabCount(program.Main(kStrip)) - 1;
   CreatePageTab(program, position, address);
-  const ComponentRef box = program.globals.BrowserList.Element(position + 1);
-  p.Raise(box);
-  WriteAddressBar(program, p.Address(box));
-  SetWindowCaption(program, p.Title(box));
+  ShowTab(program, program.globals.BrowserList.Element(position + 1), TabShow::Opened);
 }
 
 void PlaceCloseButton(Program& program) {
