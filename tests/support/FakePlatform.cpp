@@ -318,10 +318,12 @@ std::string FakePlatform::IniRead(const std::string& path, const std::string& se
   return it == ini.end() ? std::string() : it->second;
 }
 
-void FakePlatform::IniWrite(const std::string& path, const std::string& section,
+bool FakePlatform::IniWrite(const std::string& path, const std::string& section,
                             const std::string& key, const std::string& value) {
+  log.push_back(std::string(failIniWrites ? "IniWrite failed " : "IniWrite ") + key + "=" + value);
+  if (failIniWrites) return false;
   ini[{path, section, key}] = value;
-  log.push_back("IniWrite " + key + "=" + value);
+  return true;
 }
 
 std::string FakePlatform::HttpGet(const std::string& address) {

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/Inspection.h"
 #include "platform/Platform.h"
 
 namespace kivo::test {
@@ -36,7 +37,7 @@ struct FakeControl {
   int images = 0;
 };
 
-class FakePlatform : public Platform {
+class FakePlatform : public Platform, public Inspection {
  public:
   FakePlatform();
 
@@ -44,6 +45,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> arguments;
   std::string runDirectory = "/run/kivo";
   std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
+  bool failIniWrites = false;  // every write then fails and changes nothing
   // Runs while a modal window is open; the window closes when it returns.
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.
@@ -112,7 +114,7 @@ class FakePlatform : public Platform {
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override;
   std::string IniRead(const std::string& path, const std::string& section,
                       const std::string& key) override;
-  void IniWrite(const std::string& path, const std::string& section, const std::string& key,
+  bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value) override;
   std::string HttpGet(const std::string& address) override;
   void SetProcessProxy(const std::string& proxyList) override;

@@ -1,5 +1,6 @@
 // The bookmark, BookmarkWindow, SettingsWindow and the menu items that open it.
 #include "Config.h"
+#include "settings/SettingsFiles.h"
 #include "tests/support/ProgramFixture.h"
 
 namespace kivo::test {
@@ -25,6 +26,17 @@ class SettingsTest : public ProgramTest {
   }
   ComponentRef CurrentBox() { return program.CurrentBrowseBox(); }
 };
+
+// The port reports a write that did not happen, and the file keeps what it held.
+TEST_F(SettingsTest, AFailedWriteIsReportedAndKeepsTheStoredValue) {
+  SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
+  fake.failIniWrites = true;
+  EXPECT_FALSE(WriteSetting(program, Setting::Bookmark, "new"));
+  EXPECT_EQ(Bookmark(), "old");
+  fake.failIniWrites = false;
+  EXPECT_TRUE(WriteSetting(program, Setting::Bookmark, "new"));
+  EXPECT_EQ(Bookmark(), "new");
+}
 
 TEST_F(SettingsTest, AddBookmarkOffersTheAddressBarsTextAndStoresTheEditedOne) {
   fake.SetText(Ref("编辑框1"), "typed but not loaded");
