@@ -84,7 +84,7 @@ TEST_F(SettingsTest, OpenBookmarkLoadsIntoTheCurrentTabAsStored) {
   fake.ChooseTab(1);
   fake.SetText(Ref("编辑框1"), "bar");
   Click("图形按钮10");
-  EXPECT_EQ(fake.Control(CurrentBox()).address, "书签.example");  // no completion
+  EXPECT_EQ(fake.Control(CurrentBox()).addressAsked, "书签.example");  // no completion
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");
   EXPECT_EQ(Main("编辑框1").text, "bar");
 }
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, SettingsWindowShowsBothValuesAndSavesTheHomePage) {
   EXPECT_EQ(mark, "mark.example");
   EXPECT_EQ(Home(), config::SearchEnginePage);
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");  // "关于" loads nothing
-  EXPECT_EQ(In("SettingsWindow", "透明标签3").text, "");                // closed: no window
+  EXPECT_FALSE(fake.Find("SettingsWindow", "").Valid());                // closed
 }
 
 TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClosing) {
@@ -121,7 +121,7 @@ TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClo
   });
   fake.ChooseTab(1);
   fake.Fire(Ref("菜单设置"), Event::Clicked);
-  EXPECT_EQ(fake.Control(CurrentBox()).address, "saved.example");
+  EXPECT_EQ(fake.Control(CurrentBox()).addressAsked, "saved.example");
   Click("图形按钮7");  // the home command uses it at once
   EXPECT_EQ(fake.log.back(), "SetAddress " + fake.NameOf(CurrentBox()) + " saved.example");
 }
