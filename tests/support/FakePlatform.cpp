@@ -359,6 +359,7 @@ void FakePlatform::RemoveTab(ComponentRef tabs, int index) {
   FakeControl& c = Live(tabs, __func__);
   if (index < 0 || index >= static_cast<int>(c.tabs.size())) return;
   c.tabs.erase(c.tabs.begin() + index);
+  if (index < c.current) --c.current;  // the current tab stays current
   if (c.current >= static_cast<int>(c.tabs.size())) c.current = static_cast<int>(c.tabs.size()) - 1;
   Fire(tabs, Event::TabsChanged);
 }
