@@ -4,8 +4,11 @@
 #include "nav/AddressBar.h"
 #include "platform/Text.h"
 #include "settings/SettingsFiles.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
+
+namespace mw = ui::MainWindow;
 
 std::string ProxyListText(const std::string& host, const std::string& port) {
   const std::string a = host + ":" + port;
@@ -20,7 +23,7 @@ namespace {
 
 void OpenFirstAddress(Program& program, const std::string& address) {
   WriteAddressBar(program, address);
-  program.platform.Focus(program.Main("超文本浏览框1"));
+  program.platform.Focus(program.Main(mw::超文本浏览框1));
   GoToAddress(program);
 }
 
@@ -52,7 +55,7 @@ void StartWithCommandLine(Program& program) {
     }
     StartWithProxy(program, args);
   }
-  const ComponentRef edit = program.Main("编辑框1");
+  const ComponentRef edit = program.Main(mw::编辑框1);
   if (p.GetText(edit).empty()) {
     WriteAddressBar(program, "about:Tabs");
     GoToAddress(program);

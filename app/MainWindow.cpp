@@ -9,29 +9,32 @@
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
 #include "tabs/TabSet.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
 
+namespace mw = ui::MainWindow;
+
 void OnMainWindowCreated(Program& program) {
-  program.globals.BrowserList.Append(program.Main("超文本浏览框1"));
+  program.globals.BrowserList.Append(program.Main(mw::超文本浏览框1));
   StartWithCommandLine(program);
 }
 
 void ApplyLayoutRule(Program& program) {
   Platform& p = program.platform;
   const ComponentRef window = program.Main("");
-  const ComponentRef edit = program.Main("编辑框1");
-  const ComponentRef go = program.Main("图形按钮1");
-  const ComponentRef tabs = program.Main("高级选择夹1");
-  const ComponentRef first = program.Main("超文本浏览框1");
-  const ComponentRef status = program.Main("状态条1");
+  const ComponentRef edit = program.Main(mw::编辑框1);
+  const ComponentRef go = program.Main(mw::图形按钮1);
+  const ComponentRef tabs = program.Main(mw::高级选择夹1);
+  const ComponentRef first = program.Main(mw::超文本浏览框1);
+  const ComponentRef status = program.Main(mw::状态条1);
   const int w = p.GetInt(window, Prop::Width);
   const int h = p.GetInt(window, Prop::Height);
 
   // Each value is read at the moment it is needed, so a step sees the steps before it.
   p.SetInt(edit, Prop::Width, w - p.GetInt(edit, Prop::Left) - p.GetInt(go, Prop::Width) - 20);
   p.SetInt(go, Prop::Left, p.GetInt(edit, Prop::Width) + p.GetInt(edit, Prop::Left) + 5);
-  p.SetInt(program.Main("分组框1"), Prop::Width, w + 10);
+  p.SetInt(program.Main(mw::分组框1), Prop::Width, w + 10);
   p.SetInt(tabs, Prop::Width, w - 8);
   p.SetInt(tabs, Prop::Height,
            h - p.GetInt(first, Prop::Top) - p.GetInt(status, Prop::Height) - 32);

@@ -4,7 +4,7 @@
 namespace kivo {
 
 ComponentRef Program::CurrentBrowseBox() {
-  return globals.BrowserList.Element(platform.CurrentTab(Main("高级选择夹1")) + 1);
+  return globals.BrowserList.Element(platform.CurrentTab(Main(ui::MainWindow::高级选择夹1)) + 1);
 }
 
 }  // namespace kivo

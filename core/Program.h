@@ -5,10 +5,11 @@
 
 #include "core/Globals.h"
 #include "platform/Platform.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
 
-inline constexpr const char* kMainWindow = "MainWindow";
+inline constexpr const char* kMainWindow = ui::MainWindow::kName;
 
 struct Program {
   explicit Program(Platform& p) : platform(p) {}

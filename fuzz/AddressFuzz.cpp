@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EventArgs enter;
   enter.keyCode = 13;
   fake.Fire(started.edit, Event::KeyReleased, enter);
-  const std::string loaded = fake.Control(started.box).address;
+  const std::string loaded = fake.Control(started.box).addressAsked;
   FUZZ_CHECK(loaded == (typed.find(':') == std::string::npos ? "http://" + typed : typed));
   FUZZ_CHECK(fake.focused == started.box);
 

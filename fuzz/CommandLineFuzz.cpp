@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake.Start("MainWindow");
 
   const ComponentRef box = fake.MainRef(test::Gb("超文本浏览框1"));
-  const std::string address = fake.Control(box).address;
+  const std::string address = fake.Control(box).addressAsked;
   const std::string& caption = program.globals.ProxyCaption;
   FUZZ_CHECK(program.globals.BrowserList.Length() == 1);
 

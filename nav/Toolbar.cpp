@@ -3,8 +3,11 @@
 
 #include "Config.h"
 #include "settings/SettingsFiles.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
+
+namespace mw = ui::MainWindow;
 
 void GoHome(Program& program) {
   const std::string stored = ReadSetting(program, Setting::HomePage);
@@ -17,17 +20,17 @@ void BindToolbar(Program& program) {
   const struct {
     const char* button;
     BrowseAction action;
-  } actions[] = {{"图形按钮4", BrowseAction::Back},
-                 {"图形按钮5", BrowseAction::Forward},
-                 {"图形按钮3", BrowseAction::Reload},
-                 {"图形按钮2", BrowseAction::Stop}};
+  } actions[] = {{mw::图形按钮4, BrowseAction::Back},
+                 {mw::图形按钮5, BrowseAction::Forward},
+                 {mw::图形按钮3, BrowseAction::Reload},
+                 {mw::图形按钮2, BrowseAction::Stop}};
   for (const auto& a : actions) {
     const BrowseAction action = a.action;
     p.Bind(kMainWindow, a.button, Event::Clicked, [&program, action](const EventArgs&) {
       program.platform.Act(program.CurrentBrowseBox(), action);
     });
   }
-  p.Bind(kMainWindow, "图形按钮7", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kMainWindow, mw::图形按钮7, Event::Clicked, [&program](const EventArgs&) {
     GoHome(program);
   });
 }

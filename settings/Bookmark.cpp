@@ -2,27 +2,33 @@
 #include "settings/Bookmark.h"
 
 #include "settings/SettingsFiles.h"
+#include "ui/BookmarkWindow.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
 
+namespace mw = ui::MainWindow;
+namespace bw = ui::BookmarkWindow;
+
 namespace {
 
-constexpr const char* kWindow = "BookmarkWindow";
+constexpr const char* kWindow = bw::kName;
 
 // The address travels to BookmarkWindow through the file, as the window reads it back.
 void AddBookmark(Program& program) {
-  WriteSetting(program, Setting::BookmarkOffer, program.platform.GetText(program.Main("编辑框1")));
+  WriteSetting(program, Setting::BookmarkOffer,
+               program.platform.GetText(program.Main(mw::编辑框1)));
   program.platform.OpenModal(kWindow);
 }
 
 void FillOffer(Program& program) {
-  program.platform.SetText(program.platform.Find(kWindow, "编辑框1"),
+  program.platform.SetText(program.platform.Find(kWindow, bw::编辑框1),
                            ReadSetting(program, Setting::BookmarkOffer));
 }
 
 void Confirm(Program& program) {
   Platform& p = program.platform;
-  const std::string address = p.GetText(p.Find(kWindow, "编辑框1"));
+  const std::string address = p.GetText(p.Find(kWindow, bw::编辑框1));
   if (address.empty()) {
     p.MessageBox("对不起，收藏网址为空！");
     return;
@@ -45,15 +51,15 @@ void OpenBookmark(Program& program) {
 
 void BindBookmark(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, "图形按钮9", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kMainWindow, mw::图形按钮9, Event::Clicked, [&program](const EventArgs&) {
     AddBookmark(program);
   });
-  p.Bind(kMainWindow, "图形按钮10", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kMainWindow, mw::图形按钮10, Event::Clicked, [&program](const EventArgs&) {
     OpenBookmark(program);
   });
   p.Bind(kWindow, "", Event::Created, [&program](const EventArgs&) { FillOffer(program); });
-  p.Bind(kWindow, "按钮1", Event::Clicked, [&program](const EventArgs&) { Confirm(program); });
-  p.Bind(kWindow, "按钮2", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kWindow, bw::按钮1, Event::Clicked, [&program](const EventArgs&) { Confirm(program); });
+  p.Bind(kWindow, bw::按钮2, Event::Clicked, [&program](const EventArgs&) {
     program.platform.CloseWindow(program.platform.Find(kWindow, ""));
   });
 }

@@ -31,9 +31,9 @@ std::string ReadSetting(Program& program, Setting setting) {
   return program.platform.IniRead(PathOf(program, place), place.section, place.key);
 }
 
-void WriteSetting(Program& program, Setting setting, const std::string& value) {
+bool WriteSetting(Program& program, Setting setting, const std::string& value) {
   const Place place = PlaceOf(setting);
-  program.platform.IniWrite(PathOf(program, place), place.section, place.key, value);
+  return program.platform.IniWrite(PathOf(program, place), place.section, place.key, value);
 }
 
 }  // namespace kivo

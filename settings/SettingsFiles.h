@@ -16,6 +16,7 @@ enum class Setting {
 
 // Each access forms the file's path anew from the run directory.
 std::string ReadSetting(Program& program, Setting setting);
-void WriteSetting(Program& program, Setting setting, const std::string& value);
+// False when the file could not be written.
+bool WriteSetting(Program& program, Setting setting, const std::string& value);
 
 }  // namespace kivo

@@ -3,25 +3,31 @@
 
 #include "Config.h"
 #include "settings/SettingsFiles.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsWindow.h"
 
 namespace kivo {
 
+namespace mw = ui::MainWindow;
+namespace sw = ui::SettingsWindow;
+
 namespace {
 
-constexpr const char* kWindow = "SettingsWindow";
+constexpr const char* kWindow = sw::kName;
 
 ComponentRef Control(Program& program, const char* name) {
   return program.platform.Find(kWindow, name);
 }
 
 void Fill(Program& program) {
-  program.platform.SetText(Control(program, "编辑框1"), ReadSetting(program, Setting::HomePage));
-  program.platform.SetText(Control(program, "透明标签3"), ReadSetting(program, Setting::Bookmark));
+  program.platform.SetText(Control(program, sw::编辑框1), ReadSetting(program, Setting::HomePage));
+  program.platform.SetText(Control(program, sw::透明标签3),
+                           ReadSetting(program, Setting::Bookmark));
 }
 
 void ReplaceBookmark(Program& program) {
   Platform& p = program.platform;
-  const std::string address = p.GetText(Control(program, "编辑框2"));
+  const std::string address = p.GetText(Control(program, sw::编辑框2));
   if (address.empty()) {
     p.MessageBox("修改失败，修改后的网址为空！");
     return;
@@ -44,25 +50,26 @@ void BindSettingsWindow(Program& program) {
   const struct {
     const char* button;
     const char* address;
-  } presets[] = {{"图形按钮1", config::DefaultHomePage},
-                 {"图形按钮2", config::SearchEnginePage},
-                 {"图形按钮3", config::PortalPage}};
+  } presets[] = {{sw::图形按钮1, config::DefaultHomePage},
+                 {sw::图形按钮2, config::SearchEnginePage},
+                 {sw::图形按钮3, config::PortalPage}};
   for (const auto& preset : presets) {
     const std::string address = preset.address;
     p.Bind(kWindow, preset.button, Event::Clicked, [&program, address](const EventArgs&) {
-      program.platform.SetText(Control(program, "编辑框1"), address);
+      program.platform.SetText(Control(program, sw::编辑框1), address);
     });
   }
-  p.Bind(kWindow, "按钮7", Event::Clicked, [&program](const EventArgs&) {
-    WriteSetting(program, Setting::HomePage, program.platform.GetText(Control(program, "编辑框1")));
+  p.Bind(kWindow, sw::按钮7, Event::Clicked, [&program](const EventArgs&) {
+    WriteSetting(program, Setting::HomePage,
+                 program.platform.GetText(Control(program, sw::编辑框1)));
   });
-  p.Bind(kWindow, "按钮8", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kWindow, sw::按钮8, Event::Clicked, [&program](const EventArgs&) {
     ReplaceBookmark(program);
   });
-  p.Bind(kMainWindow, "菜单设置", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kMainWindow, mw::菜单设置, Event::Clicked, [&program](const EventArgs&) {
     OpenSettingsThenGoHome(program);
   });
-  p.Bind(kMainWindow, "帮助关于", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kMainWindow, mw::帮助关于, Event::Clicked, [&program](const EventArgs&) {
     program.platform.OpenModal(kWindow);
   });
 }

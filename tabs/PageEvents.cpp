@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
-#include "nav/AddressBar.h"
 #include "platform/Text.h"
 #include "tabs/TabSet.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
+
+namespace mw = ui::MainWindow;
 
 namespace {
 
@@ -26,7 +28,7 @@ int SiteIconImage(Program& program, const std::string& address) {
   std::string body;
   if (text::Right(address, 1) == "/") body = program.platform.HttpGet(address + "favicon.ico");
   if (text::Len(body) < 1 || text::Find(body, "html") != -1) return 0;
-  return program.platform.AppendTabImage(program.Main("高级选择夹1"), body);
+  return program.platform.AppendTabImage(program.Main(mw::高级选择夹1), body);
 }
 
 }  // namespace
@@ -46,36 +48,27 @@ void OnPageTitle(Program& program) {
   const ComponentRef box = p.Sender();
   const int tab = TabOf(program, box);
   if (tab < 0) return;
-  const ComponentRef strip = program.Main("高级选择夹1");
+  const ComponentRef strip = program.Main(mw::高级选择夹1);
   // A page in the background writes only its own tab; the window follows the page in front.
   const bool current = tab == p.CurrentTab(strip);
   const std::string title = p.Title(box);
   const std::string address = p.Address(box);
-  if (current) SetWindowCaption(program, title);
+  if (current) ShowTab(program, box, TabShow::Retitled);
   p.SetTabCaption(strip, tab, TabCaptionFor(title));
   p.SetTabTooltip(strip, tab, title + "\r\n" + address);
   p.SetTabImage(strip, tab, SiteIconImage(program, address));
-  // What the user is typing into the address bar stays: a late title event must not turn it
-  // back into the page's address under their fingers.
-  if (!current || UserIsTypingAddress(program)) return;
-  const ComponentRef edit = program.Main("编辑框1");
-  WriteAddressBar(program, address);
-  if (p.GetText(edit) == "about:Tabs") {
-    p.Focus(edit);
-    p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
-  }
 }
 
 void OnStatusText(Program& program) {
-  program.platform.SetStatusText(program.Main("状态条1"), 0,
+  program.platform.SetStatusText(program.Main(mw::状态条1), 0,
                                  program.platform.StatusText(program.platform.Sender()));
 }
 
 void BindPageEvents(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, "超文本浏览框1", Event::TitleChanged,
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
          [&program](const EventArgs&) { OnPageTitle(program); });
-  p.Bind(kMainWindow, "超文本浏览框1", Event::StatusTextChanged,
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::StatusTextChanged,
          [&program](const EventArgs&) { OnStatusText(program); });
 }
 

@@ -3,23 +3,39 @@
 
 #include "nav/AddressBar.h"
 #include "platform/Text.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
 
+namespace mw = ui::MainWindow;
+
 namespace {
 
-constexpr const char* kStrip = "高级选择夹1";
+constexpr const char* kStrip = mw::高级选择夹1;
 constexpr const char* kNewTabCaption = "新建选项卡         ";  // 19 bytes, as every page caption
 constexpr int kTabPitch = 143;
 
-// Focuses the address bar with its whole text selected, ready to be typed over.
-void FocusAddressBarSelected(Program& program) {
-  const ComponentRef edit = program.Main("编辑框1");
-  program.platform.Focus(edit);
-  program.platform.SetInt(edit, Prop::SelLength, text::Len(program.platform.GetText(edit)));
-}
-
 }  // namespace
+
+void ShowTab(Program& program, ComponentRef box, TabShow how) {
+  Platform& p = program.platform;
+  SetWindowCaption(program, p.Title(box));
+  // What the user is typing into the address bar stays: a late title event must not turn it
+  // back into the page's address under their fingers.
+  if (how == TabShow::Retitled && UserIsTypingAddress(program)) return;
+  WriteAddressBar(program, p.Address(box));
+  // Shown first, then focused: keys typed next go to the page the user sees.
+  if (how != TabShow::Retitled) p.Raise(box);
+  if (how == TabShow::Opened) return;
+  const ComponentRef edit = program.Main(mw::编辑框1);
+  if (p.GetText(edit) == "about:Tabs") {
+    // The address bar with its whole text selected, ready to be typed over.
+    p.Focus(edit);
+    p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
+  } else if (how == TabShow::Chosen) {
+    p.Focus(box);
+  }
+}
 
 void SetWindowCaption(Program& program, const std::string& title) {
   const std::string& proxy = program.globals.ProxyCaption;
@@ -30,7 +46,7 @@ void SetWindowCaption(Program& program, const std::string& title) {
 
 void CreatePageTab(Program& program, int position, const std::string& address) {
   Platform& p = program.platform;
-  const ComponentRef first = program.Main("超文本浏览框1");
+  const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
   program.globals.BrowserList.Append(p.CloneBrowseBox(first));
   p.InsertTab(strip, position, kNewTabCaption, 0);
@@ -46,16 +62,7 @@ void SelectTab(Program& program, int k) {
   Platform& p = program.platform;
   if (k == p.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
   const ComponentRef box = program.globals.BrowserList.Element(k + 1);
-  if (!box.Valid()) return;
-  const ComponentRef edit = program.Main("编辑框1");
-  WriteAddressBar(program, p.Address(box));
-  // Shown first, then focused: keys typed next go to the page the user sees.
-  p.Raise(box);
-  if (p.GetText(edit) == "about:Tabs")
-    FocusAddressBarSelected(program);
-  else
-    p.Focus(box);
-  SetWindowCaption(program, p.Title(box));
+  if (box.Valid()) ShowTab(program, box, TabShow::Chosen);
 }
 
 void CloseCurrentTab(Program& program) {
@@ -83,16 +90,13 @@ void OpenAddressInNewTab(Program& program, const std::string& address) {
   Platform& p = program.platform;
   const int position = p.TabCount(program.Main(kStrip)) - 1;
   CreatePageTab(program, position, address);
-  const ComponentRef box = program.globals.BrowserList.Element(position + 1);
-  p.Raise(box);
-  WriteAddressBar(program, p.Address(box));
-  SetWindowCaption(program, p.Title(box));
+  ShowTab(program, program.globals.BrowserList.Element(position + 1), TabShow::Opened);
 }
 
 void PlaceCloseButton(Program& program) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(kStrip);
-  p.SetInt(program.Main("图形按钮6"), Prop::Left,
+  p.SetInt(program.Main(mw::图形按钮6), Prop::Left,
            kTabPitch * p.CurrentTab(strip) + p.GetInt(strip, Prop::Left) + 130);
 }
 
@@ -115,13 +119,13 @@ void BindTabSet(Program& program) {
   p.Bind(kMainWindow, kStrip, Event::DoubleClicked, [&program](const EventArgs&) {
     CloseCurrentTab(program);
   });
-  p.Bind(kMainWindow, "图形按钮6", Event::Clicked, [&program](const EventArgs&) {
+  p.Bind(kMainWindow, mw::图形按钮6, Event::Clicked, [&program](const EventArgs&) {
     CloseCurrentTab(program);
   });
   p.Bind(kMainWindow, kStrip, Event::TabsChanged, [&program](const EventArgs&) {
     PlaceCloseButton(program);
   });
-  p.Bind(kMainWindow, "超文本浏览框1", Event::NewWindowRequested,
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::NewWindowRequested,
          [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address); });
 }
 

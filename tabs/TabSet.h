@@ -23,6 +23,14 @@ bool OnNewWindowRequest(Program& program, const std::string& requestedAddress);
 void OpenAddressInNewTab(Program& program, const std::string& address);
 // Keeps the close button over the current tab (tabs are 143 pixels apart).
 void PlaceCloseButton(Program& program);
+enum class TabShow {
+  Chosen,    // the user chose it: raised, and the page (or, on "about:Tabs", the address bar) focused
+  Opened,    // a new tab for a page's request: raised, the focus stays
+  Retitled,  // the page in front has a new title; the address bar keeps what the user types
+};
+// The window follows the page in box: caption, address bar, raise and focus as how says; on
+// "about:Tabs" the address bar is focused with its text selected.
+void ShowTab(Program& program, ComponentRef box, TabShow how);
 // The window caption: page title, the proxy when one is in force, and the brand.
 void SetWindowCaption(Program& program, const std::string& title);
 

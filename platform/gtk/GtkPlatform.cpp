@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/Inspection.h"
 #include "platform/gtk/Control.h"
 #include "platform/gtk/Controls.h"
 #include "platform/gtk/Convert.h"
@@ -29,7 +30,7 @@ namespace {
 using gtk::Control;
 using gtk::WindowInstance;
 
-class GtkPlatform final : public Platform, public sigc::trackable {
+class GtkPlatform final : public Platform, public Inspection, public sigc::trackable {
  public:
   explicit GtkPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
   ~GtkPlatform() override { m_windows.clear(); }
@@ -142,9 +143,9 @@ class GtkPlatform final : public Platform, public sigc::trackable {
                       const std::string& key) override {
     return gtk::IniRead(gtk::ToUtf8(path), section, key);
   }
-  void IniWrite(const std::string& path, const std::string& section, const std::string& key,
+  bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value) override {
-    gtk::IniWrite(gtk::ToUtf8(path), section, key, value);
+    return gtk::IniWrite(gtk::ToUtf8(path), section, key, value);
   }
   std::string HttpGet(const std::string& address) override {
     return gtk::HttpGet(gtk::ToUtf8(address), gtk::CurrentProxy());

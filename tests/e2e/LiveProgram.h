@@ -127,6 +127,7 @@ class LiveProgram {
   }
 
   Platform& P() { return *m_platform; }
+  Inspection& Look() { return Inspect(*m_platform); }
   Program& Prog() { return *m_program; }
   ComponentRef Main(const std::string& utf8Name) { return m_platform->Find("MainWindow", Gb(utf8Name)); }
   Gtk::Widget* Widget(const std::string& utf8Name) { return FindWidget("MainWindow", utf8Name); }

@@ -20,7 +20,7 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
     ASSERT_TRUE(WaitFor([&] {
       return proxy.Log().find("http://dir.invalid/favicon.ico") != std::string::npos;
     }));
-    EXPECT_TRUE(WaitFor([&] { return live.P().TabImage(live.Main("高级选择夹1"), 0) >= 2; }));
+    EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(live.Main("高级选择夹1"), 0) >= 2; }));
 
     const struct {
       std::string version, result;

@@ -15,7 +15,7 @@ class TabsE2e : public ::testing::Test {
   int Current(LiveProgram& live) { return live.P().CurrentTab(live.Main("高级选择夹1")); }
   int Length(LiveProgram& live) { return live.Prog().globals.BrowserList.Length(); }
   std::string TabCaption(LiveProgram& live, int i) {
-    return U8(live.P().TabCaption(live.Main("高级选择夹1"), i));
+    return U8(live.Look().TabCaption(live.Main("高级选择夹1"), i));
   }
   // A real click on tab i of the strip (tabs are 143 pixels apart).
   void ClickTab(LiveProgram& live, int i, const std::string& options = "") {
@@ -109,18 +109,19 @@ TEST_F(TabsE2e, CaptionsAndIconsFollowThePages) {
   live.Run([&] {
     const ComponentRef strip = live.Main("高级选择夹1");
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "目录页"));
-    EXPECT_TRUE(WaitFor([&] { return live.P().TabImage(strip, 0) >= 2; }));  // the site's icon
-    EXPECT_EQ(live.P().TabCaption(strip, 0), Gb("目录页") + std::string(13, ' '));
-    EXPECT_EQ(U8(live.P().TabTooltip(strip, 0)), "目录页\r\n" + server.Url("/dir/"));
+    EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(strip, 0) >= 2; }));  // the site's icon
+    EXPECT_EQ(live.Look().TabCaption(strip, 0), Gb("目录页") + std::string(13, ' '));
+    EXPECT_EQ(U8(live.Look().TabTooltip(strip, 0)), "目录页\r\n" + server.Url("/dir/"));
     EXPECT_NE(server.Log().find("/dir/favicon.ico"), std::string::npos);
     Screenshot("tabs-icon.png");
     live.TypeAddress(server.Url("/long.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "一二三四五六七八九十百千"));
-    EXPECT_EQ(live.P().TabCaption(strip, 0), Gb("一二三四五六七八九..."));
-    EXPECT_EQ(live.P().TabImage(strip, 0), 0) << U8(live.P().TabTooltip(strip, 0)) << server.Log();
+    EXPECT_EQ(live.Look().TabCaption(strip, 0), Gb("一二三四五六七八九..."));
+    EXPECT_EQ(live.Look().TabImage(strip, 0), 0)
+        << U8(live.Look().TabTooltip(strip, 0)) << server.Log();
     live.TypeAddress(server.Url("/"));  // the root's answer is a 404 page: "html"
     EXPECT_TRUE(WaitFor([&] { return server.Log().find("\n/favicon.ico") != std::string::npos; }));
-    EXPECT_EQ(live.P().TabImage(strip, 0), 0);
+    EXPECT_EQ(live.Look().TabImage(strip, 0), 0);
   });
 }
 

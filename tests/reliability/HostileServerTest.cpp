@@ -68,7 +68,7 @@ TEST_F(HostileServer, HostileSiteIconsFreezeTheWindowNoLongerThanTheTimeOut) {
           EXPECT_LE(load.freezeMs, kHttpTimeoutMs + kFreezeMarginMs)
               << kind << ": the icon's GET held the window longer than its time-out";
           EXPECT_LE(load.growthKiB, kMemoryBoundKiB) << kind;
-          EXPECT_EQ(live.P().TabImage(live.Main("高级选择夹1"), 0), 0) << kind << ": no icon";
+          EXPECT_EQ(live.Look().TabImage(live.Main("高级选择夹1"), 0), 0) << kind << ": no icon";
         }
         EXPECT_LE(ResidentKiB() - start, kMemoryBoundKiB);
         // The window still answers: a plain page loads and shows.

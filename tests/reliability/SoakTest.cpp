@@ -99,12 +99,12 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
           ASSERT_TRUE(live.WaitForTitle(live.Box(2), title + " changed")) << "round " << round;
           // Both titles reached the handlers: the tab shows the second, with the site's icon.
           ASSERT_TRUE(WaitFor([&] {
-            return U8(p.TabCaption(strip, 1)).rfind(title + " changed", 0) == 0 &&
-                   p.TabImage(strip, 1) > lastImage;
+            return U8(Inspect(p).TabCaption(strip, 1)).rfind(title + " changed", 0) == 0 &&
+                   Inspect(p).TabImage(strip, 1) > lastImage;
           })) << "round "
-              << round << ": " << U8(p.TabCaption(strip, 1));
+              << round << ": " << U8(Inspect(p).TabCaption(strip, 1));
           views.Track(MainWindowWidget());
-          const int image = p.TabImage(strip, 1);
+          const int image = Inspect(p).TabImage(strip, 1);
           icons += image - lastImage;
           lastImage = image;
           if (real)

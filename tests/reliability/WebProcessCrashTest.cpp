@@ -57,8 +57,8 @@ TEST_F(WebProcessCrash, KilledTabShowsItsOwnPageAndComesBackOthersKeepWorking) {
     Kill(first);
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), kCrashTitle, 10000))
         << "the crashed tab shows [" << U8(live.P().Title(live.Box(1))) << "]";
-    EXPECT_EQ(U8(live.P().TabCaption(strip, 0)).rfind(kCrashTitle, 0), 0u)
-        << U8(live.P().TabCaption(strip, 0));
+    EXPECT_EQ(U8(live.Look().TabCaption(strip, 0)).rfind(kCrashTitle, 0), 0u)
+        << U8(live.Look().TabCaption(strip, 0));
     EXPECT_TRUE(WebProcesses().count(second));
     EXPECT_EQ(U8(live.P().Title(live.Box(2))), "Page B");
     EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");  // the window follows the tab in front

@@ -1,40 +1,73 @@
 // The in-memory double of the port.
 #include "tests/support/FakePlatform.h"
 
-#include <iconv.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/gtk/Address.h"
 #include "platform/WindowDescription.h"
 
 namespace kivo::test {
 
-std::string Gb(const std::string& utf8) {
-  iconv_t cd = iconv_open("GB18030", "UTF-8");
-  std::string out(utf8.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 FakePlatform::FakePlatform() { m_nowhere.destroyed = true; }
 
-FakeControl& FakePlatform::Control(ComponentRef ref) {
+namespace {
+
+// Events the adapter delivers from an idle callback, after the input that caused them.
+bool Deferred(Event event) {
+  return event == Event::NewWindowRequested || event == Event::TabChosen ||
+         event == Event::DoubleClicked || event == Event::LeftButtonReleased ||
+         event == Event::RightButtonReleased;
+}
+
+}  // namespace
+
+FakeControl& FakePlatform::Control(ComponentRef ref) { return Live(ref, "Control"); }
+
+bool FakePlatform::Alive(ComponentRef ref) {
   auto it = m_controls.find({ref.window, ref.unit});
-  if (it == m_controls.end() || it->second.destroyed) return m_nowhere;
-  return it->second;
+  return it != m_controls.end() && !it->second.destroyed;
+}
+
+FakeControl& FakePlatform::Live(ComponentRef ref, const char* operation) {
+  if (!Alive(ref)) {
+    ADD_FAILURE() << operation << " on " << (ref.Valid() ? "a control that is gone" : "no control")
+                  << " (" << ref.window << ", " << ref.unit << ")";
+    m_nowhere = FakeControl{};
+    m_nowhere.destroyed = true;
+    return m_nowhere;
+  }
+  return m_controls.find({ref.window, ref.unit})->second;
+}
+
+void FakePlatform::CheckName(const std::string& window, const std::string& control,
+                             const char* operation) {
+  if (!m_names.count(window)) {
+    std::ifstream in(std::string(KIVO_SOURCE_DIR) + "/resources/windows/" + window + ".desc");
+    std::stringstream text;
+    text << in.rdbuf();
+    WindowDesc desc;
+    std::string error;
+    if (!ParseWindowDescription(text.str(), desc, error)) {
+      ADD_FAILURE() << operation << ": no window named " << window;
+      return;
+    }
+    auto& names = m_names[window];
+    for (const ControlDesc& d : desc.controls) names.push_back(Gb(d.name));
+  }
+  const auto& names = m_names[window];
+  if (!control.empty() && std::find(names.begin(), names.end(), control) == names.end())
+    ADD_FAILURE() << operation << ": " << window << " has no control named " << control;
 }
 
 std::string FakePlatform::NameOf(ComponentRef ref) {
-  FakeControl& c = Control(ref);
-  if (c.destroyed) return "?";
+  if (!Alive(ref)) return "?";
+  FakeControl& c = m_controls.find({ref.window, ref.unit})->second;
   const ComponentRef original = Find(c.window, c.name);
   return original == ref ? c.name : c.name + "#" + std::to_string(ref.unit);
 }
@@ -91,39 +124,71 @@ ComponentRef FakePlatform::Start(const std::string& window) {
 
 void FakePlatform::Raise(const std::string& window, const std::string& control, Event event,
                          ComponentRef sender, const EventArgs& args) {
-  auto [from, to] = m_bindings.equal_range({window, control, event});
-  std::vector<Handler> handlers;
-  for (auto it = from; it != to; ++it) handlers.push_back(it->second);
+  auto it = m_bindings.find({window, control, event});
+  if (it == m_bindings.end()) return;
+  const Handler handler = it->second;  // a handler may bind anew while it runs
   m_senders.push_back(sender);
-  for (Handler& h : handlers) h(args);
+  handler(args);
   m_senders.pop_back();
 }
 
 void FakePlatform::Fire(ComponentRef sender, Event event, const EventArgs& args) {
-  FakeControl& c = Control(sender);
-  if (c.destroyed) throw std::logic_error("event from a destroyed control");
+  if (Deferred(event)) {
+    Post(sender, event, args);
+    if (m_senders.empty()) Pump();
+    return;
+  }
+  FakeControl& c = Live(sender, "an event");
+  if (c.destroyed) return;
   Raise(c.window, sender.unit == 0 ? "" : c.name, event, sender, args);
 }
 
-void FakePlatform::ChooseTab(int index) {
+void FakePlatform::Post(ComponentRef sender, Event event, const EventArgs& args) {
+  m_queue.push_back({sender, event, args});
+}
+
+void FakePlatform::Pump() {
+  while (!m_queue.empty()) {
+    const Posted next = m_queue.front();
+    m_queue.erase(m_queue.begin());
+    // A control gone before its turn raises nothing, as the adapter's idle callbacks find it gone.
+    if (!Alive(next.sender)) continue;
+    const FakeControl& c = m_controls.find({next.sender.window, next.sender.unit})->second;
+    Raise(c.window, next.sender.unit == 0 ? "" : c.name, next.event, next.sender, next.args);
+  }
+}
+
+void FakePlatform::PostChooseTab(int index) {
   const ComponentRef strip = MainRef("高级选择夹1");
-  Control(strip).current = index;
+  FakeControl& c = Live(strip, "ChooseTab");
+  if (index < 0 || index >= static_cast<int>(c.tabs.size()) || index == c.current) return;
+  c.current = index;
   EventArgs args;
   args.index = index;
-  Fire(strip, Event::TabChosen, args);
-  Fire(strip, Event::TabsChanged);
+  Post(strip, Event::TabChosen, args);
+  Post(strip, Event::TabsChanged);
+}
+
+void FakePlatform::ChooseTab(int index) {
+  PostChooseTab(index);
+  if (m_senders.empty()) Pump();
 }
 
 void FakePlatform::PageLoaded(ComponentRef box, const std::string& address,
                               const std::string& title) {
-  Control(box).address = address;
-  Control(box).title = title;
+  Live(box, __func__).address = address;
+  Live(box, __func__).title = title;
   Fire(box, Event::TitleChanged);
 }
 
 void FakePlatform::Bind(const std::string& window, const std::string& control, Event event,
                         Handler handler) {
-  m_bindings.emplace(std::make_tuple(window, control, event), std::move(handler));
+  CheckName(window, control, "Bind");
+  auto& bound = m_bindings[std::make_tuple(window, control, event)];
+  if (bound)
+    ADD_FAILURE() << "a second Bind of " << window << "." << control << " event "
+                  << static_cast<int>(event) << " replaces the first";
+  bound = std::move(handler);
 }
 
 int FakePlatform::Run(const std::string& startWindow) {
@@ -140,6 +205,7 @@ void FakePlatform::OpenModal(const std::string& window) {
 }
 
 void FakePlatform::CloseWindow(ComponentRef window) {
+  if (!window.Valid()) ADD_FAILURE() << "CloseWindow of no window";
   auto it = m_windows.find(window.window);
   if (it == m_windows.end() || !it->second.open) return;
   it->second.open = false;
@@ -147,6 +213,7 @@ void FakePlatform::CloseWindow(ComponentRef window) {
 }
 
 ComponentRef FakePlatform::Find(const std::string& window, const std::string& control) {
+  CheckName(window, control, "Find");
   for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
     if (it->second.name != window || !it->second.open) continue;
     for (ComponentRef c : it->second.controls) {
@@ -162,12 +229,13 @@ ComponentRef FakePlatform::Find(const std::string& window, const std::string& co
 ComponentRef FakePlatform::Sender() { return m_senders.empty() ? ComponentRef{} : m_senders.back(); }
 
 void FakePlatform::Maximize(ComponentRef window) {
+  Live(window, __func__);
   maximized = true;
   log.push_back("Maximize");
 }
 
 int FakePlatform::GetInt(ComponentRef control, Prop prop) {
-  FakeControl& c = Control(control);
+  FakeControl& c = Live(control, __func__);
   switch (prop) {
     case Prop::Left: return c.left;
     case Prop::Top: return c.top;
@@ -181,7 +249,7 @@ int FakePlatform::GetInt(ComponentRef control, Prop prop) {
 }
 
 void FakePlatform::SetInt(ComponentRef control, Prop prop, int value) {
-  FakeControl& c = Control(control);
+  FakeControl& c = Live(control, __func__);
   switch (prop) {
     case Prop::Left: c.left = value; break;
     case Prop::Top: c.top = value; break;
@@ -195,46 +263,53 @@ void FakePlatform::SetInt(ComponentRef control, Prop prop, int value) {
   }
 }
 
-std::string FakePlatform::GetText(ComponentRef control) { return Control(control).text; }
+std::string FakePlatform::GetText(ComponentRef control) { return Live(control, __func__).text; }
 
 void FakePlatform::SetText(ComponentRef control, const std::string& text) {
-  FakeControl& c = Control(control);
+  FakeControl& c = Live(control, __func__);
   c.text = text;
   c.selLength = 0;  // a new text has no selection
 }
 
 void FakePlatform::Focus(ComponentRef control) {
+  Live(control, __func__);
   if (focused.Valid() && !(focused == control)) {
     const ComponentRef previous = focused;
     focused = control;
-    if (!Control(previous).destroyed) Fire(previous, Event::FocusLost);
+    if (Alive(previous)) Fire(previous, Event::FocusLost);
   }
   focused = control;
   log.push_back("Focus " + NameOf(control));
 }
 
 void FakePlatform::Raise(ComponentRef control) {
+  Live(control, __func__);
   raised = control;
   log.push_back("Raise " + NameOf(control));
 }
 
-std::string FakePlatform::Address(ComponentRef box) { return Control(box).address; }
+std::string FakePlatform::Address(ComponentRef box) { return Live(box, __func__).address; }
 
 void FakePlatform::SetAddress(ComponentRef box, const std::string& address) {
   log.push_back("SetAddress " + NameOf(box) + " " + address);
-  if (!address.empty()) Control(box).address = address;  // the empty address does nothing
+  // The empty address does nothing; a bare host name reads back as the http address it loads.
+  FakeControl& c = Live(box, __func__);
+  if (address.empty()) return;
+  c.addressAsked = address;
+  c.address = CompleteAddress(address);
 }
 
-std::string FakePlatform::Title(ComponentRef box) { return Control(box).title; }
-std::string FakePlatform::StatusText(ComponentRef box) { return Control(box).statusText; }
+std::string FakePlatform::Title(ComponentRef box) { return Live(box, __func__).title; }
+std::string FakePlatform::StatusText(ComponentRef box) { return Live(box, __func__).statusText; }
 
 void FakePlatform::Act(ComponentRef box, BrowseAction action) {
   static const char* names[] = {"Back", "Forward", "Reload", "Stop"};
+  Live(box, __func__);
   log.push_back(std::string(names[static_cast<int>(action)]) + " " + NameOf(box));
 }
 
 ComponentRef FakePlatform::CloneBrowseBox(ComponentRef templateBox) {
-  FakeControl copy = Control(templateBox);
+  FakeControl copy = Live(templateBox, __func__);
   copy.address.clear();
   copy.title.clear();
   copy.statusText.clear();
@@ -248,18 +323,18 @@ ComponentRef FakePlatform::CloneBrowseBox(ComponentRef templateBox) {
 
 void FakePlatform::Destroy(ComponentRef control) {
   log.push_back("Destroy " + NameOf(control));
-  Control(control).destroyed = true;
+  Live(control, __func__).destroyed = true;
 }
 
 FakeTab& FakePlatform::TabAt(ComponentRef tabs, int index) {
   static FakeTab nowhere;
-  FakeControl& c = Control(tabs);
+  FakeControl& c = Live(tabs, __func__);
   if (index < 0 || index >= static_cast<int>(c.tabs.size())) return nowhere = {};
   return c.tabs[static_cast<size_t>(index)];
 }
 
 void FakePlatform::InsertTab(ComponentRef tabs, int index, const std::string& caption, int image) {
-  FakeControl& c = Control(tabs);
+  FakeControl& c = Live(tabs, __func__);
   index = std::min(std::max(index, 0), static_cast<int>(c.tabs.size()));
   c.tabs.insert(c.tabs.begin() + index, FakeTab{caption, "", image});
   if (index <= c.current && c.tabs.size() > 1) ++c.current;  // the current tab stays current
@@ -267,19 +342,22 @@ void FakePlatform::InsertTab(ComponentRef tabs, int index, const std::string& ca
 }
 
 void FakePlatform::RemoveTab(ComponentRef tabs, int index) {
-  FakeControl& c = Control(tabs);
+  FakeControl& c = Live(tabs, __func__);
   if (index < 0 || index >= static_cast<int>(c.tabs.size())) return;
   c.tabs.erase(c.tabs.begin() + index);
+  if (index < c.current) --c.current;  // the current tab stays current
   if (c.current >= static_cast<int>(c.tabs.size())) c.current = static_cast<int>(c.tabs.size()) - 1;
   Fire(tabs, Event::TabsChanged);
 }
 
-int FakePlatform::TabCount(ComponentRef tabs) { return static_cast<int>(Control(tabs).tabs.size()); }
-int FakePlatform::CurrentTab(ComponentRef tabs) { return Control(tabs).current; }
+int FakePlatform::TabCount(ComponentRef tabs) {
+  return static_cast<int>(Live(tabs, __func__).tabs.size());
+}
+int FakePlatform::CurrentTab(ComponentRef tabs) { return Live(tabs, __func__).current; }
 
 void FakePlatform::SetCurrentTab(ComponentRef tabs, int index) {
-  FakeControl& c = Control(tabs);
-  if (index < 0 || index >= static_cast<int>(c.tabs.size())) return;
+  FakeControl& c = Live(tabs, __func__);
+  if (index < 0 || index >= static_cast<int>(c.tabs.size()) || index == c.current) return;
   c.current = index;
   Fire(tabs, Event::TabsChanged);
 }
@@ -305,11 +383,11 @@ int FakePlatform::AppendTabImage(ComponentRef tabs, const std::string& bytes) {
   // Stands for the real decoder: PNG and ICO signatures decode, anything else does not.
   const bool image = bytes.rfind("\x89PNG", 0) == 0 || bytes.rfind(std::string("\0\0\1\0", 4), 0) == 0;
   if (!image) return 0;
-  return Control(tabs).images++;
+  return Live(tabs, __func__).images++;
 }
 
 void FakePlatform::SetStatusText(ComponentRef statusBar, int part, const std::string& text) {
-  if (part == 0) Control(statusBar).text = text;
+  if (part == 0) Live(statusBar, __func__).text = text;
 }
 
 std::string FakePlatform::IniRead(const std::string& path, const std::string& section,
@@ -318,10 +396,12 @@ std::string FakePlatform::IniRead(const std::string& path, const std::string& se
   return it == ini.end() ? std::string() : it->second;
 }
 
-void FakePlatform::IniWrite(const std::string& path, const std::string& section,
+bool FakePlatform::IniWrite(const std::string& path, const std::string& section,
                             const std::string& key, const std::string& value) {
+  log.push_back(std::string(failIniWrites ? "IniWrite failed " : "IniWrite ") + key + "=" + value);
+  if (failIniWrites) return false;
   ini[{path, section, key}] = value;
-  log.push_back("IniWrite " + key + "=" + value);
+  return true;
 }
 
 std::string FakePlatform::HttpGet(const std::string& address) {

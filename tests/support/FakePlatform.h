@@ -1,5 +1,8 @@
 // An in-memory double of the port for the handlers' logic: windows built from the real
 // descriptions, controls as plain records, ini files as maps, and a log of what was done.
+// It is strict: an unknown window or control name, an operation on no control or a gone one,
+// and a second binding of the same event fail the running test. Where the port leaves room it
+// does as the real adapter does (tests/contract checks both against the same cases).
 #pragma once
 
 #include <functional>
@@ -8,7 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/Inspection.h"
 #include "platform/Platform.h"
+#include "tests/support/TestText.h"
 
 namespace kivo::test {
 
@@ -30,13 +35,14 @@ struct FakeControl {
   bool destroyed = false;
   // Browse boxes.
   std::string address, title, statusText;
+  std::string addressAsked;  // the last address written, as the handler wrote it
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;
   int images = 0;
 };
 
-class FakePlatform : public Platform {
+class FakePlatform : public Platform, public Inspection {
  public:
   FakePlatform();
 
@@ -44,6 +50,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> arguments;
   std::string runDirectory = "/run/kivo";
   std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
+  bool failIniWrites = false;  // every write then fails and changes nothing
   // Runs while a modal window is open; the window closes when it returns.
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.
@@ -61,17 +68,26 @@ class FakePlatform : public Platform {
   ComponentRef raised;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> ini;  // path,sec,key
 
-  FakeControl& Control(ComponentRef ref);
+  FakeControl& Control(ComponentRef ref);  // a live control; anything else fails the test
+  bool Alive(ComponentRef ref);            // a control that exists and is not destroyed
   FakeControl& Main(const std::string& name) { return Control(Find("MainWindow", name)); }
   ComponentRef MainRef(const std::string& name) { return Find("MainWindow", name); }
   std::string NameOf(ComponentRef ref);  // "编辑框1", or "超文本浏览框1#3" for copies
 
   // Opens a window as the start-up window would be: built, then its created event.
   ComponentRef Start(const std::string& window);
-  // Delivers an event as the toolkit would, with the sender set.
+  // Delivers an event as the toolkit would, with the sender set. New-window, tab-chosen,
+  // double-click and mouse-release events are queued as the adapter queues them; from the
+  // test itself the loop then runs (Pump), from inside a handler they wait until it returns.
   void Fire(ComponentRef sender, Event event, const EventArgs& args = {});
-  // The user chooses tab index: the strip makes it current, then raises its notifications.
+  // Queues an event without running the loop.
+  void Post(ComponentRef sender, Event event, const EventArgs& args = {});
+  // Runs the loop: delivers the queued events in order, and those they queue, until none is left.
+  void Pump();
+  // The user chooses tab index: the strip makes it current at once and raises its
+  // notifications later (Post, then Pump as Fire does); the current tab again raises nothing.
   void ChooseTab(int index);
+  void PostChooseTab(int index);
   // A browse box reports a new page: address and title, then its title event.
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title);
 
@@ -112,7 +128,7 @@ class FakePlatform : public Platform {
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override;
   std::string IniRead(const std::string& path, const std::string& section,
                       const std::string& key) override;
-  void IniWrite(const std::string& path, const std::string& section, const std::string& key,
+  bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value) override;
   std::string HttpGet(const std::string& address) override;
   void SetProcessProxy(const std::string& proxyList) override;
@@ -132,16 +148,24 @@ class FakePlatform : public Platform {
   void Raise(const std::string& window, const std::string& control, Event event,
              ComponentRef sender, const EventArgs& args);
   FakeTab& TabAt(ComponentRef tabs, int index);
+  // The live control, or a failure of the running test and a stand-in.
+  FakeControl& Live(ComponentRef ref, const char* operation);
+  // Fails the running test unless the description of window names control ("" = itself).
+  void CheckName(const std::string& window, const std::string& control, const char* operation);
+  struct Posted {
+    ComponentRef sender;
+    Event event;
+    EventArgs args;
+  };
 
   std::map<int, Window> m_windows;
   std::map<std::pair<int, int>, FakeControl> m_controls;
-  std::multimap<std::tuple<std::string, std::string, Event>, Handler> m_bindings;
+  std::map<std::tuple<std::string, std::string, Event>, Handler> m_bindings;
+  std::map<std::string, std::vector<std::string>> m_names;  // window -> its controls' names
+  std::vector<Posted> m_queue;
   std::vector<ComponentRef> m_senders;
   int m_nextWindow = 1;
   FakeControl m_nowhere;
 };
-
-// UTF-8 to GB18030, for texts read from the window descriptions.
-std::string Gb(const std::string& utf8);
 
 }  // namespace kivo::test

@@ -31,7 +31,7 @@ TEST_F(NavigationTest, GoCompletesOnlyTextsWithoutAColon) {
   for (const auto& c : cases) {
     TypeAndEnter(c.typed);
     EXPECT_EQ(Main("编辑框1").text, c.loaded) << c.typed;
-    EXPECT_EQ(FirstBox().address, c.loaded);
+    EXPECT_EQ(FirstBox().addressAsked, c.loaded);
     EXPECT_EQ(fake.focused, Ref("超文本浏览框1"));
   }
 }
@@ -117,14 +117,14 @@ TEST_F(NavigationTest, ToolbarActsOnTheCurrentTabsBrowseBox) {
 TEST_F(NavigationTest, HomeLoadsTheStoredPageAsStoredOrTheDefault) {
   const std::string homeFile = fake.runDirectory + "/Set save.ini";
   Click("图形按钮7");
-  EXPECT_EQ(FirstBox().address, config::DefaultHomePage);
+  EXPECT_EQ(FirstBox().addressAsked, config::DefaultHomePage);
   fake.IniWrite(homeFile, "网址配置", "主页", "");
   Click("图形按钮7");
   EXPECT_EQ(fake.log.back(), std::string("SetAddress 超文本浏览框1 ") + config::DefaultHomePage);
   fake.IniWrite(homeFile, "网址配置", "主页", "my.home:81/首页");
   fake.SetText(Ref("编辑框1"), "typed");
   Click("图形按钮7");
-  EXPECT_EQ(FirstBox().address, "my.home:81/首页");  // no completion
+  EXPECT_EQ(FirstBox().addressAsked, "my.home:81/首页");  // no completion
   EXPECT_EQ(Main("编辑框1").text, "typed");           // the page events update the bar later
 }
 

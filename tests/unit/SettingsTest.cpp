@@ -1,5 +1,6 @@
 // The bookmark, BookmarkWindow, SettingsWindow and the menu items that open it.
 #include "Config.h"
+#include "settings/SettingsFiles.h"
 #include "tests/support/ProgramFixture.h"
 
 namespace kivo::test {
@@ -25,6 +26,17 @@ class SettingsTest : public ProgramTest {
   }
   ComponentRef CurrentBox() { return program.CurrentBrowseBox(); }
 };
+
+// The port reports a write that did not happen, and the file keeps what it held.
+TEST_F(SettingsTest, AFailedWriteIsReportedAndKeepsTheStoredValue) {
+  SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
+  fake.failIniWrites = true;
+  EXPECT_FALSE(WriteSetting(program, Setting::Bookmark, "new"));
+  EXPECT_EQ(Bookmark(), "old");
+  fake.failIniWrites = false;
+  EXPECT_TRUE(WriteSetting(program, Setting::Bookmark, "new"));
+  EXPECT_EQ(Bookmark(), "new");
+}
 
 TEST_F(SettingsTest, AddBookmarkOffersTheAddressBarsTextAndStoresTheEditedOne) {
   fake.SetText(Ref("编辑框1"), "typed but not loaded");
@@ -72,7 +84,7 @@ TEST_F(SettingsTest, OpenBookmarkLoadsIntoTheCurrentTabAsStored) {
   fake.ChooseTab(1);
   fake.SetText(Ref("编辑框1"), "bar");
   Click("图形按钮10");
-  EXPECT_EQ(fake.Control(CurrentBox()).address, "书签.example");  // no completion
+  EXPECT_EQ(fake.Control(CurrentBox()).addressAsked, "书签.example");  // no completion
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");
   EXPECT_EQ(Main("编辑框1").text, "bar");
 }
@@ -93,7 +105,7 @@ TEST_F(SettingsTest, SettingsWindowShowsBothValuesAndSavesTheHomePage) {
   EXPECT_EQ(mark, "mark.example");
   EXPECT_EQ(Home(), config::SearchEnginePage);
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");  // "关于" loads nothing
-  EXPECT_EQ(In("SettingsWindow", "透明标签3").text, "");                // closed: no window
+  EXPECT_FALSE(fake.Find("SettingsWindow", "").Valid());                // closed
 }
 
 TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClosing) {
@@ -109,7 +121,7 @@ TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClo
   });
   fake.ChooseTab(1);
   fake.Fire(Ref("菜单设置"), Event::Clicked);
-  EXPECT_EQ(fake.Control(CurrentBox()).address, "saved.example");
+  EXPECT_EQ(fake.Control(CurrentBox()).addressAsked, "saved.example");
   Click("图形按钮7");  // the home command uses it at once
   EXPECT_EQ(fake.log.back(), "SetAddress " + fake.NameOf(CurrentBox()) + " saved.example");
 }

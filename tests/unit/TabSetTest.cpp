@@ -23,7 +23,7 @@ class TabSetTest : public ProgramTest {
     EXPECT_EQ(trailing.image, 1);
     EXPECT_NE(Current(), list.Length());  // the trailing tab is never left current
     for (int k = 1; k <= list.Length(); ++k) {
-      EXPECT_FALSE(fake.Control(list.Element(k)).destroyed) << k;
+      ASSERT_TRUE(fake.Alive(list.Element(k))) << k;
       EXPECT_EQ(fake.Control(list.Element(k)).width, Main("超文本浏览框1").width) << k;
     }
   }
@@ -87,7 +87,7 @@ TEST_F(TabSetTest, ClosingMakesTheLeftNeighbourCurrent) {
   const ComponentRef second = Box(2), third = Box(3), fourth = Box(4);
   fake.ChooseTab(2);  // a middle tab
   Click("图形按钮6");
-  EXPECT_TRUE(fake.Control(third).destroyed);
+  EXPECT_FALSE(fake.Alive(third));
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(Box(2), second);
   EXPECT_EQ(Box(3), fourth);
@@ -153,6 +153,7 @@ TEST_F(TabSetTest, CaptionCarriesTheProxyWhenOneIsInForce) {
 }
 
 TEST_F(TabSetTest, InvariantsHoldAfterARandomRunOfUserActions) {
+  fake.ChooseTab(1);  // the close button follows the tabs from their first change on
   unsigned seed = 12345;
   auto next = [&seed](int n) { return static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % n; };
   for (int step = 0; step < 500; ++step) {

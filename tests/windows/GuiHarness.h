@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Inspection.h"
 #include "platform/Platform.h"
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/GtkPlatform.h"

@@ -47,11 +47,11 @@ TEST(TabStrip, DesignedTabs) {
     const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
     EXPECT_EQ(p->TabCount(t), 2);
     EXPECT_EQ(p->CurrentTab(t), 0);
-    EXPECT_EQ(p->TabCaption(t, 0), "");
-    EXPECT_EQ(p->TabImage(t, 0), -1);
-    EXPECT_EQ(p->TabCaption(t, 1), " ");
-    EXPECT_EQ(p->TabTooltip(t, 1), Gb("新选项卡(Ctrl+T)"));
-    EXPECT_EQ(p->TabImage(t, 1), 1);
+    EXPECT_EQ(Inspect(*p).TabCaption(t, 0), "");
+    EXPECT_EQ(Inspect(*p).TabImage(t, 0), -1);
+    EXPECT_EQ(Inspect(*p).TabCaption(t, 1), " ");
+    EXPECT_EQ(Inspect(*p).TabTooltip(t, 1), Gb("新选项卡(Ctrl+T)"));
+    EXPECT_EQ(Inspect(*p).TabImage(t, 1), 1);
     EXPECT_EQ(TabBox(1).get_tooltip_text(), "新选项卡(Ctrl+T)");
     EXPECT_EQ(p->TabCount(ComponentRef{}), 0) << "an invalid control answers quietly";
   });
@@ -92,8 +92,8 @@ TEST(TabStrip, ProgramChangesRaiseTabsChangedButNeverTabChosen) {
     }
     p->SetTabCaption(t, 0, kNewCaption);
     p->SetTabTooltip(t, 0, Gb("标题\r\nhttp://例子/"));
-    EXPECT_EQ(p->TabCaption(t, 0), kNewCaption);
-    EXPECT_EQ(p->TabTooltip(t, 0), Gb("标题\r\nhttp://例子/"));
+    EXPECT_EQ(Inspect(*p).TabCaption(t, 0), kNewCaption);
+    EXPECT_EQ(Inspect(*p).TabTooltip(t, 0), Gb("标题\r\nhttp://例子/"));
   });
   EXPECT_EQ(p->Run(kMain), 0);
 }
@@ -169,7 +169,7 @@ TEST(TabStrip, ImageListTakesDecodableImagesOnly) {
     EXPECT_EQ(p->AppendTabImage(t, ""), 0);
     EXPECT_EQ(p->AppendTabImage(t, PngBytes(16)), 3);
     p->SetTabImage(t, 0, 2);
-    EXPECT_EQ(p->TabImage(t, 0), 2);
+    EXPECT_EQ(Inspect(*p).TabImage(t, 0), 2);
     Pump(100);
     auto* box = dynamic_cast<Gtk::Box*>(&TabBox(0));
     ASSERT_NE(box, nullptr);

@@ -1,0 +1,26 @@
+// The browse boxes: one web page each.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+
+namespace kivo {
+
+enum class BrowseAction { Back, Forward, Reload, Stop };
+
+class BrowseBoxes {
+ public:
+  virtual ~BrowseBoxes() = default;
+
+  // Writing the address loads it and reads back as loaded: a bare host name as an http
+  // address; the empty text does nothing.
+  virtual std::string Address(ComponentRef box) = 0;
+  virtual void SetAddress(ComponentRef box, const std::string& address) = 0;
+  virtual std::string Title(ComponentRef box) = 0;
+  virtual std::string StatusText(ComponentRef box) = 0;
+  virtual void Act(ComponentRef box, BrowseAction action) = 0;
+  virtual ComponentRef CloneBrowseBox(ComponentRef templateBox) = 0;
+};
+
+}  // namespace kivo

@@ -1,0 +1,21 @@
+// The desktop and the process around the program: message box, default browser, command
+// line, run directory, standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kivo {
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  virtual void MessageBox(const std::string& text) = 0;
+  virtual void OpenInDefaultBrowser(const std::string& address) = 0;
+  virtual std::vector<std::string> Arguments() = 0;      // without the program's own path
+  virtual std::string RunDirectory() = 0;                // no trailing separator
+  virtual void PrintError(const std::string& line) = 0;  // one line on standard error
+};
+
+}  // namespace kivo

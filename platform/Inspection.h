@@ -1,0 +1,25 @@
+// What only tests read back: the tab strip's captions, tooltips and images, which the
+// handlers write but never read. The double and the real adapter both answer it.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace kivo {
+
+class Inspection {
+ public:
+  virtual ~Inspection() = default;
+
+  virtual std::string TabCaption(ComponentRef tabs, int index) = 0;
+  virtual std::string TabTooltip(ComponentRef tabs, int index) = 0;
+  virtual int TabImage(ComponentRef tabs, int index) = 0;
+};
+
+// The inspection side of a platform that has one (both do).
+inline Inspection& Inspect(Platform& platform) {
+  return dynamic_cast<Inspection&>(platform);
+}
+
+}  // namespace kivo

@@ -1,0 +1,47 @@
+// The windows and their controls: events, opening and closing, properties, focus.
+#pragma once
+
+#include <string>
+
+#include "platform/Component.h"
+
+namespace kivo {
+
+enum class Prop {
+  Left,
+  Top,
+  Width,   // a window's width is its client width + 8
+  Height,  // a window's height is its client height + 32
+  Visible,
+  TextColor,  // 0x00BBGGRR
+  SelLength,  // edit box: selection length in bytes
+};
+
+class Windows {
+ public:
+  virtual ~Windows() = default;
+
+  // Bindings are made once, by window and control name ("" = the window itself), and hold for
+  // every instance of that window and for every copy of a control; a second binding of the
+  // same event replaces the first.
+  virtual void Bind(const std::string& window, const std::string& control, Event event,
+                    Handler handler) = 0;
+  virtual int Run(const std::string& startWindow) = 0;        // message loop; exit code
+  virtual void OpenModal(const std::string& window) = 0;      // returns when it has closed
+  virtual void CloseWindow(ComponentRef window) = 0;
+  virtual ComponentRef Find(const std::string& window, const std::string& control) = 0;
+  virtual ComponentRef Sender() = 0;                          // who raised the running event
+  virtual void Maximize(ComponentRef window) = 0;
+
+  // GetText/SetText: a window's caption, an edit box's content, a label's or button's caption.
+  virtual int GetInt(ComponentRef control, Prop prop) = 0;
+  virtual void SetInt(ComponentRef control, Prop prop, int value) = 0;
+  virtual std::string GetText(ComponentRef control) = 0;
+  virtual void SetText(ComponentRef control, const std::string& text) = 0;
+  virtual void Focus(ComponentRef control) = 0;
+  virtual void Raise(ComponentRef control) = 0;
+  virtual void Destroy(ComponentRef control) = 0;
+  virtual void SetStatusText(ComponentRef statusBar, int part, const std::string& text) = 0;
+};
+
+}  // namespace kivo

@@ -1,0 +1,268 @@
+// The port's contract: the same cases against the in-memory double and the real adapter, so
+// that the unit tests' double cannot drift from what the program meets on the desktop.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "tests/support/FakePlatform.h"
+#include "tests/windows/GuiHarness.h"
+#include "ui/MainWindow.h"
+
+namespace kivo::test {
+namespace {
+
+namespace mw = ui::MainWindow;
+
+// One platform under test and the input a user would give it.
+class Subject {
+ public:
+  virtual ~Subject() = default;
+  virtual Platform& P() = 0;
+  // Opens MainWindow, runs script while it is open, then closes it.
+  virtual void WithMainWindow(const std::function<void()>& script) = 0;
+  // Runs the loop until what is queued has been delivered.
+  virtual void Pump() = 0;
+  // Input only: the loop does not run.
+  virtual void UserChoosesTab(int index) = 0;
+  virtual void UserReleasesLeftButton(const char* control) = 0;
+  virtual void UserClicks(const char* control) = 0;
+  // A path the next IniWrite can or cannot replace.
+  virtual std::string IniPath(bool writable) = 0;
+  // Whether a second Bind of the same event fails the test (the double's strictness).
+  virtual bool FlagsSecondBind() = 0;
+
+  ComponentRef Main(const char* control) { return P().Find(mw::kName, control); }
+};
+
+class FakeSubject : public Subject {
+ public:
+  Platform& P() override { return m_fake; }
+  void WithMainWindow(const std::function<void()>& script) override {
+    m_fake.Start(mw::kName);
+    script();
+    m_fake.CloseWindow(m_fake.Find(mw::kName, ""));
+  }
+  void Pump() override { m_fake.Pump(); }
+  void UserChoosesTab(int index) override { m_fake.PostChooseTab(index); }
+  void UserReleasesLeftButton(const char* control) override {
+    m_fake.Post(Main(control), Event::LeftButtonReleased);
+  }
+  void UserClicks(const char* control) override { m_fake.Fire(Main(control), Event::Clicked); }
+  std::string IniPath(bool writable) override {
+    m_fake.failIniWrites = !writable;
+    return writable ? "/run/kivo/contract.ini" : "/run/kivo/no-such-folder/contract.ini";
+  }
+  bool FlagsSecondBind() override { return true; }
+
+ private:
+  FakePlatform m_fake;
+};
+
+class GtkSubject : public Subject {
+ public:
+  GtkSubject() : m_platform(MakePlatform()) {
+    m_dir = std::filesystem::temp_directory_path() / ("kivo-contract-" + std::to_string(getpid()));
+    std::filesystem::create_directories(m_dir);
+  }
+  ~GtkSubject() override { std::filesystem::remove_all(m_dir); }
+  Platform& P() override { return *m_platform; }
+  void WithMainWindow(const std::function<void()>& script) override {
+    Scripted s(*m_platform, mw::kName, script);
+    EXPECT_EQ(m_platform->Run(mw::kName), 0);
+  }
+  void Pump() override { kivo::test::Pump(200); }
+  void UserChoosesTab(int index) override {
+    // As a click on the tab does: the notebook switches, the program's events follow.
+    auto* nb = dynamic_cast<Gtk::Notebook*>(FindWidget(gtk::ToUtf8(mw::kName),
+                                                       gtk::ToUtf8(mw::高级选择夹1)));
+    ASSERT_NE(nb, nullptr);
+    nb->set_current_page(index);
+  }
+  void UserReleasesLeftButton(const char* control) override {
+    Gtk::Widget* w = FindWidget(gtk::ToUtf8(mw::kName), gtk::ToUtf8(control));
+    ASSERT_NE(w, nullptr);
+    GdkEvent* e = gdk_event_new(GDK_BUTTON_RELEASE);
+    e->button.window = GDK_WINDOW(g_object_ref(w->get_window()->gobj()));
+    e->button.button = 1;
+    e->button.send_event = TRUE;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    e->button.device = gdk_seat_get_pointer(seat);
+    gtk_widget_event(w->gobj(), e);
+    gdk_event_free(e);
+  }
+  void UserClicks(const char* control) override {
+    auto* b = dynamic_cast<Gtk::Button*>(FindWidget(gtk::ToUtf8(mw::kName), gtk::ToUtf8(control)));
+    ASSERT_NE(b, nullptr);
+    b->clicked();
+  }
+  std::string IniPath(bool writable) override {
+    return gtk::FromUtf8((m_dir / (writable ? "" : "no-such-folder") / "contract.ini").string());
+  }
+  bool FlagsSecondBind() override { return false; }
+
+ private:
+  std::unique_ptr<Platform> m_platform;
+  std::filesystem::path m_dir;
+};
+
+using Factory = std::unique_ptr<Subject> (*)();
+
+class PortContract : public ::testing::TestWithParam<Factory> {
+ protected:
+  void SetUp() override { subject = GetParam()(); }
+  Platform& P() { return subject->P(); }
+  ComponentRef Main(const char* control) { return subject->Main(control); }
+
+  std::unique_ptr<Subject> subject;
+};
+
+TEST_P(PortContract, ASecondBindReplacesTheFirst) {
+  std::vector<std::string> ran;
+  P().Bind(mw::kName, mw::图形按钮1, Event::Clicked,
+           [&](const EventArgs&) { ran.push_back("first"); });
+  ::testing::TestPartResultArray faults;
+  {
+    ::testing::ScopedFakeTestPartResultReporter capture(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
+    P().Bind(mw::kName, mw::图形按钮1, Event::Clicked,
+             [&](const EventArgs&) { ran.push_back("second"); });
+  }
+  EXPECT_EQ(faults.size(), subject->FlagsSecondBind() ? 1 : 0);
+  subject->WithMainWindow([&] {
+    subject->UserClicks(mw::图形按钮1);
+    subject->Pump();
+  });
+  EXPECT_EQ(ran, std::vector<std::string>{"second"});
+}
+
+TEST_P(PortContract, TabChangesRaiseTabsChangedButTheCurrentTabAgainDoesNot) {
+  int changes = 0;
+  P().Bind(mw::kName, mw::高级选择夹1, Event::TabsChanged, [&](const EventArgs&) { ++changes; });
+  subject->WithMainWindow([&] {
+    const ComponentRef strip = Main(mw::高级选择夹1);
+    ASSERT_EQ(P().TabCount(strip), 2);
+    ASSERT_EQ(P().CurrentTab(strip), 0);
+    P().InsertTab(strip, 1, "page", 0);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(P().CurrentTab(strip), 0);
+    P().SetCurrentTab(strip, 1);
+    EXPECT_EQ(changes, 2);
+    P().SetCurrentTab(strip, 1);
+    EXPECT_EQ(changes, 2) << "the current tab again is no change";
+    P().InsertTab(strip, 0, "before", 0);
+    EXPECT_EQ(P().CurrentTab(strip), 2) << "the current tab stays current";
+    P().RemoveTab(strip, 0);
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(P().CurrentTab(strip), 1);
+    EXPECT_EQ(Inspect(P()).TabCaption(strip, 1), "page");
+  });
+}
+
+TEST_P(PortContract, AWrittenAddressReadsBackAsLoaded) {
+  subject->WithMainWindow([&] {
+    const ComponentRef box = Main(mw::超文本浏览框1);
+    const struct {
+      std::string written, read;
+    } cases[] = {
+        {"127.0.0.1:9/contract", "http://127.0.0.1:9/contract"},
+        {"http://127.0.0.1:9/x?y", "http://127.0.0.1:9/x?y"},
+        {"about:Tabs", "about:Tabs"},
+        {"", "about:Tabs"},  // the empty address does nothing
+    };
+    for (const auto& c : cases) {
+      P().SetAddress(box, c.written);
+      EXPECT_EQ(P().Address(box), c.read) << c.written;
+    }
+  });
+}
+
+TEST_P(PortContract, AChosenTabIsCurrentAtOnceAndRaisesItsEventsLater) {
+  std::vector<std::string> seen;
+  P().Bind(mw::kName, mw::高级选择夹1, Event::TabChosen,
+           [&](const EventArgs& e) { seen.push_back("chosen " + std::to_string(e.index)); });
+  P().Bind(mw::kName, mw::高级选择夹1, Event::TabsChanged,
+           [&](const EventArgs&) { seen.push_back("changed"); });
+  subject->WithMainWindow([&] {
+    const ComponentRef strip = Main(mw::高级选择夹1);
+    subject->UserChoosesTab(1);
+    EXPECT_EQ(P().CurrentTab(strip), 1);
+    EXPECT_TRUE(seen.empty()) << "delivered inside the input";
+    subject->Pump();
+    EXPECT_EQ(seen, (std::vector<std::string>{"chosen 1", "changed"}));
+    subject->UserChoosesTab(1);
+    subject->Pump();
+    EXPECT_EQ(seen.size(), 2u) << "the current tab again raises nothing";
+  });
+}
+
+TEST_P(PortContract, AMouseReleaseArrivesLater) {
+  int released = 0;
+  P().Bind(mw::kName, mw::编辑框1, Event::LeftButtonReleased,
+           [&](const EventArgs&) { ++released; });
+  subject->WithMainWindow([&] {
+    subject->UserReleasesLeftButton(mw::编辑框1);
+    EXPECT_EQ(released, 0);
+    subject->Pump();
+    EXPECT_EQ(released, 1);
+  });
+}
+
+TEST_P(PortContract, IniWriteReportsWhetherTheFileWasReplaced) {
+  const std::string good = subject->IniPath(true);
+  EXPECT_TRUE(P().IniWrite(good, "sec", "key", "value"));
+  EXPECT_EQ(P().IniRead(good, "sec", "key"), "value");
+  const std::string bad = subject->IniPath(false);
+  EXPECT_FALSE(P().IniWrite(bad, "sec", "key", "value"));
+  EXPECT_EQ(P().IniRead(bad, "sec", "key"), "");
+}
+
+TEST_P(PortContract, FindGivesNoControlForAClosedWindow) {
+  subject->WithMainWindow([&] { EXPECT_TRUE(Main(mw::编辑框1).Valid()); });
+  EXPECT_FALSE(Main(mw::编辑框1).Valid());
+  EXPECT_FALSE(Main("").Valid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, PortContract,
+    ::testing::Values(+[]() -> std::unique_ptr<Subject> { return std::make_unique<FakeSubject>(); },
+                      +[]() -> std::unique_ptr<Subject> { return std::make_unique<GtkSubject>(); }),
+    [](const ::testing::TestParamInfo<Factory>& info) {
+      return info.index == 0 ? std::string("Double") : std::string("GtkPlatform");
+    });
+
+// The double's own strictness: each fault fails the running test once.
+TEST(StrictDouble, FaultsFailTheTest) {
+  const struct {
+    const char* what;
+    std::function<void(FakePlatform&)> fault;
+  } cases[] = {
+      {"unknown control", [](FakePlatform& f) { f.Find(mw::kName, "no such control"); }},
+      {"unknown window", [](FakePlatform& f) { f.Find("NoSuchWindow", ""); }},
+      {"bind to an unknown control",
+       [](FakePlatform& f) { f.Bind(mw::kName, "no such control", Event::Clicked, {}); }},
+      {"no control", [](FakePlatform& f) { f.GetText({}); }},
+      {"a gone control",
+       [](FakePlatform& f) {
+         const ComponentRef box = f.CloneBrowseBox(f.MainRef(mw::超文本浏览框1));
+         f.Destroy(box);
+         f.SetAddress(box, "http://127.0.0.1/");
+       }},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fake;
+    fake.Start(mw::kName);
+    ::testing::TestPartResultArray faults;
+    {
+      ::testing::ScopedFakeTestPartResultReporter capture(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
+      c.fault(fake);
+    }
+    EXPECT_EQ(faults.size(), 1) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kivo::test
