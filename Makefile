@@ -9,9 +9,10 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   libcurl4-openssl-dev libsimpleini-dev libgtest-dev libgmock-dev \
   librsvg2-common librsvg2-bin fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
-  xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3
+  xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3 \
+  clang-format
 
-.PHONY: all build deps run test test-unit clean test-asan fuzz bench
+.PHONY: all build deps run test test-unit clean test-asan fuzz bench format format-check
 
 # Installs those of the given Debian packages that are missing (through sudo when not root).
 define install_missing
@@ -52,6 +53,13 @@ test-unit: deps build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The one style (.clang-format) over every C and C++ file of ours; CI runs the check.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.c')
+format: deps
+	clang-format -i $(FORMAT_FILES)
+format-check: deps
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 # The benchmark (bench/README.md): a Release build of the browser against the reference, under
 # a private display; it prints the table. Not part of `make test`.

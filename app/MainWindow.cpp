@@ -50,12 +50,10 @@ void ApplyLayoutRule(Program& program) {
 
 void BindMainWindow(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, "", Event::Created, [&program](const EventArgs&) {
-    OnMainWindowCreated(program);
-  });
-  p.Bind(kMainWindow, "", Event::Resized, [&program](const EventArgs&) {
-    ApplyLayoutRule(program);
-  });
+  p.Bind(kMainWindow, "", Event::Created,
+         [&program](const EventArgs&) { OnMainWindowCreated(program); });
+  p.Bind(kMainWindow, "", Event::Resized,
+         [&program](const EventArgs&) { ApplyLayoutRule(program); });
 }
 
 void BindAllWindows(Program& program) {

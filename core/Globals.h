@@ -24,10 +24,10 @@ class BrowserListType {
 };
 
 struct Globals {
-  std::string ProxyCaption;          // the whole first argument in the proxy form
+  std::string ProxyCaption;  // the whole first argument in the proxy form
   BrowserListType BrowserList;
-  int AddressSelectPending = 0;      // the next click into the address bar selects its text
-  std::string AddressBarWritten;     // what the program last put into the address bar
+  int AddressSelectPending = 0;   // the next click into the address bar selects its text
+  std::string AddressBarWritten;  // what the program last put into the address bar
 };
 
 }  // namespace kivo

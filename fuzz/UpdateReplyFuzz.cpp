@@ -12,8 +12,8 @@
 namespace {
 
 bool Ascii(const std::string& s) {
-  for (unsigned char c : s)
-    if (c > 0x7F) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) > 0x7F) return false;
   return true;
 }
 

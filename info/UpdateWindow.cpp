@@ -63,18 +63,14 @@ std::string UpdateCheckAddress() {
 
 void BindUpdateWindow(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, mw::菜单检查更新, Event::Clicked, [&program](const EventArgs&) {
-    program.platform.OpenModal(kWindow);
-  });
-  p.Bind(kMainWindow, mw::帮助更新日志, Event::Clicked, [&program](const EventArgs&) {
-    program.platform.OpenModal(rw::kName);
-  });
-  p.Bind(kWindow, "", Event::Created, [&program](const EventArgs&) {
-    FetchLatestVersion(program);
-  });
-  p.Bind(kWindow, uw::按钮1, Event::Clicked, [&program](const EventArgs&) {
-    CompareVersions(program);
-  });
+  p.Bind(kMainWindow, mw::菜单检查更新, Event::Clicked,
+         [&program](const EventArgs&) { program.platform.OpenModal(kWindow); });
+  p.Bind(kMainWindow, mw::帮助更新日志, Event::Clicked,
+         [&program](const EventArgs&) { program.platform.OpenModal(rw::kName); });
+  p.Bind(kWindow, "", Event::Created,
+         [&program](const EventArgs&) { FetchLatestVersion(program); });
+  p.Bind(kWindow, uw::按钮1, Event::Clicked,
+         [&program](const EventArgs&) { CompareVersions(program); });
   p.Bind(kWindow, uw::按钮2, Event::Clicked, [&program](const EventArgs&) {
     program.platform.OpenInDefaultBrowser(config::DownloadPage);
   });

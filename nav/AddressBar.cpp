@@ -40,15 +40,13 @@ void ClickSelect(Program& program) {
 void BindAddressBar(Program& program) {
   Platform& p = program.platform;
   constexpr int kEnter = 13;
-  p.Bind(kMainWindow, mw::图形按钮1, Event::Clicked, [&program](const EventArgs&) {
-    GoToAddress(program);
-  });
+  p.Bind(kMainWindow, mw::图形按钮1, Event::Clicked,
+         [&program](const EventArgs&) { GoToAddress(program); });
   p.Bind(kMainWindow, mw::编辑框1, Event::KeyReleased, [&program](const EventArgs& e) {
     if (e.keyCode == kEnter) GoToAddress(program);
   });
-  p.Bind(kMainWindow, mw::编辑框1, Event::FocusLost, [&program](const EventArgs&) {
-    program.globals.AddressSelectPending = 1;
-  });
+  p.Bind(kMainWindow, mw::编辑框1, Event::FocusLost,
+         [&program](const EventArgs&) { program.globals.AddressSelectPending = 1; });
   for (Event release : {Event::LeftButtonReleased, Event::RightButtonReleased})
     p.Bind(kMainWindow, mw::编辑框1, release,
            [&program](const EventArgs&) { ClickSelect(program); });

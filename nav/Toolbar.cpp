@@ -30,9 +30,8 @@ void BindToolbar(Program& program) {
       program.platform.Act(program.CurrentBrowseBox(), action);
     });
   }
-  p.Bind(kMainWindow, mw::图形按钮7, Event::Clicked, [&program](const EventArgs&) {
-    GoHome(program);
-  });
+  p.Bind(kMainWindow, mw::图形按钮7, Event::Clicked,
+         [&program](const EventArgs&) { GoHome(program); });
 }
 
 }  // namespace kivo

@@ -13,8 +13,8 @@ class IniFiles {
   virtual std::string IniRead(const std::string& path, const std::string& section,
                               const std::string& key) = 0;
   // Replaces the file atomically and keeps what else it held; false when it could not.
-  virtual bool IniWrite(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value) = 0;
+  virtual bool IniWrite(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) = 0;
 };
 
 }  // namespace kivo

@@ -7,7 +7,9 @@ namespace kivo::text {
 
 namespace {
 
-bool IsDigit(unsigned char c) { return c >= 0x30 && c <= 0x39; }
+bool IsDigit(unsigned char c) {
+  return c >= 0x30 && c <= 0x39;
+}
 
 // Byte offset of the last character boundary at or before n.
 size_t BoundaryAtOrBefore(const std::string& s, size_t n) {
@@ -44,7 +46,9 @@ int CharLenAt(const std::string& s, size_t i) {
   return 1;
 }
 
-int Len(const std::string& s) { return static_cast<int>(s.size()); }
+int Len(const std::string& s) {
+  return static_cast<int>(s.size());
+}
 
 std::string Left(const std::string& s, int n) {
   if (n <= 0) return {};

@@ -9,7 +9,9 @@ namespace kivo {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Reads one word or key=value token starting at i; quoted values may hold spaces.
 bool NextToken(const std::string& line, size_t& i, std::string& key, std::string& value,
@@ -46,13 +48,20 @@ bool NextToken(const std::string& line, size_t& i, std::string& key, std::string
 
 ControlKind KindNamed(const std::string& word) {
   static const std::map<std::string, ControlKind> kKinds = {
-      {"window", ControlKind::Window},   {"picture", ControlKind::Picture},
-      {"button", ControlKind::Button},   {"label", ControlKind::Label},
-      {"tlabel", ControlKind::TransparentLabel}, {"edit", ControlKind::Edit},
-      {"group", ControlKind::Group},     {"notebook", ControlKind::Notebook},
-      {"page", ControlKind::Page},       {"tabs", ControlKind::Tabs},
-      {"tab", ControlKind::Tab},         {"browse", ControlKind::Browse},
-      {"status", ControlKind::Status},   {"menu", ControlKind::Menu},
+      {"window", ControlKind::Window},
+      {"picture", ControlKind::Picture},
+      {"button", ControlKind::Button},
+      {"label", ControlKind::Label},
+      {"tlabel", ControlKind::TransparentLabel},
+      {"edit", ControlKind::Edit},
+      {"group", ControlKind::Group},
+      {"notebook", ControlKind::Notebook},
+      {"page", ControlKind::Page},
+      {"tabs", ControlKind::Tabs},
+      {"tab", ControlKind::Tab},
+      {"browse", ControlKind::Browse},
+      {"status", ControlKind::Status},
+      {"menu", ControlKind::Menu},
       {"item", ControlKind::Item},
   };
   auto it = kKinds.find(word);
@@ -111,8 +120,10 @@ bool ParseWindowDescription(const std::string& text, WindowDesc& out, std::strin
       if (hasValue) {
         c.props[key] = value;
       } else if (!key.empty()) {
-        if (words == 0) c.kind = key;
-        else if (words == 1) c.name = key;
+        if (words == 0)
+          c.kind = key;
+        else if (words == 1)
+          c.name = key;
         else {
           error = "line " + std::to_string(number) + ": stray word '" + key + "'";
           return false;

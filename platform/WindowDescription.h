@@ -15,8 +15,22 @@ namespace kivo {
 // The kinds a description names, by their words: window, picture, button, label, tlabel,
 // edit, group, notebook, page, tabs, tab, browse, status, menu, item.
 enum class ControlKind {
-  Window, Picture, Button, Label, TransparentLabel, Edit, Group, Notebook, Page, Tabs, Tab,
-  Browse, Status, Menu, Item, Unknown
+  Window,
+  Picture,
+  Button,
+  Label,
+  TransparentLabel,
+  Edit,
+  Group,
+  Notebook,
+  Page,
+  Tabs,
+  Tab,
+  Browse,
+  Status,
+  Menu,
+  Item,
+  Unknown
 };
 
 // The kind a description's word names; Unknown for any other word.
@@ -30,7 +44,7 @@ struct ControlDesc {
   ControlKind Kind() const { return KindNamed(kind); }
   bool Has(const std::string& key) const { return props.count(key) != 0; }
   std::string Text(const std::string& key, const std::string& fallback = "") const;
-  int Int(const std::string& key, int fallback = 0) const;  // decimal or 0x hex
+  int Int(const std::string& key, int fallback = 0) const;      // decimal or 0x hex
   std::vector<std::string> List(const std::string& key) const;  // comma-separated
 };
 

@@ -26,11 +26,11 @@ class Windows {
   // same event replaces the first.
   virtual void Bind(const std::string& window, const std::string& control, Event event,
                     Handler handler) = 0;
-  virtual int Run(const std::string& startWindow) = 0;        // message loop; exit code
-  virtual void OpenModal(const std::string& window) = 0;      // returns when it has closed
+  virtual int Run(const std::string& startWindow) = 0;    // message loop; exit code
+  virtual void OpenModal(const std::string& window) = 0;  // returns when it has closed
   virtual void CloseWindow(ComponentRef window) = 0;
   virtual ComponentRef Find(const std::string& window, const std::string& control) = 0;
-  virtual ComponentRef Sender() = 0;                          // who raised the running event
+  virtual ComponentRef Sender() = 0;  // who raised the running event
   virtual void Maximize(ComponentRef window) = 0;
 
   // GetText/SetText: a window's caption, an edit box's content, a label's or button's caption.

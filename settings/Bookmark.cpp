@@ -51,12 +51,10 @@ void OpenBookmark(Program& program) {
 
 void BindBookmark(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, mw::图形按钮9, Event::Clicked, [&program](const EventArgs&) {
-    AddBookmark(program);
-  });
-  p.Bind(kMainWindow, mw::图形按钮10, Event::Clicked, [&program](const EventArgs&) {
-    OpenBookmark(program);
-  });
+  p.Bind(kMainWindow, mw::图形按钮9, Event::Clicked,
+         [&program](const EventArgs&) { AddBookmark(program); });
+  p.Bind(kMainWindow, mw::图形按钮10, Event::Clicked,
+         [&program](const EventArgs&) { OpenBookmark(program); });
   p.Bind(kWindow, "", Event::Created, [&program](const EventArgs&) { FillOffer(program); });
   p.Bind(kWindow, bw::按钮1, Event::Clicked, [&program](const EventArgs&) { Confirm(program); });
   p.Bind(kWindow, bw::按钮2, Event::Clicked, [&program](const EventArgs&) {

@@ -63,15 +63,12 @@ void BindSettingsWindow(Program& program) {
     WriteSetting(program, Setting::HomePage,
                  program.platform.GetText(Control(program, sw::编辑框1)));
   });
-  p.Bind(kWindow, sw::按钮8, Event::Clicked, [&program](const EventArgs&) {
-    ReplaceBookmark(program);
-  });
-  p.Bind(kMainWindow, mw::菜单设置, Event::Clicked, [&program](const EventArgs&) {
-    OpenSettingsThenGoHome(program);
-  });
-  p.Bind(kMainWindow, mw::帮助关于, Event::Clicked, [&program](const EventArgs&) {
-    program.platform.OpenModal(kWindow);
-  });
+  p.Bind(kWindow, sw::按钮8, Event::Clicked,
+         [&program](const EventArgs&) { ReplaceBookmark(program); });
+  p.Bind(kMainWindow, mw::菜单设置, Event::Clicked,
+         [&program](const EventArgs&) { OpenSettingsThenGoHome(program); });
+  p.Bind(kMainWindow, mw::帮助关于, Event::Clicked,
+         [&program](const EventArgs&) { program.platform.OpenModal(kWindow); });
 }
 
 }  // namespace kivo

@@ -113,18 +113,14 @@ void BindTabSet(Program& program) {
   p.Bind(kMainWindow, "", Event::KeyPressed, [&program](const EventArgs& e) {
     if (e.keyCode == 'T' && e.modifiers == kCtrl) OpenNewTab(program);
   });
-  p.Bind(kMainWindow, kStrip, Event::TabChosen, [&program](const EventArgs& e) {
-    SelectTab(program, e.index);
-  });
-  p.Bind(kMainWindow, kStrip, Event::DoubleClicked, [&program](const EventArgs&) {
-    CloseCurrentTab(program);
-  });
-  p.Bind(kMainWindow, mw::图形按钮6, Event::Clicked, [&program](const EventArgs&) {
-    CloseCurrentTab(program);
-  });
-  p.Bind(kMainWindow, kStrip, Event::TabsChanged, [&program](const EventArgs&) {
-    PlaceCloseButton(program);
-  });
+  p.Bind(kMainWindow, kStrip, Event::TabChosen,
+         [&program](const EventArgs& e) { SelectTab(program, e.index); });
+  p.Bind(kMainWindow, kStrip, Event::DoubleClicked,
+         [&program](const EventArgs&) { CloseCurrentTab(program); });
+  p.Bind(kMainWindow, mw::图形按钮6, Event::Clicked,
+         [&program](const EventArgs&) { CloseCurrentTab(program); });
+  p.Bind(kMainWindow, kStrip, Event::TabsChanged,
+         [&program](const EventArgs&) { PlaceCloseButton(program); });
   p.Bind(kMainWindow, mw::超文本浏览框1, Event::NewWindowRequested,
          [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address); });
 }

@@ -24,8 +24,8 @@ void OpenAddressInNewTab(Program& program, const std::string& address);
 // Keeps the close button over the current tab (tabs are 143 pixels apart).
 void PlaceCloseButton(Program& program);
 enum class TabShow {
-  Chosen,    // the user chose it: raised, and the page (or, on "about:Tabs", the address bar) focused
-  Opened,    // a new tab for a page's request: raised, the focus stays
+  Chosen,  // the user chose it: raised, and the page (or, on "about:Tabs", the address bar) focused
+  Opened,  // a new tab for a page's request: raised, the focus stays
   Retitled,  // the page in front has a new title; the address bar keeps what the user types
 };
 // The window follows the page in box: caption, address bar, raise and focus as how says; on

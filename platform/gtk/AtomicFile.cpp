@@ -99,7 +99,7 @@ bool WriteAll(int fd, const std::string& data) {
     ssize_t n = write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    done += n;
+    done += static_cast<size_t>(n);
   }
   return true;
 }
@@ -141,12 +141,12 @@ FileRead ReadWholeFile(const std::string& path, std::string& bytes) {
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || bytes.size() + n > kMaxFileBytes) {
+    if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) {
       close(fd);
       return FileRead::Unreadable;
     }
     if (n == 0) break;
-    bytes.append(buffer, n);
+    bytes.append(buffer, static_cast<size_t>(n));
   }
   close(fd);
   return FileRead::Ok;

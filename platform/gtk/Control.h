@@ -71,7 +71,9 @@ struct WindowInstance {
     window.reset();
   }
   Control* Unit(int unit) {
-    return unit >= 0 && unit < static_cast<int>(units.size()) ? units[unit].get() : nullptr;
+    return unit >= 0 && unit < static_cast<int>(units.size())
+               ? units[static_cast<size_t>(unit)].get()
+               : nullptr;
   }
   Control* Named(const std::string& controlName) {
     for (auto& c : units)

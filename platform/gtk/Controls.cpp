@@ -13,7 +13,8 @@ namespace {
 
 bool Shown(WindowInstance& w, const Control& c) {
   if (!c.visible) return false;
-  if (c.kind == ControlKind::Page && c.notebook && c.notebook->get_current_page() != c.page) return false;
+  if (c.kind == ControlKind::Page && c.notebook && c.notebook->get_current_page() != c.page)
+    return false;
   const Control* parent = c.parent ? w.Unit(c.parent) : nullptr;
   return !parent || Shown(w, *parent);
 }
@@ -27,7 +28,8 @@ int SelectedBytes(Gtk::Entry& entry) {
   if (!entry.get_selection_bounds(start, end)) return 0;
   if (start > end) std::swap(start, end);
   const Glib::ustring text = entry.get_text();
-  return static_cast<int>(FromUtf8(text.substr(start, end - start)).size());
+  return static_cast<int>(
+      FromUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))).size());
 }
 
 // Selects from the start of the text over as many whole characters as fit in bytes.

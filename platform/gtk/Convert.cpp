@@ -25,7 +25,7 @@ std::string Recode(const std::string& in, const char* to, const char* from,
     gchar* outPtr = buffer;
     gsize outLeft = sizeof buffer;
     gsize rc = g_iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, outPtr - buffer);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
     if (rc != static_cast<gsize>(-1)) continue;
     if (errno == E2BIG) continue;
     if (errno == EILSEQ) {
@@ -43,7 +43,7 @@ std::string Recode(const std::string& in, const char* to, const char* from,
   gchar* outPtr = buffer;
   gsize outLeft = sizeof buffer;
   g_iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-  out.append(buffer, outPtr - buffer);
+  out.append(buffer, static_cast<size_t>(outPtr - buffer));
   g_iconv_close(cd);
   return out;
 }

@@ -373,7 +373,7 @@ void GtkPlatform::Destroy(ComponentRef control) {
   // The control may be the very one whose event is running: free it once GTK lets go.
   if (m_graveyard.empty())
     Glib::signal_idle().connect_once(sigc::mem_fun(*this, &GtkPlatform::ClearGraveyard));
-  m_graveyard.push_back(std::move(w->units[c->unit]));
+  m_graveyard.push_back(std::move(w->units[static_cast<size_t>(c->unit)]));
 }
 
 void GtkPlatform::MessageBox(const std::string& text) {

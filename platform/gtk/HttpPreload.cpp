@@ -12,7 +12,8 @@ HttpPreload::~HttpPreload() {
 }
 
 void HttpPreload::StartAfter(int ms) {
-  Glib::signal_timeout().connect_once(sigc::mem_fun(*this, &HttpPreload::Start), ms);
+  Glib::signal_timeout().connect_once(sigc::mem_fun(*this, &HttpPreload::Start),
+                                      static_cast<unsigned>(ms));
 }
 
 void HttpPreload::Start() {

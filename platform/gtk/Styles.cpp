@@ -41,9 +41,11 @@ std::string KindCss(ControlKind kind) {
   if (kind == ControlKind::Edit)
     return "entry { min-height: 0; min-width: 0; padding: 0 3px; margin: 0;"
            " border-radius: 2px; }";
-  if (kind == ControlKind::TransparentLabel) return "label { background: none; padding: 0; margin: 0; }";
+  if (kind == ControlKind::TransparentLabel)
+    return "label { background: none; padding: 0; margin: 0; }";
   if (kind == ControlKind::Label) return "label { padding: 0; margin: 0; }";
-  if (kind == ControlKind::Status) return "box { background-color: #f0f0f0; border-top: 1px solid #c8c8c8; }";
+  if (kind == ControlKind::Status)
+    return "box { background-color: #f0f0f0; border-top: 1px solid #c8c8c8; }";
   if (kind == ControlKind::Group) return "frame > border { border-radius: 2px; }";
   if (kind == ControlKind::Notebook)
     return "notebook > header tab { min-height: 0; min-width: 0; padding: 3px 12px; }";

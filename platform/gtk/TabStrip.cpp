@@ -105,46 +105,46 @@ void TabStrip::SetCurrent(int index) {
 }
 
 std::string TabStrip::Caption(int index) const {
-  return Valid(index) ? m_tabs[index]->caption : "";
+  return Valid(index) ? m_tabs[static_cast<size_t>(index)]->caption : "";
 }
 
 void TabStrip::SetCaption(int index, const std::string& caption) {
   if (!Valid(index)) return;
-  m_tabs[index]->caption = caption;
-  m_tabs[index]->label.set_text(DisplayCaption(caption));
+  m_tabs[static_cast<size_t>(index)]->caption = caption;
+  m_tabs[static_cast<size_t>(index)]->label.set_text(DisplayCaption(caption));
 }
 
 std::string TabStrip::Tooltip(int index) const {
-  return Valid(index) ? m_tabs[index]->tooltip : "";
+  return Valid(index) ? m_tabs[static_cast<size_t>(index)]->tooltip : "";
 }
 
 void TabStrip::SetTooltip(int index, const std::string& tooltip) {
   if (!Valid(index)) return;
-  m_tabs[index]->tooltip = tooltip;
+  m_tabs[static_cast<size_t>(index)]->tooltip = tooltip;
   if (tooltip.empty())
-    m_tabs[index]->box.set_has_tooltip(false);
+    m_tabs[static_cast<size_t>(index)]->box.set_has_tooltip(false);
   else
-    m_tabs[index]->box.set_tooltip_text(ToUtf8(tooltip));
+    m_tabs[static_cast<size_t>(index)]->box.set_tooltip_text(ToUtf8(tooltip));
 }
 
 int TabStrip::Image(int index) const {
-  return Valid(index) ? m_tabs[index]->imageIndex : -1;
+  return Valid(index) ? m_tabs[static_cast<size_t>(index)]->imageIndex : -1;
 }
 
 void TabStrip::SetImage(int index, int image) {
   if (!Valid(index)) return;
-  m_tabs[index]->imageIndex = image;
-  ShowImage(*m_tabs[index]);
+  m_tabs[static_cast<size_t>(index)]->imageIndex = image;
+  ShowImage(*m_tabs[static_cast<size_t>(index)]);
 }
 
 Gtk::Widget* TabStrip::TabBox(int index) {
-  return Valid(index) ? &m_tabs[index]->box : nullptr;
+  return Valid(index) ? &m_tabs[static_cast<size_t>(index)]->box : nullptr;
 }
 
 void TabStrip::ShowImage(Tab& tab) {
   const int i = tab.imageIndex;
-  if (i >= 0 && i < ImageCount() && m_images[i]) {
-    tab.image.set(m_images[i]);
+  if (i >= 0 && i < ImageCount() && m_images[static_cast<size_t>(i)]) {
+    tab.image.set(m_images[static_cast<size_t>(i)]);
     tab.image.show();
   } else {
     tab.image.clear();

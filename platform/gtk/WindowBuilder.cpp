@@ -194,7 +194,7 @@ void Builder::BuildGroup(Control& c, const ControlDesc& d) {
   auto* f = Gtk::manage(new Gtk::Frame(d.Text("caption")));
   f->set_shadow_type(Gtk::SHADOW_ETCHED_IN);
   // The caption starts a few pixels in, with the border line on both sides of it.
-  f->set_label_align(std::min(0.5f, 6.0f / std::max(1, c.rect.w - 60)), 0.5f);
+  f->set_label_align(std::min(0.5f, 6.0f / static_cast<float>(std::max(1, c.rect.w - 60))), 0.5f);
   c.widget = f;
   c.label = dynamic_cast<Gtk::Label*>(f->get_label_widget());
 }

@@ -76,8 +76,8 @@ class GtkSubject : public Subject {
   void Pump() override { kivo::test::Pump(200); }
   void UserChoosesTab(int index) override {
     // As a click on the tab does: the notebook switches, the program's events follow.
-    auto* nb = dynamic_cast<Gtk::Notebook*>(FindWidget(gtk::ToUtf8(mw::kName),
-                                                       gtk::ToUtf8(mw::高级选择夹1)));
+    auto* nb = dynamic_cast<Gtk::Notebook*>(
+        FindWidget(gtk::ToUtf8(mw::kName), gtk::ToUtf8(mw::高级选择夹1)));
     ASSERT_NE(nb, nullptr);
     nb->set_current_page(index);
   }
@@ -227,10 +227,11 @@ TEST_P(PortContract, FindGivesNoControlForAClosedWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Both, PortContract,
-    ::testing::Values(+[]() -> std::unique_ptr<Subject> { return std::make_unique<FakeSubject>(); },
-                      +[]() -> std::unique_ptr<Subject> { return std::make_unique<GtkSubject>(); }),
-    [](const ::testing::TestParamInfo<Factory>& info) {
-      return info.index == 0 ? std::string("Double") : std::string("GtkPlatform");
+    ::testing::Values(
+        +[]() -> std::unique_ptr<Subject> { return std::make_unique<FakeSubject>(); },
+        +[]() -> std::unique_ptr<Subject> { return std::make_unique<GtkSubject>(); }),
+    [](const ::testing::TestParamInfo<Factory>& p) {
+      return p.index == 0 ? std::string("Double") : std::string("GtkPlatform");
     });
 
 // The double's own strictness: each fault fails the running test once.

@@ -55,8 +55,8 @@ TEST_F(DialogsE2e, BookmarkIsOfferedEditedStoredAndOpened) {
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
     EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
     // The file holds exactly the two values, as GBK.
-    EXPECT_EQ(Collection(), Gb("[收藏夹配置]\n收藏确认=" + server.Url("/a.html") + "\n收藏网址=" +
-                               server.Url("/b.html") + "\n"));
+    EXPECT_EQ(Collection(), Gb("[收藏夹配置]\n收藏确认=" + server.Url("/a.html") +
+                               "\n收藏网址=" + server.Url("/b.html") + "\n"));
   });
 }
 
@@ -102,9 +102,13 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
       CloseWithCloseBox(w);
     });
     ChooseMenuItem("菜单", "菜单设置");
-    EXPECT_TRUE(WaitFor([&] {
-      return U8(live.P().Address(live.Box(1))).find(config::DefaultHomePage) != std::string::npos;
-    }, 10000)) << U8(live.P().Address(live.Box(1)));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return U8(live.P().Address(live.Box(1))).find(config::DefaultHomePage) !=
+                 std::string::npos;
+        },
+        10000))
+        << U8(live.P().Address(live.Box(1)));
     EXPECT_EQ(*messages, std::vector<std::string>{"修改成功！"});
     EXPECT_NE(Collection().find(Gb("收藏网址=\"" + odd + "\"\n")), std::string::npos)
         << "kept whole: quoted, as its spaces at the ends ask";

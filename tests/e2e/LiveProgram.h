@@ -10,8 +10,8 @@
 #include <dirent.h>
 
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/MainWindow.h"
@@ -62,7 +62,10 @@ class PageServer {
   void SetUpdateReply(const std::string& bytes) {
     static const char* hex = "0123456789abcdef";
     std::string h;
-    for (unsigned char c : bytes) h += {hex[c >> 4], hex[c & 15]};
+    for (char ch : bytes) {
+      const auto c = static_cast<unsigned char>(ch);
+      h += {hex[c >> 4], hex[c & 15]};
+    }
     Get("/control/update?" + h);
   }
 
@@ -70,9 +73,11 @@ class PageServer {
   std::string Get(const std::string& path) const {
     std::string out, err;
     int status = 0;
-    Glib::spawn_command_line_sync("python3 -c \"import urllib.request,sys;sys.stdout.write("
-                                  "urllib.request.urlopen('" + Url(path) + "').read().decode())\"",
-                                  &out, &err, &status);
+    Glib::spawn_command_line_sync(
+        "python3 -c \"import urllib.request,sys;sys.stdout.write("
+        "urllib.request.urlopen('" +
+            Url(path) + "').read().decode())\"",
+        &out, &err, &status);
     return out;
   }
   pid_t m_pid = -1;
@@ -129,7 +134,9 @@ class LiveProgram {
   Platform& P() { return *m_platform; }
   Inspection& Look() { return Inspect(*m_platform); }
   Program& Prog() { return *m_program; }
-  ComponentRef Main(const std::string& utf8Name) { return m_platform->Find("MainWindow", Gb(utf8Name)); }
+  ComponentRef Main(const std::string& utf8Name) {
+    return m_platform->Find("MainWindow", Gb(utf8Name));
+  }
   Gtk::Widget* Widget(const std::string& utf8Name) { return FindWidget("MainWindow", utf8Name); }
   ComponentRef Box(int k) { return m_program->globals.BrowserList.Element(k); }
   std::string Caption() { return U8(m_platform->GetText(Main(""))); }
@@ -137,20 +144,24 @@ class LiveProgram {
   // Runs MainWindow; once it shows, the script runs, then the window is closed. Returns the
   // exit code that Run gave.
   int Run(const std::function<void()>& script, int deadlineMs = 120000) {
-    Glib::signal_timeout().connect_once([this, script] {
-      if (!WaitFor([this] { return Widget("超文本浏览框1") != nullptr; }, 10000))
-        ADD_FAILURE() << "MainWindow did not show";
-      else
-        script();
-      Pump(100);
-      m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
-    }, 20);
-    sigc::connection deadline = Glib::signal_timeout().connect([this] {
-      ADD_FAILURE() << "deadline passed";
-      CloseEverything();
-      m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
-      return true;  // again, until every nested loop has let go
-    }, deadlineMs);
+    Glib::signal_timeout().connect_once(
+        [this, script] {
+          if (!WaitFor([this] { return Widget("超文本浏览框1") != nullptr; }, 10000))
+            ADD_FAILURE() << "MainWindow did not show";
+          else
+            script();
+          Pump(100);
+          m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
+        },
+        20);
+    sigc::connection deadline = Glib::signal_timeout().connect(
+        [this] {
+          ADD_FAILURE() << "deadline passed";
+          CloseEverything();
+          m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
+          return true;  // again, until every nested loop has let go
+        },
+        static_cast<unsigned>(deadlineMs));
     const int code = m_platform->Run("MainWindow");
     deadline.disconnect();
     return code;
@@ -186,20 +197,22 @@ namespace kivo::test {
 // them is scheduled before the click that opens them.
 inline void WhenShown(const std::string& windowName, std::function<void(Gtk::Window&)> steps) {
   auto tries = std::make_shared<int>(0);
-  Glib::signal_timeout().connect([windowName, steps, tries] {
-    for (auto* top : Gtk::Window::list_toplevels()) {
-      if (top->get_name() == windowName && top->get_mapped()) {
-        Pump(200);
-        steps(*top);
-        return false;
-      }
-    }
-    if (++*tries > 500) {
-      ADD_FAILURE() << windowName << " did not show";
-      return false;
-    }
-    return true;
-  }, 20);
+  Glib::signal_timeout().connect(
+      [windowName, steps, tries] {
+        for (auto* top : Gtk::Window::list_toplevels()) {
+          if (top->get_name() == windowName && top->get_mapped()) {
+            Pump(200);
+            steps(*top);
+            return false;
+          }
+        }
+        if (++*tries > 500) {
+          ADD_FAILURE() << windowName << " did not show";
+          return false;
+        }
+        return true;
+      },
+      20);
 }
 
 // The text of the message box that shows next, which is then dismissed with its OK button.
@@ -268,8 +281,10 @@ inline void CloseWithCloseBox(Gtk::Window& window) {
 inline void CloseEverything() {
   for (auto* top : Gtk::Window::list_toplevels()) {
     if (!top->get_mapped()) continue;
-    if (auto* dialog = dynamic_cast<Gtk::Dialog*>(top)) dialog->response(Gtk::RESPONSE_OK);
-    else if (top->get_modal()) top->close();
+    if (auto* dialog = dynamic_cast<Gtk::Dialog*>(top))
+      dialog->response(Gtk::RESPONSE_OK);
+    else if (top->get_modal())
+      top->close();
   }
 }
 

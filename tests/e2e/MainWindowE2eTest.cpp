@@ -39,9 +39,8 @@ TEST_F(MainWindowE2e, AddressFormOpensAtTheDesignSizeAndLoadsTypedAddresses) {
 
     // A bare host name with a port goes as an http address.
     live.TypeAddress("127.0.0.1:" + std::to_string(server.Port()) + "/notitle.html");
-    EXPECT_TRUE(WaitFor([&] {
-      return U8(live.P().Address(live.Box(1))) == server.Url("/notitle.html");
-    }, 10000));
+    EXPECT_TRUE(WaitFor(
+        [&] { return U8(live.P().Address(live.Box(1))) == server.Url("/notitle.html"); }, 10000));
   });
   EXPECT_EQ(code, 0);
   // The address form writes neither file.
@@ -120,9 +119,11 @@ TEST_F(MainWindowE2e, NoArgumentsOpensTheStartPageMaximisedAndWritesTheOffer) {
 
 TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
   // A copy in a fresh folder keeps its files beside it.
-  const std::string dir = std::filesystem::temp_directory_path() / ("kivo-e2e-" + std::to_string(getpid()));
+  const std::string dir =
+      std::filesystem::temp_directory_path() / ("kivo-e2e-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(KIVO_BINARY, dir + "/kivo", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(KIVO_BINARY, dir + "/kivo",
+                             std::filesystem::copy_options::overwrite_existing);
   const pid_t pid = fork();
   if (pid == 0) {
     execl((dir + "/kivo").c_str(), "kivo", nullptr);
@@ -132,7 +133,8 @@ TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
   int status = 0;
   bool shown = false;
   for (int i = 0; i < 100 && !shown; ++i) {
-    Glib::spawn_command_line_sync("xdotool search --sync --onlyvisible --name 'KIVO浏览器M1'", &out, &err, &status);
+    Glib::spawn_command_line_sync("xdotool search --sync --onlyvisible --name 'KIVO浏览器M1'", &out,
+                                  &err, &status);
     shown = status == 0 && !out.empty();
     if (!shown) usleep(100000);
   }

@@ -17,9 +17,8 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
     EXPECT_NE(proxy.Log().find("http://site.invalid/page"), std::string::npos) << proxy.Log();
 
     live.TypeAddress("http://dir.invalid/");
-    ASSERT_TRUE(WaitFor([&] {
-      return proxy.Log().find("http://dir.invalid/favicon.ico") != std::string::npos;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return proxy.Log().find("http://dir.invalid/favicon.ico") != std::string::npos; }));
     EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(live.Main("高级选择夹1"), 0) >= 2; }));
 
     const struct {
@@ -29,10 +28,9 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
                   {"M1.3.00", "发现新版本，请更新！", true},
                   {"", "检查更新失败，请稍后再试！", false}};
     for (const auto& check : checks) {
-      proxy.SetUpdateReply(check.version.empty()
-                               ? std::string()
-                               : std::string("cb({\"") + config::UpdateAccount + "\":abcdefghij\"" +
-                                     check.version + "\"})");
+      proxy.SetUpdateReply(check.version.empty() ? std::string()
+                                                 : std::string("cb({\"") + config::UpdateAccount +
+                                                       "\":abcdefghij\"" + check.version + "\"})");
       std::string result, latest;
       bool download = !check.download;
       WhenShown("UpdateWindow", [&](Gtk::Window& w) {

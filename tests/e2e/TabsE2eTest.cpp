@@ -85,9 +85,8 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     ScreenPoint(*live.Widget("超文本浏览框1"), 150, 60, sx, sy);
     Xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
     Pump(150);
-    EXPECT_TRUE(WaitFor([&] {
-      return U8(live.P().GetText(live.Main("状态条1"))) == server.Url("/b.html");
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return U8(live.P().GetText(live.Main("状态条1"))) == server.Url("/b.html"); }));
     Screenshot("tabs-new-windows.png");
     // Closing: the close button, then a double-click on the strip.
     ClickTab(live, 2);

@@ -127,7 +127,8 @@ void TakeReports(int fd, std::string& text, int waitMs) {
 // The last number reported for each file ('S', 'C'), -1 for none, once the writer is gone.
 void ReadReports(int fd, std::string text, long& lastS, long& lastC) {
   char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
   close(fd);
   std::istringstream lines(text);
   char file = 0;

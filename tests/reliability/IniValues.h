@@ -20,7 +20,8 @@ inline const char* const kBookmarkKey = "\xca\xd5\xb2\xd8\xcd\xf8\xd6\xb7";  // 
 inline std::string ValueFor(long n) {
   std::string value = "http://127.0.0.1/\xb5\xda" + std::to_string(n) + "\xd2\xb3/";
   const size_t filler = n < 0 ? 0 : static_cast<size_t>((n * 7919) % 60001);
-  for (size_t i = 0; i < filler; ++i) value += static_cast<char>('a' + (n + i) % 26);
+  for (size_t i = 0; i < filler; ++i)
+    value += static_cast<char>('a' + (static_cast<size_t>(n) + i) % 26);
   return value;
 }
 

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"SchemeRelative", "//example.com/x", "http://example.com/x"},
         AddressCase{"ChineseHost", "例子.中国/首页", "http://例子.中国/首页"},
         AddressCase{"DigitFirstIsNoScheme", "1http:x", "http://1http:x"}),
-    [](const testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AddressCase>& p) { return std::string(p.param.name); });
 
 TEST(CompleteAddress, HugeAndControlTextStaysWhole) {
   std::string huge(100000, 'a');
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProxyCase{"PortNotNumber", "http=p:x", {}}, ProxyCase{"SpaceInsideValue", "http=p :1", {}},
         ProxyCase{"MissingHost", "http=:8080", {}},
         ProxyCase{"LaterEntryWins", "http=a:1;http=b:2", {{"http", "b:2"}}}),
-    [](const testing::TestParamInfo<ProxyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ProxyCase>& p) { return std::string(p.param.name); });
 
 TEST(ProxyUriFor, OwnEntryThenSocksThenDirect) {
   ProxyList all = ProxyList::Parse("ftp= f:1;http= h:2;https= s:3;socks= k:4");

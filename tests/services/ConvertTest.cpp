@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"LoneFF", "\xff", kReplacement},
                     BadCase{"GoodTextAroundBadByte", kNewTabGb + "\xff" + kNewTabGb,
                             kNewTabUtf8 + kReplacement + kNewTabUtf8}),
-    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 class BadUtf8Test : public testing::TestWithParam<BadCase> {};
 
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"Surrogate", "a\xed\xa0\x80z", "a???z"},
                     BadCase{"GoodTextAroundBadByte", kNewTabUtf8 + "\xc0" + kNewTabUtf8,
                             kNewTabGb + "?" + kNewTabGb}),
-    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
 
 TEST(Convert, LongTextConvertsWhole) {
   std::string utf8;

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 std::string Hex(const std::string& bytes) {
   std::string out;
   char b[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(b, sizeof b, "%02x ", c);
+  for (char c : bytes) {
+    std::snprintf(b, sizeof b, "%02x ", static_cast<unsigned char>(c));
     out += b;
   }
   return out;
@@ -64,7 +64,12 @@ TEST_F(IniFileTest, ChineseRoundTripIsGbkOnDisk) {
 }
 
 TEST_F(IniFileTest, SpacesAndQuotesAtTheEndsComeBackUnchanged) {
-  const std::string values[] = {"   ", "  spaced  ", "\tx", "\"quoted\"", "\" \"", "a \"b\" c",
+  const std::string values[] = {"   ",
+                                "  spaced  ",
+                                "\tx",
+                                "\"quoted\"",
+                                "\" \"",
+                                "a \"b\" c",
                                 FromUtf8(" 中文 😀 ") + std::string(10 * 1024, 'x')};
   for (const std::string& v : values) {
     ASSERT_TRUE(IniWrite(m_path, m_section, m_key, v));

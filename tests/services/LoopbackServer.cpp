@@ -32,7 +32,7 @@ void SendAll(int fd, const std::string& data) {
   while (done < data.size()) {
     ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
     if (n <= 0) return;  // the client went away; nothing to report
-    done += n;
+    done += static_cast<size_t>(n);
   }
 }
 
@@ -113,7 +113,7 @@ void LoopbackServer::Serve(int fd) {
     if (poll(&p, 1, 50) <= 0) continue;  // WebKit opens spare connections that never send
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) return;
-    head.append(buffer, n);
+    head.append(buffer, static_cast<size_t>(n));
   }
   Request request;
   request.line = head.substr(0, head.find("\r\n"));

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DecodeIconTest,
                                                                  "viewBox='0 0 64 64'");
                                                      return svg;
                                                    }}),
-                         [](const testing::TestParamInfo<ImageCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ImageCase>& p) {
+                           return std::string(p.param.name);
                          });
 
 std::string Random(size_t n) {
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 return png.substr(0, png.size() - 20);
                               }},
                     ImageCase{"PngSignatureOnly", [] { return std::string("\x89PNG\r\n\x1a\n"); }}),
-    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ImageCase>& p) { return std::string(p.param.name); });
 
 // Bodies of a few dozen bytes whose headers claim 60000 x 60000 pixels (or more).
 std::string Bytes(std::initializer_list<int> bytes, size_t size = 0) {
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               0xaa, 0,    2,   2,   0x44, 0x01, 0,    0x3b});
                               }},
                     ImageCase{"Bmp", HugeBmp}, ImageCase{"Png", HugePng}),
-    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ImageCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace kivo::gtk

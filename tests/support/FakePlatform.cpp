@@ -9,12 +9,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/gtk/Address.h"
 #include "platform/WindowDescription.h"
+#include "platform/gtk/Address.h"
 
 namespace kivo::test {
 
-FakePlatform::FakePlatform() { m_nowhere.destroyed = true; }
+FakePlatform::FakePlatform() {
+  m_nowhere.destroyed = true;
+}
 
 namespace {
 
@@ -27,7 +29,9 @@ bool Deferred(Event event) {
 
 }  // namespace
 
-FakeControl& FakePlatform::Control(ComponentRef ref) { return Live(ref, "Control"); }
+FakeControl& FakePlatform::Control(ComponentRef ref) {
+  return Live(ref, "Control");
+}
 
 bool FakePlatform::Alive(ComponentRef ref) {
   auto it = m_controls.find({ref.window, ref.unit});
@@ -226,7 +230,9 @@ ComponentRef FakePlatform::Find(const std::string& window, const std::string& co
   return {};
 }
 
-ComponentRef FakePlatform::Sender() { return m_senders.empty() ? ComponentRef{} : m_senders.back(); }
+ComponentRef FakePlatform::Sender() {
+  return m_senders.empty() ? ComponentRef{} : m_senders.back();
+}
 
 void FakePlatform::Maximize(ComponentRef window) {
   Live(window, __func__);
@@ -263,7 +269,9 @@ void FakePlatform::SetInt(ComponentRef control, Prop prop, int value) {
   }
 }
 
-std::string FakePlatform::GetText(ComponentRef control) { return Live(control, __func__).text; }
+std::string FakePlatform::GetText(ComponentRef control) {
+  return Live(control, __func__).text;
+}
 
 void FakePlatform::SetText(ComponentRef control, const std::string& text) {
   FakeControl& c = Live(control, __func__);
@@ -288,7 +296,9 @@ void FakePlatform::Raise(ComponentRef control) {
   log.push_back("Raise " + NameOf(control));
 }
 
-std::string FakePlatform::Address(ComponentRef box) { return Live(box, __func__).address; }
+std::string FakePlatform::Address(ComponentRef box) {
+  return Live(box, __func__).address;
+}
 
 void FakePlatform::SetAddress(ComponentRef box, const std::string& address) {
   log.push_back("SetAddress " + NameOf(box) + " " + address);
@@ -299,8 +309,12 @@ void FakePlatform::SetAddress(ComponentRef box, const std::string& address) {
   c.address = CompleteAddress(address);
 }
 
-std::string FakePlatform::Title(ComponentRef box) { return Live(box, __func__).title; }
-std::string FakePlatform::StatusText(ComponentRef box) { return Live(box, __func__).statusText; }
+std::string FakePlatform::Title(ComponentRef box) {
+  return Live(box, __func__).title;
+}
+std::string FakePlatform::StatusText(ComponentRef box) {
+  return Live(box, __func__).statusText;
+}
 
 void FakePlatform::Act(ComponentRef box, BrowseAction action) {
   static const char* names[] = {"Back", "Forward", "Reload", "Stop"};
@@ -353,7 +367,9 @@ void FakePlatform::RemoveTab(ComponentRef tabs, int index) {
 int FakePlatform::TabCount(ComponentRef tabs) {
   return static_cast<int>(Live(tabs, __func__).tabs.size());
 }
-int FakePlatform::CurrentTab(ComponentRef tabs) { return Live(tabs, __func__).current; }
+int FakePlatform::CurrentTab(ComponentRef tabs) {
+  return Live(tabs, __func__).current;
+}
 
 void FakePlatform::SetCurrentTab(ComponentRef tabs, int index) {
   FakeControl& c = Live(tabs, __func__);
@@ -374,14 +390,17 @@ std::string FakePlatform::TabTooltip(ComponentRef tabs, int index) {
 void FakePlatform::SetTabTooltip(ComponentRef tabs, int index, const std::string& tooltip) {
   TabAt(tabs, index).tooltip = tooltip;
 }
-int FakePlatform::TabImage(ComponentRef tabs, int index) { return TabAt(tabs, index).image; }
+int FakePlatform::TabImage(ComponentRef tabs, int index) {
+  return TabAt(tabs, index).image;
+}
 void FakePlatform::SetTabImage(ComponentRef tabs, int index, int image) {
   TabAt(tabs, index).image = image;
 }
 
 int FakePlatform::AppendTabImage(ComponentRef tabs, const std::string& bytes) {
   // Stands for the real decoder: PNG and ICO signatures decode, anything else does not.
-  const bool image = bytes.rfind("\x89PNG", 0) == 0 || bytes.rfind(std::string("\0\0\1\0", 4), 0) == 0;
+  const bool image =
+      bytes.rfind("\x89PNG", 0) == 0 || bytes.rfind(std::string("\0\0\1\0", 4), 0) == 0;
   if (!image) return 0;
   return Live(tabs, __func__).images++;
 }
@@ -420,9 +439,17 @@ void FakePlatform::MessageBox(const std::string& text) {
   if (onMessage) onMessage(text);
 }
 
-void FakePlatform::OpenInDefaultBrowser(const std::string& address) { opened.push_back(address); }
-std::vector<std::string> FakePlatform::Arguments() { return arguments; }
-std::string FakePlatform::RunDirectory() { return runDirectory; }
-void FakePlatform::PrintError(const std::string& line) { errors.push_back(line); }
+void FakePlatform::OpenInDefaultBrowser(const std::string& address) {
+  opened.push_back(address);
+}
+std::vector<std::string> FakePlatform::Arguments() {
+  return arguments;
+}
+std::string FakePlatform::RunDirectory() {
+  return runDirectory;
+}
+void FakePlatform::PrintError(const std::string& line) {
+  errors.push_back(line);
+}
 
 }  // namespace kivo::test

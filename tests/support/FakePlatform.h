@@ -50,7 +50,7 @@ class FakePlatform : public Platform, public Inspection {
   std::vector<std::string> arguments;
   std::string runDirectory = "/run/kivo";
   std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
-  bool failIniWrites = false;  // every write then fails and changes nothing
+  bool failIniWrites = false;                      // every write then fails and changes nothing
   // Runs while a modal window is open; the window closes when it returns.
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.

@@ -23,7 +23,11 @@ std::string Convert(const std::string& in, const char* to, const char* from) {
 
 }  // namespace
 
-std::string Gb(const std::string& utf8) { return Convert(utf8, "GB18030", "UTF-8"); }
-std::string U8(const std::string& gb) { return Convert(gb, "UTF-8", "GB18030"); }
+std::string Gb(const std::string& utf8) {
+  return Convert(utf8, "GB18030", "UTF-8");
+}
+std::string U8(const std::string& gb) {
+  return Convert(gb, "UTF-8", "GB18030");
+}
 
 }  // namespace kivo::test

@@ -106,8 +106,8 @@ TEST_F(NavigationTest, ToolbarActsOnTheCurrentTabsBrowseBox) {
   const std::string name = fake.NameOf(third);
   fake.log.clear();
   for (const char* b : {"图形按钮4", "图形按钮5", "图形按钮3", "图形按钮2"}) Click(b);
-  EXPECT_EQ(fake.log, (std::vector<std::string>{"Back " + name, "Forward " + name,
-                                                "Reload " + name, "Stop " + name}));
+  EXPECT_EQ(fake.log, (std::vector<std::string>{"Back " + name, "Forward " + name, "Reload " + name,
+                                                "Stop " + name}));
   TypeAndEnter("d.example");
   EXPECT_EQ(fake.Control(third).address, "http://d.example");
   EXPECT_EQ(fake.focused, third);
@@ -125,7 +125,7 @@ TEST_F(NavigationTest, HomeLoadsTheStoredPageAsStoredOrTheDefault) {
   fake.SetText(Ref("编辑框1"), "typed");
   Click("图形按钮7");
   EXPECT_EQ(FirstBox().addressAsked, "my.home:81/首页");  // no completion
-  EXPECT_EQ(Main("编辑框1").text, "typed");           // the page events update the bar later
+  EXPECT_EQ(Main("编辑框1").text, "typed");               // the page events update the bar later
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(SettingsTest, SettingsWindowShowsBothValuesAndSavesTheHomePage) {
   EXPECT_EQ(mark, "mark.example");
   EXPECT_EQ(Home(), config::SearchEnginePage);
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");  // "关于" loads nothing
-  EXPECT_FALSE(fake.Find("SettingsWindow", "").Valid());                // closed
+  EXPECT_FALSE(fake.Find("SettingsWindow", "").Valid());               // closed
 }
 
 TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClosing) {

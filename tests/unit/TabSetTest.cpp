@@ -48,8 +48,11 @@ TEST_F(TabSetTest, ChoosingTheTrailingTabOpensANewPageTab) {
 
 TEST_F(TabSetTest, CtrlTOpensANewTabAsTheTrailingTabDoes) {
   fake.ChooseTab(0);
-  for (auto [key, modifiers, opens] : {std::tuple{'T', 1, true}, {'T', 0, false}, {'T', 3, false},
-                                       {'N', 1, false}, {'T', 1, true}}) {
+  for (auto [key, modifiers, opens] : {std::tuple{'T', 1, true},
+                                       {'T', 0, false},
+                                       {'T', 3, false},
+                                       {'N', 1, false},
+                                       {'T', 1, true}}) {
     const int before = program.globals.BrowserList.Length();
     EventArgs e;
     e.keyCode = key;
@@ -155,7 +158,9 @@ TEST_F(TabSetTest, CaptionCarriesTheProxyWhenOneIsInForce) {
 TEST_F(TabSetTest, InvariantsHoldAfterARandomRunOfUserActions) {
   fake.ChooseTab(1);  // the close button follows the tabs from their first change on
   unsigned seed = 12345;
-  auto next = [&seed](int n) { return static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % n; };
+  auto next = [&seed](int n) {
+    return static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % n;
+  };
   for (int step = 0; step < 500; ++step) {
     const int n = fake.TabCount(Ref("高级选择夹1"));
     switch (next(4)) {

@@ -27,10 +27,10 @@ TEST(TextTest, LeftAndRightKeepWholeCharacters) {
       {"abc", 0, "", ""},
       {"abc", -5, "", ""},
       {"abc", 99, "abc", "abc"},
-      {"a" + kHan, 2, "a", "文"},      // the straddling half of 中 is dropped
+      {"a" + kHan, 2, "a", "文"},  // the straddling half of 中 is dropped
       {"a" + kHan, 3, "a中", "文"},
       {kHan + "b", 3, "中", "文b"},
-      {kHan + "b", 2, "中", "b"},      // right: the trail byte of 文 alone is dropped
+      {kHan + "b", 2, "中", "b"},  // right: the trail byte of 文 alone is dropped
       {"x" + kFour + "y", 3, "x", "y"},
       {"x" + kFour + "y", 5, "x" + kFour, kFour + "y"},
   };
@@ -47,8 +47,8 @@ TEST(TextTest, MidCountsFromOneAndStopsAtTheEnd) {
   EXPECT_EQ(Mid("abcdef", 7, 2), "");
   EXPECT_EQ(Mid("abcdef", 2, -2), "");
   EXPECT_EQ(Mid("abcdef", 2, 0), "");
-  EXPECT_EQ(Mid("a" + kHan, 2, 3), "中");   // 文 straddles the end
-  EXPECT_EQ(Mid("a" + kHan, 3, 3), "文");   // a start inside 中 moves to 文
+  EXPECT_EQ(Mid("a" + kHan, 2, 3), "中");  // 文 straddles the end
+  EXPECT_EQ(Mid("a" + kHan, 3, 3), "文");  // a start inside 中 moves to 文
 }
 
 TEST(TextTest, FindGivesOneBasedPositionsOrMinusOne) {

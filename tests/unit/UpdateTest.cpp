@@ -15,18 +15,18 @@ TEST(TextBetweenTest, Table) {
   } cases[] = {
       {"a[b]c", "[", "]", 0, "b"},
       {"a[b]c[d]", "[", "]", 3, "d"},
-      {"a[b]c", "[", "", 0, "b]c"},          // everything after the opening text
-      {"a[b]c", "", "]", 0, "a[b"},          // everything before the closing text
+      {"a[b]c", "[", "", 0, "b]c"},  // everything after the opening text
+      {"a[b]c", "", "]", 0, "a[b"},  // everything before the closing text
       {"x\"v1\"y\"v2\"", "\"", "\"", 0, "v1"},
-      {"abc", "[", "]", 0, ""},              // no opening text
-      {"abc", "", "]", 0, ""},               // no closing text, empty opening
-      {"a[bc", "[", "]", 0, ""},             // count -2
-      {"a[b]", "[", "]", 99, ""},            // skip past the end
+      {"abc", "[", "]", 0, ""},    // no opening text
+      {"abc", "", "]", 0, ""},     // no closing text, empty opening
+      {"a[bc", "[", "]", 0, ""},   // count -2
+      {"a[b]", "[", "]", 99, ""},  // skip past the end
       {"a[b]", "[", "]", 4, ""},
-      {"a[b]", "[", "]", -3, "b"},           // a negative skip drops nothing
+      {"a[b]", "[", "]", -3, "b"},  // a negative skip drops nothing
       {"", "\"", "\"", 0, ""},
       {"abc", "", "", 0, ""},
-      {"\"", "\"", "\"", 0, ""},             // a quote right at the end
+      {"\"", "\"", "\"", 0, ""},  // a quote right at the end
   };
   for (const auto& c : cases)
     EXPECT_EQ(TextBetween(c.source, c.opening, c.closing, c.skip), c.result)
@@ -40,7 +40,7 @@ TEST(LatestVersionTest, TheLastAccountAndElevenBytesAreDropped) {
   } cases[] = {
       {"cb({\"12345\":[\"http://x\",0,\"M1.2.55\"]})", ",0,"},
       {"12345:abcdefghij\"M1.2.55\"", "M1.2.55"},
-      {"12345:abcdefghi\"M1.2.55\"", ""},               // the 11th byte was the opening quote
+      {"12345:abcdefghi\"M1.2.55\"", ""},  // the 11th byte was the opening quote
       {"12345|\"old\" 12345:abcdefghij\"M1.3.00\"", "M1.3.00"},  // only the last counts
       {"no account here \"quoted\"", "quoted"},
       {"", ""},
@@ -71,8 +71,11 @@ class UpdateWindowTest : public ProgramTest {
   Display Check(int presses = 1) {
     Display d{};
     fake.onModal = [&](const std::string&) {
-      for (int i = 0; i < presses; ++i) fake.Fire(fake.Find("UpdateWindow", "按钮1"), Event::Clicked);
-      auto c = [&](const char* n) -> FakeControl& { return fake.Control(fake.Find("UpdateWindow", n)); };
+      for (int i = 0; i < presses; ++i)
+        fake.Fire(fake.Find("UpdateWindow", "按钮1"), Event::Clicked);
+      auto c = [&](const char* n) -> FakeControl& {
+        return fake.Control(fake.Find("UpdateWindow", n));
+      };
       d = {c("透明标签5").text, c("透明标签4").text, c("透明标签5").textColor,
            c("透明标签4").visible, c("按钮2").visible};
       fake.Fire(fake.Find("UpdateWindow", "按钮2"), Event::Clicked);
@@ -90,9 +93,9 @@ TEST_F(UpdateWindowTest, SameVersionIsGreenWithoutDownload) {
   EXPECT_EQ(d.latest, "M1.2.55");
   EXPECT_TRUE(d.latestShown);
   EXPECT_FALSE(d.downloadShown);
-  EXPECT_EQ(fake.httpRequests.back(),
-            std::string("http://") + config::UpdateHost + "/fcg-bin/cgi_get_portrait.fcg?uins=" +
-                config::UpdateAccount + "&get_nick=1&_=1438937421131");
+  EXPECT_EQ(fake.httpRequests.back(), std::string("http://") + config::UpdateHost +
+                                          "/fcg-bin/cgi_get_portrait.fcg?uins=" +
+                                          config::UpdateAccount + "&get_nick=1&_=1438937421131");
 }
 
 TEST_F(UpdateWindowTest, AnyDifferenceIsANewVersion) {

@@ -43,8 +43,7 @@ inline constexpr int kDeadlineRoom = 3;
 // Runs the main loop until done() holds or ms milliseconds (times the room above) have passed;
 // done()'s last value.
 inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  const auto end =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(ms) * kDeadlineRoom;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms) * kDeadlineRoom;
   auto ctx = Glib::MainContext::get_default();
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return done();
@@ -85,7 +84,7 @@ class Scripted {
           p.CloseWindow(p.Find(window, ""));
           return false;
         },
-        deadlineMs * kDeadlineRoom);
+        static_cast<unsigned>(deadlineMs * kDeadlineRoom));
   }
   ~Scripted() { m_deadline.disconnect(); }
   Scripted(const Scripted&) = delete;
@@ -108,8 +107,8 @@ inline Gtk::Widget* FindIn(GtkWidget* w, const std::string& name) {
     gtk_container_forall(
         GTK_CONTAINER(w),
         [](GtkWidget* child, gpointer data) {
-          auto* s = static_cast<Search*>(data);
-          if (!s->found) s->found = FindIn(child, *s->name);
+          auto* search = static_cast<Search*>(data);
+          if (!search->found) search->found = FindIn(child, *search->name);
         },
         &s);
     found = s.found;

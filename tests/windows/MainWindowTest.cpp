@@ -42,7 +42,8 @@ TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
       }));
       EXPECT_TRUE(WaitFor([&] {
         return seen.size() > before && seen.back() == std::make_pair(size.width, size.height);
-      })) << (seen.empty() ? 0 : seen.back().first) << "x" << (seen.empty() ? 0 : seen.back().second);
+      })) << (seen.empty() ? 0 : seen.back().first)
+          << "x" << (seen.empty() ? 0 : seen.back().second);
       EXPECT_EQ(p->GetInt(w, Prop::Width), size.width);
       EXPECT_EQ(p->GetInt(w, Prop::Height), size.height);
       const Gdk::Rectangle r = RectIn(*status, *client);

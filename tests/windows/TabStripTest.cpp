@@ -88,7 +88,7 @@ TEST(TabStrip, ProgramChangesRaiseTabsChangedButNeverTabChosen) {
       if (step.current >= 0) {
         EXPECT_EQ(p->CurrentTab(t), step.current);
       }
-      EXPECT_EQ(r.events, std::vector<std::string>(step.changed, "changed"));
+      EXPECT_EQ(r.events, std::vector<std::string>(static_cast<size_t>(step.changed), "changed"));
     }
     p->SetTabCaption(t, 0, kNewCaption);
     p->SetTabTooltip(t, 0, Gb("标题\r\nhttp://例子/"));
@@ -109,9 +109,8 @@ TEST(TabStrip, TabsLie143PixelsApartAndAUserChoiceIsReported) {
     Gtk::Notebook& nb = Strip();
     ASSERT_EQ(nb.get_n_pages(), 5);
     // The new tabs have their places once GTK has allocated the last of them.
-    ASSERT_TRUE(WaitFor([&] {
-      return RectIn(TabBox(4), nb).get_x() - RectIn(TabBox(0), nb).get_x() == 143 * 4;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return RectIn(TabBox(4), nb).get_x() - RectIn(TabBox(0), nb).get_x() == 143 * 4; }));
     const int x0 = RectIn(TabBox(0), nb).get_x();
     for (int i = 0; i < 5; ++i) {
       SCOPED_TRACE(i);
