@@ -97,7 +97,7 @@ const ControlDesc* WindowDesc::Control(const std::string& name) const {
   return nullptr;
 }
 
-bool ParseWindowDescription(const std::string& text, WindowDesc& out, std::string& error) {
+bool ParseWindowDescriptionUtf8(const std::string& text, WindowDesc& out, std::string& error) {
   out = WindowDesc{};
   std::stringstream in(text);
   std::string line;

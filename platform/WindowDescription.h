@@ -55,7 +55,8 @@ struct WindowDesc {
   const ControlDesc* Control(const std::string& name) const;
 };
 
-// Parses a description; on a malformed line returns false and says which in error.
-bool ParseWindowDescription(const std::string& text, WindowDesc& out, std::string& error);
+// Parses a description (UTF-8 in, UTF-8 names and texts out); on a malformed line returns false
+// and says which in error.
+bool ParseWindowDescriptionUtf8(const std::string& text, WindowDesc& out, std::string& error);
 
 }  // namespace kivo

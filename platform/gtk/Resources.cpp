@@ -33,7 +33,7 @@ bool LoadDescription(const std::string& window, WindowDesc& out) {
     auto bytes = Gio::Resource::lookup_data_global(path);
     gsize size = 0;
     const auto* data = static_cast<const char*>(bytes->get_data(size));
-    if (ParseWindowDescription(std::string(data, size), out, error)) return true;
+    if (ParseWindowDescriptionUtf8(std::string(data, size), out, error)) return true;
   } catch (const Glib::Error& e) {
     error = e.what();
   }

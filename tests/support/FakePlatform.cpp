@@ -57,7 +57,7 @@ void FakePlatform::CheckName(const std::string& window, const std::string& contr
     text << in.rdbuf();
     WindowDesc desc;
     std::string error;
-    if (!ParseWindowDescription(text.str(), desc, error)) {
+    if (!ParseWindowDescriptionUtf8(text.str(), desc, error)) {
       ADD_FAILURE() << operation << ": no window named " << window;
       return;
     }
@@ -82,7 +82,7 @@ ComponentRef FakePlatform::Build(const std::string& window) {
   text << in.rdbuf();
   WindowDesc desc;
   std::string error;
-  if (!ParseWindowDescription(text.str(), desc, error))
+  if (!ParseWindowDescriptionUtf8(text.str(), desc, error))
     throw std::runtime_error("description of " + window + ": " + error);
   const int id = m_nextWindow++;
   Window& w = m_windows[id];

@@ -16,7 +16,7 @@ WindowDesc Describe(const std::string& window) {
   std::string error;
   const std::string text = Glib::file_get_contents(std::string(KIVO_SOURCE_DIR) +
                                                    "/resources/windows/" + window + ".desc");
-  EXPECT_TRUE(ParseWindowDescription(text, desc, error)) << error;
+  EXPECT_TRUE(ParseWindowDescriptionUtf8(text, desc, error)) << error;
   return desc;
 }
 
