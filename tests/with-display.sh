@@ -23,7 +23,13 @@ export GDK_BACKEND=x11 NO_AT_BRIDGE=1
 dbus-run-session -- bash -c '
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+  # The window manager is ready once it says it can activate windows; a busy machine may take
+  # seconds to get there, and a test that starts earlier finds no one to place its windows.
+  for _ in $(seq 600); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break; sleep 0.05; done
+  if ! xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; then
+    echo "with-display: the window manager did not start" >&2
+    exit 1
+  fi
   "$@"
   rc=$?
   kill "$wm" 2>/dev/null
