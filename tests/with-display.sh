@@ -19,15 +19,25 @@ if [ ! -s "$tmp/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(cat "$tmp/display")"
-export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+export GDK_BACKEND=x11 NO_AT_BRIDGE=1 WM_LOG="$tmp/openbox.log"
 dbus-run-session -- bash -c '
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
   # The window manager is ready once it says it can activate windows; a busy machine may take
   # seconds to get there, and a test that starts earlier finds no one to place its windows.
-  for _ in $(seq 600); do xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break; sleep 0.05; done
-  if ! xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; then
+  # One that has not got there in 15 s is started again.
+  wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+  for attempt in 1 2 3; do
+    openbox --sm-disable >>"$WM_LOG" 2>&1 &
+    wm=$!
+    start=$SECONDS
+    until wm_ready || [ $((SECONDS - start)) -ge 15 ]; do sleep 0.05; done
+    wm_ready && break
+    echo "with-display: the window manager is not ready after 15 s (attempt $attempt)" >&2
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+  done
+  if ! wm_ready; then
     echo "with-display: the window manager did not start" >&2
+    cat "$WM_LOG" >&2
     exit 1
   fi
   "$@"

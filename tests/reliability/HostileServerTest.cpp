@@ -14,6 +14,10 @@ constexpr long kHttpTimeoutMs = 10000;       // platform/gtk/Http.h: the whole G
 constexpr long kFreezeMarginMs = 1500;       // the title event's own work, and a loaded machine
 constexpr long kPageFreezeMs = 1500;         // pages load in WebKit's processes, not here
 constexpr long kMemoryBoundKiB = 64 * 1024;  // the GET's body cap is 1 MiB
+// AddressSanitizer keeps freed blocks in quarantine and pads every block, so the same work
+// leaves the process larger there; each case also starts in a fresh process, whose first pages
+// fill its caches.
+const long kRunBoundKiB = kMemoryBoundKiB * (__sanitizer_get_current_allocated_bytes ? 2 : 1);
 
 class HostileServer : public ::testing::Test {
  protected:
@@ -70,7 +74,7 @@ TEST_F(HostileServer, HostileSiteIconsFreezeTheWindowNoLongerThanTheTimeOut) {
           EXPECT_LE(load.growthKiB, kMemoryBoundKiB) << kind;
           EXPECT_EQ(live.Look().TabImage(live.Main("高级选择夹1"), 0), 0) << kind << ": no icon";
         }
-        EXPECT_LE(ResidentKiB() - start, kMemoryBoundKiB);
+        EXPECT_LE(ResidentKiB() - start, kRunBoundKiB);
         // The window still answers: a plain page loads and shows.
         EXPECT_TRUE(Measure(live, server.Url("/b.html"), "Page B", 10000).titled);
       },
@@ -97,7 +101,7 @@ TEST_F(HostileServer, HostilePagesNeverFreezeTheWindow) {
                                    << U8(live.P().GetText(live.Main("编辑框1")));
           EXPECT_LE(back.freezeMs, kPageFreezeMs) << "after " << kind;
         }
-        EXPECT_LE(ResidentKiB() - start, kMemoryBoundKiB);
+        EXPECT_LE(ResidentKiB() - start, kRunBoundKiB);
         Screenshot("hostile-pages-end.png");
       },
       280000);
