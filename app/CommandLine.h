@@ -11,6 +11,10 @@ namespace kivo {
 // hand-over value for bookmarking.
 void StartWithCommandLine(Program& program);
 
+// What "--version" or "--help" as the first argument prints on standard output instead of
+// starting (no window, no display needed); the empty text for any other argument.
+std::string CommandLineReply(const std::string& firstArgument);
+
 // The proxy list text for one host and port, the same for ftp, http, https and socks.
 std::string ProxyListText(const std::string& host, const std::string& port);
 

@@ -1,11 +1,12 @@
 // The command line's three forms on any arguments, through every handler on the in-memory
 // double: the address form touches no file and installs no proxy; the proxy form installs
-// exactly the list of the first two ':' pieces, or nothing and says why; the window caption
-// claims a proxy only when one is installed.
+// exactly the list of the first two ':' pieces when they are a host and a port, or nothing and
+// says why; the window caption claims a proxy only when one is installed.
 // Input: title NUL arguments, NUL-separated (no bytes after the title: no arguments).
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
+#include "platform/ProxyAddress.h"
 #include "platform/Text.h"
 #include "tests/support/FakePlatform.h"
 
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& caption = program.globals.ProxyCaption;
   FUZZ_CHECK(program.globals.BrowserList.Length() == 1);
 
-  if (!args.empty() && text::Left(args[0], 4) == "http") {
+  // The double knows no local files, so only "http" and "file:" make the address form.
+  if (!args.empty() && (text::Left(args[0], 4) == "http" || text::Left(args[0], 5) == "file:")) {
     FUZZ_CHECK(address == FixedUp(args[0]));
     FUZZ_CHECK(fake.proxyList.empty() && caption.empty());
     FUZZ_CHECK(fake.ini.empty());
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     if (!args.empty()) {
       const std::vector<std::string> pieces = text::Split(args[0], ":");
-      if (pieces.size() >= 2) {
+      if (pieces.size() >= 2 && proxy::IsHost(pieces[0]) && proxy::IsPort(pieces[1])) {
         FUZZ_CHECK(fake.proxyList == "ftp= " + pieces[0] + ":" + pieces[1] + ";http= " + pieces[0] +
                                          ":" + pieces[1] + ";https= " + pieces[0] + ":" +
                                          pieces[1] + ";socks= " + pieces[0] + ":" + pieces[1]);

@@ -1,5 +1,5 @@
 // The desktop and the process around the program: message box, default browser, command
-// line, run directory, standard error.
+// line, run directory, standard error, local files.
 #pragma once
 
 #include <string>
@@ -16,6 +16,9 @@ class Desktop {
   virtual std::vector<std::string> Arguments() = 0;      // without the program's own path
   virtual std::string RunDirectory() = 0;                // no trailing separator
   virtual void PrintError(const std::string& line) = 0;  // one line on standard error
+  // The file:// address of the existing local file a path names (absolute, or relative to the
+  // working folder); the empty text when it names none.
+  virtual std::string LocalFileAddress(const std::string& path) = 0;
 };
 
 }  // namespace kivo

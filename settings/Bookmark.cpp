@@ -14,10 +14,16 @@ namespace {
 
 constexpr const char* kWindow = bw::kName;
 
-// The address travels to BookmarkWindow through the file, as the window reads it back.
+constexpr const char* kWriteFailed = "收藏失败：无法写入设置文件。";
+
+// The address travels to BookmarkWindow through the file, as the window reads it back; when
+// the file cannot take it, the window would offer a stale address and could store nothing.
 void AddBookmark(Program& program) {
-  WriteSetting(program, Setting::BookmarkOffer,
-               program.platform.GetText(program.Main(mw::编辑框1)));
+  if (!WriteSetting(program, Setting::BookmarkOffer,
+                    program.platform.GetText(program.Main(mw::编辑框1)))) {
+    program.platform.MessageBox(kWriteFailed);
+    return;
+  }
   program.platform.OpenModal(kWindow);
 }
 
@@ -33,7 +39,10 @@ void Confirm(Program& program) {
     p.MessageBox("对不起，收藏网址为空！");
     return;
   }
-  WriteSetting(program, Setting::Bookmark, address);
+  if (!WriteSetting(program, Setting::Bookmark, address)) {
+    p.MessageBox(kWriteFailed);  // the window stays open with the user's text
+    return;
+  }
   p.MessageBox("收藏成功！");
   p.CloseWindow(p.Find(kWindow, ""));
 }

@@ -32,8 +32,18 @@ void ReplaceBookmark(Program& program) {
     p.MessageBox("修改失败，修改后的网址为空！");
     return;
   }
-  WriteSetting(program, Setting::Bookmark, address);
+  if (!WriteSetting(program, Setting::Bookmark, address)) {
+    p.MessageBox("修改失败：无法写入设置文件。");
+    return;
+  }
   p.MessageBox("修改成功！");
+}
+
+// Saving says nothing when it works, as before; only a failure is worth a message.
+void SaveHomePage(Program& program) {
+  if (!WriteSetting(program, Setting::HomePage,
+                    program.platform.GetText(Control(program, sw::编辑框1))))
+    program.platform.MessageBox("保存失败：无法写入设置文件。");
 }
 
 // The "设置" item loads the stored home page afterwards; an empty one loads nothing.
@@ -59,10 +69,8 @@ void BindSettingsWindow(Program& program) {
       program.platform.SetText(Control(program, sw::编辑框1), address);
     });
   }
-  p.Bind(kWindow, sw::按钮7, Event::Clicked, [&program](const EventArgs&) {
-    WriteSetting(program, Setting::HomePage,
-                 program.platform.GetText(Control(program, sw::编辑框1)));
-  });
+  p.Bind(kWindow, sw::按钮7, Event::Clicked,
+         [&program](const EventArgs&) { SaveHomePage(program); });
   p.Bind(kWindow, sw::按钮8, Event::Clicked,
          [&program](const EventArgs&) { ReplaceBookmark(program); });
   p.Bind(kMainWindow, mw::菜单设置, Event::Clicked,

@@ -2,10 +2,11 @@
 // whether WebKit confines its web processes.
 #include "platform/gtk/Desktop.h"
 
+#include <fcntl.h>
 #include <giomm/appinfo.h>
 #include <glib.h>
-#include <glib/gstdio.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -15,14 +16,15 @@
 namespace kivo::gtk {
 namespace {
 
-// Really creating a file is the only test that holds for root, read-only mounts and ACLs.
+// Asks without creating anything, so a killed program leaves nothing behind; the effective
+// ids count (as for the writes), and a read-only mount and ACLs answer too. Root passes every
+// access check, so a folder that grants writing to nobody (/proc, a sealed system folder) is
+// taken as not meant to be written.
 bool CanCreateFilesIn(const std::string& folder) {
-  std::string probe = folder + "/.kivo-write-test-XXXXXX";
-  int fd = g_mkstemp(probe.data());
-  if (fd < 0) return false;
-  close(fd);
-  g_unlink(probe.c_str());
-  return true;
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 std::string ConfigFolder() {
@@ -56,14 +58,28 @@ std::string RunDirectoryFor(const std::string& executableFolder) {
 }
 
 std::string RunDirectory() {
-  std::unique_ptr<gchar, decltype(&g_free)> exe(g_file_read_link("/proc/self/exe", nullptr),
+  // Decided once per run: every file of the run then lives in the same folder.
+  static const std::string chosen = [] {
+    std::unique_ptr<gchar, decltype(&g_free)> exe(g_file_read_link("/proc/self/exe", nullptr),
+                                                  g_free);
+    std::string folder;
+    if (exe) {
+      std::unique_ptr<gchar, decltype(&g_free)> dir(g_path_get_dirname(exe.get()), g_free);
+      folder = dir.get();
+    }
+    return RunDirectoryFor(folder);
+  }();
+  return chosen;
+}
+
+std::string LocalFileAddress(const std::string& path) {
+  if (path.empty()) return "";
+  std::unique_ptr<gchar, decltype(&g_free)> absolute(g_canonicalize_filename(path.c_str(), nullptr),
+                                                     g_free);
+  if (!g_file_test(absolute.get(), G_FILE_TEST_IS_REGULAR)) return "";
+  std::unique_ptr<gchar, decltype(&g_free)> uri(g_filename_to_uri(absolute.get(), nullptr, nullptr),
                                                 g_free);
-  std::string folder;
-  if (exe) {
-    std::unique_ptr<gchar, decltype(&g_free)> dir(g_path_get_dirname(exe.get()), g_free);
-    folder = dir.get();
-  }
-  return RunDirectoryFor(folder);
+  return uri ? uri.get() : "";
 }
 
 bool OpenInDefaultBrowser(const std::string& address) {

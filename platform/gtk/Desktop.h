@@ -6,11 +6,15 @@
 namespace kivo::gtk {
 
 // The folder of the executable when it can be written, else $XDG_CONFIG_HOME/kivo-browser
-// (created); no trailing separator. UTF-8 file-system path.
+// (created); no trailing separator. UTF-8 file-system path, chosen once per run.
 std::string RunDirectory();
 
 // The same choice for a given executable folder (RunDirectory passes its own).
 std::string RunDirectoryFor(const std::string& executableFolder);
+
+// The file:// address of an existing regular file (the path absolute or relative to the
+// working folder), "" when there is none. UTF-8 path and address.
+std::string LocalFileAddress(const std::string& path);
 
 // Opens the address in the system's default browser (xdg-open through GIO); false on failure.
 bool OpenInDefaultBrowser(const std::string& address);

@@ -160,6 +160,9 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   std::vector<std::string> Arguments() override { return m_arguments; }
   std::string RunDirectory() override { return gtk::FromUtf8(gtk::RunDirectory()); }
   void PrintError(const std::string& line) override { std::cerr << gtk::ToUtf8(line) << std::endl; }
+  std::string LocalFileAddress(const std::string& path) override {
+    return gtk::FromUtf8(gtk::LocalFileAddress(gtk::ToUtf8(path)));
+  }
 
  private:
   WindowInstance* Open(const std::string& name, Gtk::Window* owner);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/ProxyAddress.h"
+
 namespace kivo {
 namespace {
 
@@ -19,25 +21,11 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-bool IsHostChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
-}
-
-bool IsPort(std::string_view s) {
-  if (s.empty() || s.size() > 5) return false;
-  long port = 0;
-  for (char c : s) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    port = port * 10 + (c - '0');
-  }
-  return port >= 1 && port <= 65535;
-}
-
 // "host:port" or "[v6]:port". The port is required: without one curl would use 1080 and
 // WebKit 80, so one list would mean two different proxies.
 bool IsHostPort(std::string_view s) {
   size_t colon = s.rfind(':');
-  if (colon == std::string_view::npos || !IsPort(s.substr(colon + 1))) return false;
+  if (colon == std::string_view::npos || !proxy::IsPort(s.substr(colon + 1))) return false;
   std::string_view host = s.substr(0, colon);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
     for (char c : host.substr(1, host.size() - 2)) {
@@ -45,11 +33,7 @@ bool IsHostPort(std::string_view s) {
     }
     return true;
   }
-  if (host.empty()) return false;
-  for (char c : host) {
-    if (!IsHostChar(c)) return false;
-  }
-  return true;
+  return proxy::IsHost(host);
 }
 
 // A value written as a URI ("http://h:p") means the same as the bare "h:p".

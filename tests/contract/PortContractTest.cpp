@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "tests/support/FakePlatform.h"
@@ -33,6 +34,9 @@ class Subject {
   virtual std::string IniPath(bool writable) = 0;
   // Whether a second Bind of the same event fails the test (the double's strictness).
   virtual bool FlagsSecondBind() = 0;
+  // The working folder (an absolute path of plain characters), and a file made in it.
+  virtual std::string WorkingFolder() = 0;
+  virtual void MakeLocalFile(const std::string& name) = 0;
 
   ComponentRef Main(const char* control) { return P().Find(mw::kName, control); }
 };
@@ -56,6 +60,10 @@ class FakeSubject : public Subject {
     return writable ? "/run/kivo/contract.ini" : "/run/kivo/no-such-folder/contract.ini";
   }
   bool FlagsSecondBind() override { return true; }
+  std::string WorkingFolder() override { return m_fake.workingFolder; }
+  void MakeLocalFile(const std::string& name) override {
+    m_fake.localFiles.insert(m_fake.workingFolder + "/" + name);
+  }
 
  private:
   FakePlatform m_fake;
@@ -66,8 +74,13 @@ class GtkSubject : public Subject {
   GtkSubject() : m_platform(MakePlatform()) {
     m_dir = std::filesystem::temp_directory_path() / ("kivo-contract-" + std::to_string(getpid()));
     std::filesystem::create_directories(m_dir);
+    m_before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir);
   }
-  ~GtkSubject() override { std::filesystem::remove_all(m_dir); }
+  ~GtkSubject() override {
+    std::filesystem::current_path(m_before);
+    std::filesystem::remove_all(m_dir);
+  }
   Platform& P() override { return *m_platform; }
   void WithMainWindow(const std::function<void()>& script) override {
     Scripted s(*m_platform, mw::kName, script);
@@ -102,10 +115,12 @@ class GtkSubject : public Subject {
     return gtk::FromUtf8((m_dir / (writable ? "" : "no-such-folder") / "contract.ini").string());
   }
   bool FlagsSecondBind() override { return false; }
+  std::string WorkingFolder() override { return m_dir.string(); }
+  void MakeLocalFile(const std::string& name) override { std::ofstream(m_dir / name) << "<p>"; }
 
  private:
   std::unique_ptr<Platform> m_platform;
-  std::filesystem::path m_dir;
+  std::filesystem::path m_dir, m_before;
 };
 
 using Factory = std::unique_ptr<Subject> (*)();
@@ -217,6 +232,16 @@ TEST_P(PortContract, IniWriteReportsWhetherTheFileWasReplaced) {
   const std::string bad = subject->IniPath(false);
   EXPECT_FALSE(P().IniWrite(bad, "sec", "key", "value"));
   EXPECT_EQ(P().IniRead(bad, "sec", "key"), "");
+}
+
+TEST_P(PortContract, ALocalFileAddressIsGivenForExistingFilesOnly) {
+  subject->MakeLocalFile("page.html");
+  const std::string folder = subject->WorkingFolder();
+  EXPECT_EQ(P().LocalFileAddress(folder + "/page.html"), "file://" + folder + "/page.html");
+  EXPECT_EQ(P().LocalFileAddress("page.html"), "file://" + folder + "/page.html");
+  EXPECT_EQ(P().LocalFileAddress("missing.html"), "");
+  EXPECT_EQ(P().LocalFileAddress(folder), "");  // a folder is no page
+  EXPECT_EQ(P().LocalFileAddress(""), "");
 }
 
 TEST_P(PortContract, FindGivesNoControlForAClosedWindow) {

@@ -142,6 +142,40 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
   });
 }
 
+// A settings file that cannot be written (its name taken by a folder): the user is told the
+// bookmark was not stored, never that it was, and nothing opens that could not be kept.
+TEST_F(DialogsE2e, AFileThatCannotBeWrittenIsReportedNotClaimedStored) {
+  const std::string blocked = RunDirectory() + "/Collection.ini";
+  std::filesystem::create_directory(blocked);
+  LiveProgram live({server.Url("/a.html")});
+  auto messages = std::make_shared<std::vector<std::string>>();
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    AnswerMessage(messages);
+    ClickCentre(*live.Widget("图形按钮9"));
+    ASSERT_TRUE(WaitFor([&] { return messages->size() == 1; }));
+    Pump(300);
+    for (auto* top : Gtk::Window::list_toplevels())
+      EXPECT_FALSE(top->get_name() == "BookmarkWindow" && top->get_mapped());
+
+    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
+      SetEntryText(w, "编辑框2", server.Url("/b.html"));
+      AnswerMessage(messages);
+      ClickCentre(*In(w, "按钮8"));
+      EXPECT_TRUE(WaitFor([&] { return messages->size() == 2; }));
+      EXPECT_EQ(EntryText(w, "编辑框2"), server.Url("/b.html"));  // what the user typed stays
+      Screenshot("settings-write-failed.png");
+      CloseWithCloseBox(w);
+    });
+    ChooseMenuItem("帮助", "帮助关于");
+  });
+  EXPECT_EQ(*messages, (std::vector<std::string>{"收藏失败：无法写入设置文件。",
+                                                 "修改失败：无法写入设置文件。"}));
+  EXPECT_TRUE(std::filesystem::is_directory(blocked));
+  EXPECT_TRUE(std::filesystem::is_empty(blocked));
+  std::filesystem::remove_all(blocked);
+}
+
 TEST_F(DialogsE2e, ReleaseNotesShowTheirThreeLines) {
   LiveProgram live({server.Url("/a.html")});
   live.Run([&] {

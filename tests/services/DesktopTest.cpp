@@ -3,9 +3,11 @@
 #include <giomm/init.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +73,20 @@ TEST(RunDirectory, IsTheExecutableFolderWhenWritable) {
   fs::create_directories(folder);
   EXPECT_EQ(RunDirectoryFor(folder.string() + "/"), folder.string());
   EXPECT_TRUE(fs::is_empty(folder));  // the write probe leaves nothing behind
+}
+
+// A program killed at any moment leaves no file behind: finding out creates none.
+TEST(RunDirectory, FindingOutWhetherTheFolderCanBeWrittenCreatesNothing) {
+  fs::path folder = g_root / "watched";
+  fs::create_directories(folder);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunDirectoryFor(folder.string()), folder.string());
+  char events[4096];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "a file was created in the folder";
+  EXPECT_EQ(errno, EAGAIN);
+  close(watch);
 }
 
 TEST(RunDirectory, FallsBackToConfigFolderAndCreatesIt) {

@@ -451,5 +451,11 @@ std::string FakePlatform::RunDirectory() {
 void FakePlatform::PrintError(const std::string& line) {
   errors.push_back(line);
 }
+// As the adapter answers for plain paths (no ".", "..", or bytes that need escaping).
+std::string FakePlatform::LocalFileAddress(const std::string& path) {
+  if (path.empty()) return "";
+  const std::string absolute = path[0] == '/' ? path : workingFolder + "/" + path;
+  return localFiles.count(absolute) ? "file://" + absolute : "";
+}
 
 }  // namespace kivo::test

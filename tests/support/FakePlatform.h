@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,6 +52,8 @@ class FakePlatform : public Platform, public Inspection {
   std::string runDirectory = "/run/kivo";
   std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
   bool failIniWrites = false;                      // every write then fails and changes nothing
+  std::string workingFolder = "/home/kivo";        // where relative paths start
+  std::set<std::string> localFiles;                // absolute paths of existing local files
   // Runs while a modal window is open; the window closes when it returns.
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.
@@ -137,6 +140,7 @@ class FakePlatform : public Platform, public Inspection {
   std::vector<std::string> Arguments() override;
   std::string RunDirectory() override;
   void PrintError(const std::string& line) override;
+  std::string LocalFileAddress(const std::string& path) override;
 
  private:
   struct Window {

@@ -39,9 +39,15 @@ TEST_F(CommandLineTest, AddressFormOpensItAndTouchesNothingElse) {
   const std::pair<std::string, std::string> cases[] = {
       {"http://127.0.0.1:8000/", "http://127.0.0.1:8000/"},
       {"https://a.example/x", "https://a.example/x"},
-      {"httpfoo", "http://httpfoo"}};  // begins with "http": an address, completed on the way
+      {"httpfoo", "http://httpfoo"},  // begins with "http": an address, completed on the way
+      // What a file manager hands over, and local files named by a path.
+      {"file:///srv/页面.html", "file:///srv/页面.html"},
+      {"file:relative", "file:relative"},
+      {"/srv/page.html", "file:///srv/page.html"},
+      {"page.html", "file:///home/kivo/page.html"}};
   for (const auto& [address, loaded] : cases) {
     FakePlatform other;
+    other.localFiles = {"/srv/page.html", "/home/kivo/page.html"};
     Program p(other);
     BindAllWindows(p);
     other.arguments = {address, "ignored", "also ignored"};
@@ -51,7 +57,18 @@ TEST_F(CommandLineTest, AddressFormOpensItAndTouchesNothingElse) {
     EXPECT_TRUE(other.ini.empty()) << address;
     EXPECT_TRUE(p.globals.ProxyCaption.empty());
     EXPECT_EQ(other.focused, other.MainRef("超文本浏览框1"));
+    EXPECT_TRUE(other.errors.empty()) << address;
   }
+}
+
+TEST(CommandLineReplyTest, VersionAndHelpAnswerAndNothingElseDoes) {
+  EXPECT_EQ(CommandLineReply("--version"), "KIVO浏览器M1 M1.2.55\n");
+  const std::string help = CommandLineReply("--help");
+  for (const char* part :
+       {"用法：", "kivo ", "kivo 网址", "kivo 主机:端口 网址", "file:", "--version", "--help"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  for (const char* other : {"", "--Version", "-v", "--help=x", "http://a", "127.0.0.1:3128"})
+    EXPECT_EQ(CommandLineReply(other), "") << other;
 }
 
 TEST_F(CommandLineTest, ProxyFormInstallsTheProxyBeforeTheFirstPage) {
@@ -72,25 +89,51 @@ TEST_F(CommandLineTest, ProxyFormInstallsTheProxyBeforeTheFirstPage) {
   EXPECT_LT(at("SetProcessProxy"), at("SetAddress"));
 }
 
-TEST_F(CommandLineTest, CapitalHttpIsAProxyHost) {
-  Start({"HTTP://proxy.example:81/", "about:Tabs"});
-  EXPECT_EQ(program.globals.ProxyCaption, "HTTP://proxy.example:81/");
-  EXPECT_EQ(fake.proxyList, ProxyListText("HTTP", "//proxy.example"));  // first two pieces
-  EXPECT_EQ(Main("超文本浏览框1").address, "about:Tabs");
-}
-
-TEST_F(CommandLineTest, ProxyWithoutColonIsIgnoredAndSaysWhy) {
-  for (const char* proxy : {"localhost", ""}) {
+// A proxy that is not "host:port" is not installed and the caption does not claim it; one line
+// on standard error says why, and the address still opens.
+TEST_F(CommandLineTest, UnusableProxyIsIgnoredAndSaysWhy) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"localhost", "缺少“:”和端口"},
+      {"", "缺少“:”和端口"},
+      {"missing.html", "缺少“:”和端口"},  // no such local file
+      {"host:abc", "的端口“abc”不是 1 到 65535 之间的数字"},
+      {"host:0", "的端口“0”不是"},
+      {"host:99999", "的端口“99999”不是"},
+      {"host:-1", "的端口“-1”不是"},
+      {"host:", "缺少端口"},
+      {":8080", "缺少主机名"},
+      {"HTTP://x", "的端口“//x”不是"},  // capitals are no address: "HTTP" and "//x"
+      {"代理:8080", "的主机名“代理”无效"},
+      {"a b:8080", "的主机名“a b”无效"}};
+  for (const auto& [proxy, why] : cases) {
     FakePlatform other;
     Program p(other);
     BindAllWindows(p);
     other.arguments = {proxy, "http://127.0.0.1/a"};
     other.Start("MainWindow");
     EXPECT_TRUE(p.globals.ProxyCaption.empty()) << proxy;
-    EXPECT_TRUE(other.proxyList.empty());
-    ASSERT_EQ(other.errors.size(), 1u);
+    EXPECT_TRUE(other.proxyList.empty()) << proxy;
+    ASSERT_EQ(other.errors.size(), 1u) << proxy;
+    const std::string& line = other.errors[0];
+    EXPECT_EQ(line.rfind("KIVO浏览器M1：代理“" + proxy + "”" + why, 0), 0u) << proxy;
+    EXPECT_NE(line.find("，已忽略，直接连接网络。"), std::string::npos) << proxy;
     EXPECT_EQ(other.Main("超文本浏览框1").address, "http://127.0.0.1/a");
     EXPECT_TRUE(other.maximized);
+    other.PageLoaded(other.MainRef("超文本浏览框1"), "http://127.0.0.1/a", "页");
+    EXPECT_EQ(other.GetText(other.MainRef("")), "页 - KIVO浏览器M1") << proxy;
+  }
+}
+
+TEST_F(CommandLineTest, UsableProxiesAreInstalledWithTheirOwnCaption) {
+  for (const char* proxy : {"proxy.example:1", "10.0.0.1:65535", "my_host-1:08080:extra"}) {
+    FakePlatform other;
+    Program p(other);
+    BindAllWindows(p);
+    other.arguments = {proxy, "http://127.0.0.1/a"};
+    other.Start("MainWindow");
+    EXPECT_EQ(p.globals.ProxyCaption, proxy);
+    EXPECT_FALSE(other.proxyList.empty()) << proxy;
+    EXPECT_TRUE(other.errors.empty()) << proxy;
   }
 }
 

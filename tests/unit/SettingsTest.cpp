@@ -38,6 +38,69 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndKeepsTheStoredValue) {
   EXPECT_EQ(Bookmark(), "new");
 }
 
+// A write the user asked for that the file refuses: the failure is said instead of success,
+// and every stored value stays as it was.
+TEST_F(SettingsTest, AFailedWriteTheUserAskedForSaysSoAndKeepsEveryValue) {
+  bool opened = false, stayedOpen = false;
+  auto inWindow = [&](const char* window, const char* edit, const char* button) {
+    WhileOpen([=, this, &opened, &stayedOpen](const std::string&) {
+      opened = true;
+      In(window, edit).text = "new";
+      fake.failIniWrites = true;
+      ClickIn(window, button);
+      stayedOpen = fake.Find(window, "").Valid();
+    });
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::string message;
+    bool windowOpened;
+  } cases[] = {
+      {"add bookmark: the offer cannot be handed over, so the window does not open",
+       [&] {
+         fake.failIniWrites = true;
+         Click("图形按钮9");
+       },
+       "收藏失败：无法写入设置文件。", false},
+      {"confirm in BookmarkWindow",
+       [&] {
+         inWindow("BookmarkWindow", "编辑框1", "按钮1");
+         Click("图形按钮9");
+       },
+       "收藏失败：无法写入设置文件。", true},
+      {"确认修改 in SettingsWindow",
+       [&] {
+         inWindow("SettingsWindow", "编辑框2", "按钮8");
+         fake.Fire(Ref("帮助关于"), Event::Clicked);
+       },
+       "修改失败：无法写入设置文件。", true},
+      {"保存 in SettingsWindow",
+       [&] {
+         inWindow("SettingsWindow", "编辑框1", "按钮7");
+         fake.Fire(Ref("帮助关于"), Event::Clicked);
+       },
+       "保存失败：无法写入设置文件。", true},
+  };
+  for (const auto& c : cases) {
+    fake.failIniWrites = false;
+    fake.onModal = nullptr;
+    fake.messages.clear();
+    opened = stayedOpen = false;
+    SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
+    SetIni("Collection.ini", "收藏夹配置", "收藏确认", "old offer");
+    SetIni("Set save.ini", "网址配置", "主页", "old home");
+    fake.SetText(Ref("编辑框1"), "old offer");  // an offer that is written changes nothing
+    c.act();
+    EXPECT_EQ(fake.messages, std::vector<std::string>{c.message}) << c.what;
+    EXPECT_EQ(opened, c.windowOpened) << c.what;
+    EXPECT_EQ(stayedOpen, c.windowOpened) << c.what;  // the user's text is still there
+    EXPECT_EQ(Bookmark(), "old") << c.what;
+    EXPECT_EQ(Offer(), "old offer") << c.what;
+    EXPECT_EQ(Home(), "old home") << c.what;
+  }
+}
+
 TEST_F(SettingsTest, AddBookmarkOffersTheAddressBarsTextAndStoresTheEditedOne) {
   fake.SetText(Ref("编辑框1"), "typed but not loaded");
   std::string shown;
