@@ -1,10 +1,14 @@
-// What every handler shares: the current tab's browse box.
+// What every handler shares: the current tab's browse box, the address bar's edit.
 #include "core/Program.h"
 
 namespace kivo {
 
 ComponentRef Program::CurrentBrowseBox() {
   return globals.BrowserList.Element(platform.CurrentTab(Main(ui::MainWindow::高级选择夹1)) + 1);
+}
+
+void Program::GiveUpAddressEdit() {
+  globals.AddressBarWritten = platform.GetText(Main(ui::MainWindow::编辑框1));
 }
 
 }  // namespace kivo

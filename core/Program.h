@@ -22,6 +22,10 @@ struct Program {
 
   // The browse box of the current tab: element current index + 1 of the browser list.
   ComponentRef CurrentBrowseBox();
+
+  // The user has left what they typed into the address bar (the focus went elsewhere, or a
+  // page was asked for by other means than the bar): page events write the bar again.
+  void GiveUpAddressEdit();
 };
 
 }  // namespace kivo

@@ -45,8 +45,10 @@ void BindAddressBar(Program& program) {
   p.Bind(kMainWindow, mw::编辑框1, Event::KeyReleased, [&program](const EventArgs& e) {
     if (e.keyCode == kEnter) GoToAddress(program);
   });
-  p.Bind(kMainWindow, mw::编辑框1, Event::FocusLost,
-         [&program](const EventArgs&) { program.globals.AddressSelectPending = 1; });
+  p.Bind(kMainWindow, mw::编辑框1, Event::FocusLost, [&program](const EventArgs&) {
+    program.globals.AddressSelectPending = 1;
+    program.GiveUpAddressEdit();
+  });
   for (Event release : {Event::LeftButtonReleased, Event::RightButtonReleased})
     p.Bind(kMainWindow, mw::编辑框1, release,
            [&program](const EventArgs&) { ClickSelect(program); });

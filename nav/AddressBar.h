@@ -12,7 +12,7 @@ void BindAddressBar(Program& program);
 void GoToAddress(Program& program);
 
 // Puts a text into the address bar, remembering it: a different text there later is the
-// user's own typing, which page events leave alone.
+// user's own typing, which page events leave alone until the user leaves the bar.
 void WriteAddressBar(Program& program, const std::string& text);
 bool UserIsTypingAddress(Program& program);
 

@@ -10,6 +10,7 @@ namespace kivo {
 namespace mw = ui::MainWindow;
 
 void GoHome(Program& program) {
+  program.GiveUpAddressEdit();
   const std::string stored = ReadSetting(program, Setting::HomePage);
   program.platform.SetAddress(program.CurrentBrowseBox(),
                               stored.empty() ? std::string(config::DefaultHomePage) : stored);
@@ -27,6 +28,8 @@ void BindToolbar(Program& program) {
   for (const auto& a : actions) {
     const BrowseAction action = a.action;
     p.Bind(kMainWindow, a.button, Event::Clicked, [&program, action](const EventArgs&) {
+      // The picture buttons take no focus: going elsewhere gives up the bar's edit explicitly.
+      if (action != BrowseAction::Stop) program.GiveUpAddressEdit();
       program.platform.Act(program.CurrentBrowseBox(), action);
     });
   }

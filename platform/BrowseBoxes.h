@@ -9,6 +9,14 @@ namespace kivo {
 
 enum class BrowseAction { Back, Forward, Reload, Stop };
 
+// How far the box has come with its page.
+enum class LoadPhase { None, Loading, Loaded, Failed };
+struct LoadState {
+  LoadPhase phase = LoadPhase::None;  // None: the box has never loaded
+  int percent = 0;                    // while loading: the estimated progress, 0 to 100
+  std::string failure;                // when failed: what the box's own page about it says
+};
+
 class BrowseBoxes {
  public:
   virtual ~BrowseBoxes() = default;
@@ -18,7 +26,8 @@ class BrowseBoxes {
   virtual std::string Address(ComponentRef box) = 0;
   virtual void SetAddress(ComponentRef box, const std::string& address) = 0;
   virtual std::string Title(ComponentRef box) = 0;
-  virtual std::string StatusText(ComponentRef box) = 0;
+  virtual std::string StatusText(ComponentRef box) = 0;  // the link under the pointer
+  virtual LoadState Loading(ComponentRef box) = 0;
   virtual void Act(ComponentRef box, BrowseAction action) = 0;
   virtual ComponentRef CloneBrowseBox(ComponentRef templateBox) = 0;
 };

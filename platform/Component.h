@@ -31,6 +31,7 @@ enum class Event {
   TabsChanged,          // advanced tab control: after every change of current tab, add or remove
   TitleChanged,         // browse box
   StatusTextChanged,    // browse box
+  LoadChanged,          // browse box: a load started, progressed, finished or failed
   NewWindowRequested,   // browse box: address (empty when the request carried none)
   KeyPressed,           // window: every key pressed in it, before the control with the focus
 };

@@ -53,6 +53,7 @@ void OpenBookmark(Program& program) {
     program.platform.MessageBox("当前收藏夹为空！");
     return;
   }
+  program.GiveUpAddressEdit();
   program.platform.SetAddress(program.CurrentBrowseBox(), bookmark);
 }
 

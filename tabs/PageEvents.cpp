@@ -31,6 +31,31 @@ int SiteIconImage(Program& program, const std::string& address) {
   return program.platform.AppendTabImage(program.Main(mw::高级选择夹1), body);
 }
 
+// The link under the pointer first; otherwise how far the page has come.
+std::string StatusOf(Program& program, ComponentRef box) {
+  Platform& p = program.platform;
+  const std::string link = p.StatusText(box);
+  if (!link.empty()) return link;
+  const LoadState load = p.Loading(box);
+  switch (load.phase) {
+    case LoadPhase::None: return "";
+    case LoadPhase::Loading:
+      return "正在打开网页 " + p.Address(box) + "…" +
+             (load.percent > 0 ? "（" + std::to_string(load.percent) + "%）" : "");
+    case LoadPhase::Loaded: return "完成";
+    case LoadPhase::Failed: return load.failure;
+  }
+  return "";
+}
+
+// The status bar speaks of the page in front only, as the window caption does.
+void OnStatusOrLoad(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef box = p.Sender();
+  const int tab = TabOf(program, box);
+  if (tab >= 0 && tab == p.CurrentTab(program.Main(mw::高级选择夹1))) ShowStatusText(program, box);
+}
+
 }  // namespace
 
 std::string PadCaption(int n) {
@@ -59,9 +84,16 @@ void OnPageTitle(Program& program) {
   p.SetTabImage(strip, tab, SiteIconImage(program, address));
 }
 
+void ShowStatusText(Program& program, ComponentRef box) {
+  program.platform.SetStatusText(program.Main(mw::状态条1), 0, StatusOf(program, box));
+}
+
 void OnStatusText(Program& program) {
-  program.platform.SetStatusText(program.Main(mw::状态条1), 0,
-                                 program.platform.StatusText(program.platform.Sender()));
+  OnStatusOrLoad(program);
+}
+
+void OnLoadChanged(Program& program) {
+  OnStatusOrLoad(program);
 }
 
 void BindPageEvents(Program& program) {
@@ -70,6 +102,8 @@ void BindPageEvents(Program& program) {
          [&program](const EventArgs&) { OnPageTitle(program); });
   p.Bind(kMainWindow, mw::超文本浏览框1, Event::StatusTextChanged,
          [&program](const EventArgs&) { OnStatusText(program); });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::LoadChanged,
+         [&program](const EventArgs&) { OnLoadChanged(program); });
 }
 
 }  // namespace kivo

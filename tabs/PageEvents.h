@@ -15,6 +15,10 @@ std::string PadCaption(int n);
 std::string TabCaptionFor(const std::string& title);
 
 void OnPageTitle(Program& program);
+// The status bar follows the page in front: the link under the pointer, else its load.
 void OnStatusText(Program& program);
+void OnLoadChanged(Program& program);
+// Writes box's status text ("正在打开网页 …", "完成", the link under the pointer) to the bar.
+void ShowStatusText(Program& program, ComponentRef box);
 
 }  // namespace kivo

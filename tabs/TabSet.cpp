@@ -3,6 +3,7 @@
 
 #include "nav/AddressBar.h"
 #include "platform/Text.h"
+#include "tabs/PageEvents.h"
 #include "ui/MainWindow.h"
 
 namespace kivo {
@@ -20,6 +21,7 @@ constexpr int kTabPitch = 143;
 void ShowTab(Program& program, ComponentRef box, TabShow how) {
   Platform& p = program.platform;
   SetWindowCaption(program, p.Title(box));
+  if (how != TabShow::Retitled) ShowStatusText(program, box);
   // What the user is typing into the address bar stays: a late title event must not turn it
   // back into the page's address under their fingers.
   if (how == TabShow::Retitled && UserIsTypingAddress(program)) return;

@@ -2,7 +2,9 @@
 #include "platform/gtk/BrowseBox.h"
 
 #include <glibmm/main.h>
+
 #include <gtkmm/widget.h>
+#include <algorithm>
 
 #include "platform/gtk/Address.h"
 #include "platform/gtk/BrowseBoxImpl.h"
@@ -39,6 +41,7 @@ void BrowseBox::Impl::Later(std::function<void(Impl&)> step) {
 
 void BrowseBox::Impl::ShowOwnPage(const std::string& html, const std::string& base) {
   waitingAddress.clear();  // the newest request wins
+  failurePagePending = false;
   ownPagePending = true;
   ownPageBase = base;
   webkit_web_view_load_alternate_html(view, html.c_str(), base.c_str(), nullptr);
@@ -67,10 +70,47 @@ void BrowseBox::Impl::ShowTabsPage() {
 
 void BrowseBox::Impl::ShowCrashPage(const std::string& address) {
   ShowOwnPage(CrashPageHtml(address), address.empty() ? "about:blank" : address);
+  LoadFailedWith(CrashPageHeading());
 }
 
 void BrowseBox::Impl::ShowFailurePage(const std::string& address) {
   ShowOwnPage(FailurePageHtml(address), address);
+  LoadFailedWith(FailurePageHeading());
+}
+
+void BrowseBox::Impl::LoadStarted() {
+  if (failurePagePending) {
+    failurePagePending = false;  // the page about the failure: the load stays failed
+    return;
+  }
+  load = LoadState{LoadPhase::Loading, 0, ""};
+  progressReportedUs = g_get_monotonic_time();
+  if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
+}
+
+void BrowseBox::Impl::LoadProgressed(double progress) {
+  // A status bar rewritten more often than this only flickers.
+  constexpr gint64 kProgressGapUs = G_USEC_PER_SEC / 4;
+  if (load.phase != LoadPhase::Loading) return;
+  const int percent = std::clamp(static_cast<int>(progress * 100), 0, 100);
+  if (percent == load.percent) return;
+  load.percent = percent;
+  const gint64 now = g_get_monotonic_time();
+  if (now - progressReportedUs < kProgressGapUs) return;
+  progressReportedUs = now;
+  if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
+}
+
+void BrowseBox::Impl::LoadFinished() {
+  if (load.phase != LoadPhase::Loading) return;  // a failure stays until the next load
+  load = LoadState{LoadPhase::Loaded, 100, ""};
+  if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
+}
+
+void BrowseBox::Impl::LoadFailedWith(const std::string& heading) {
+  load = LoadState{LoadPhase::Failed, 0, heading};
+  failurePagePending = true;
+  if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
 }
 
 void BrowseBox::Impl::ReportTitle() {
@@ -128,6 +168,10 @@ std::string BrowseBox::Title() const {
 
 std::string BrowseBox::StatusText() const {
   return m_impl->status;
+}
+
+LoadState BrowseBox::Loading() const {
+  return m_impl->load;
 }
 
 void BrowseBox::Back() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/BrowseBoxes.h"
+
 namespace Gtk {
 class Widget;
 }
@@ -32,6 +34,9 @@ class BrowseBox {
   std::string Address() const;     // "" before any load
   std::string Title() const;       // "" when the page has none
   std::string StatusText() const;  // the link under the pointer, "" when none
+  // The load of the page shown: its progress, or, when it failed, the heading of the page the
+  // box shows about it (UTF-8).
+  LoadState Loading() const;
   void Back();
   void Forward();
   void Reload();
@@ -39,8 +44,10 @@ class BrowseBox {
 
   // Events. Title: every title change, and once after a page without a title has loaded.
   // NewWindow: carries the address the page asked for ("" when none); no window opens.
+  // LoadChanged: a load started, progressed (a few times a second at most), ended or failed.
   std::function<void()> onTitleChanged;
   std::function<void()> onStatusTextChanged;
+  std::function<void()> onLoadChanged;
   std::function<void(const std::string&)> onNewWindow;
 
   struct Impl;

@@ -18,14 +18,17 @@ struct BrowseBox::Impl {
   ~Impl();
 
   BrowseBox& owner;
-  WebKitWebView* view = nullptr;   // our own strong reference
-  Gtk::Widget* widget = nullptr;   // gtkmm's wrapper; gtkmm deletes it with the view
-  std::string status;              // the link last reported by onStatusTextChanged
-  std::string reportedTitle;       // the title last reported by onTitleChanged
-  bool titleSinceStart = false;    // a title event fired since the last load started
-  sigc::connection titleFallback;  // the title event for a page that brings none
-  gint64 lastCrashUs = 0;          // monotonic time the crash page was last shown
-  std::shared_ptr<Impl*> life;     // deferred steps hold a weak copy and skip a dead box
+  WebKitWebView* view = nullptr;    // our own strong reference
+  Gtk::Widget* widget = nullptr;    // gtkmm's wrapper; gtkmm deletes it with the view
+  std::string status;               // the link last reported by onStatusTextChanged
+  std::string reportedTitle;        // the title last reported by onTitleChanged
+  bool titleSinceStart = false;     // a title event fired since the last load started
+  sigc::connection titleFallback;   // the title event for a page that brings none
+  gint64 lastCrashUs = 0;           // monotonic time the crash page was last shown
+  LoadState load;                   // as Loading() reads it
+  gint64 progressReportedUs = 0;    // monotonic time progress was last reported
+  bool failurePagePending = false;  // the load that comes next is the page about a failure
+  std::shared_ptr<Impl*> life;      // deferred steps hold a weak copy and skip a dead box
   // WebKit lets a page of our own that is still loading win over a later load_uri, so an
   // address asked for meanwhile waits here until that page has finished.
   bool ownPagePending = false;
@@ -44,6 +47,12 @@ struct BrowseBox::Impl {
   void ShowCrashPage(const std::string& address);
   void ShowFailurePage(const std::string& address);
 
+  // The load's phase and progress follow WebKit's; the box's own failure pages keep the failure.
+  void LoadStarted();
+  void LoadProgressed(double progress);
+  void LoadFinished();
+  void LoadFailedWith(const std::string& heading);
+
   void ReportTitle();
   void ReportStatus(const std::string& link);
   void ReportNewWindow(const std::string& address);
@@ -58,6 +67,9 @@ bool IsTabsPage(const std::string& address);
 std::string TabsPageHtml();
 std::string CrashPageHtml(const std::string& address);
 std::string FailurePageHtml(const std::string& address);
+// The headings of those pages: what the status reports for them.
+std::string CrashPageHeading();
+std::string FailurePageHeading();
 
 // Runs an event handler so that no exception reaches GTK or WebKit.
 void Guarded(const char* what, const std::function<void()>& handler);

@@ -60,12 +60,21 @@ std::string TabsPageHtml() {
   return "<html><head><title></title></head><body></body></html>";
 }
 
+std::string CrashPageHeading() {
+  return "页面已崩溃";
+}
+
+std::string FailurePageHeading() {
+  return "无法显示此网页";
+}
+
 std::string CrashPageHtml(const std::string& address) {
-  return MessagePage("页面已崩溃", "此页面的进程意外终止。请点击刷新或输入网址重新打开。", address);
+  return MessagePage(CrashPageHeading(), "此页面的进程意外终止。请点击刷新或输入网址重新打开。",
+                     address);
 }
 
 std::string FailurePageHtml(const std::string& address) {
-  return MessagePage("无法显示此网页",
+  return MessagePage(FailurePageHeading(),
                      "无法打开这个网址。请检查网址是否正确、网络是否连通，然后点击刷新重试。",
                      address);
 }

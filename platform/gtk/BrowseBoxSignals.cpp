@@ -42,10 +42,14 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_STARTED) {
       box.titleSinceStart = false;
       box.titleFallback.disconnect();
+      box.LoadStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.ReportStatus("");  // the link under the pointer belonged to the old page
     }
-    if (event == WEBKIT_LOAD_FINISHED) box.LoadEnded(box.owner.Address());
+    if (event == WEBKIT_LOAD_FINISHED) {
+      box.LoadEnded(box.owner.Address());
+      box.LoadFinished();
+    }
     if (event == WEBKIT_LOAD_FINISHED && !box.titleSinceStart) {
       BrowseBox::Impl* self = &box;
       box.titleFallback.disconnect();
@@ -83,6 +87,11 @@ gboolean LoadFailedCb(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError
     box.ShowFailurePage(address);
   });
   return handled;
+}
+
+void ProgressCb(WebKitWebView* view, GParamSpec*, gpointer data) {
+  Guarded("notify::estimated-load-progress",
+          [&] { BoxOf(data).LoadProgressed(webkit_web_view_get_estimated_load_progress(view)); });
 }
 
 void MouseTargetCb(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
@@ -123,6 +132,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "notify::title", G_CALLBACK(TitleCb), data);
   g_signal_connect(box.view, "load-changed", G_CALLBACK(LoadChangedCb), data);
   g_signal_connect(box.view, "load-failed", G_CALLBACK(LoadFailedCb), data);
+  g_signal_connect(box.view, "notify::estimated-load-progress", G_CALLBACK(ProgressCb), data);
   g_signal_connect(box.view, "mouse-target-changed", G_CALLBACK(MouseTargetCb), data);
   g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
   g_signal_connect(box.view, "web-process-terminated", G_CALLBACK(TerminatedCb), data);

@@ -85,6 +85,13 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     auto* b = Box(box);
     return b ? gtk::FromUtf8(b->StatusText()) : std::string();
   }
+  LoadState Loading(ComponentRef box) override {
+    auto* b = Box(box);
+    if (!b) return {};
+    LoadState state = b->Loading();
+    state.failure = gtk::FromUtf8(state.failure);
+    return state;
+  }
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   void Destroy(ComponentRef control) override;

@@ -299,6 +299,7 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
   RaiseFn& raise = w.raise;
   c->box->onTitleChanged = [&raise, u] { raise(u, Event::TitleChanged, {}, false); };
   c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
+  c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
   c->box->onNewWindow = [&raise, u](const std::string& address) {
     EventArgs a;
     a.address = FromUtf8(address);

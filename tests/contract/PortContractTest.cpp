@@ -194,6 +194,18 @@ TEST_P(PortContract, AWrittenAddressReadsBackAsLoaded) {
   });
 }
 
+TEST_P(PortContract, ABrowseBoxThatNeverLoadedReportsNoLoad) {
+  subject->WithMainWindow([&] {
+    const ComponentRef box = Main(mw::超文本浏览框1);
+    for (ComponentRef b : {box, P().CloneBrowseBox(box)}) {
+      const LoadState load = P().Loading(b);
+      EXPECT_EQ(load.phase, LoadPhase::None);
+      EXPECT_EQ(load.percent, 0);
+      EXPECT_EQ(load.failure, "");
+    }
+  });
+}
+
 TEST_P(PortContract, AChosenTabIsCurrentAtOnceAndRaisesItsEventsLater) {
   std::vector<std::string> seen;
   P().Bind(mw::kName, mw::高级选择夹1, Event::TabChosen,

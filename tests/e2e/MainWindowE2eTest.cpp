@@ -48,6 +48,33 @@ TEST_F(MainWindowE2e, AddressFormOpensAtTheDesignSizeAndLoadsTypedAddresses) {
   EXPECT_FALSE(std::filesystem::exists(RunDirectory() + "/Set save.ini"));
 }
 
+TEST_F(MainWindowE2e, AnEditLeftForALinkGivesWayButTypingDuringALoadStays) {
+  LiveProgram live({server.Url("/link.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Link page"));
+    auto bar = [&] { return U8(live.P().GetText(live.Main("编辑框1"))); };
+    ClickCentre(*live.Widget("编辑框1"));
+    Xdo("key --clearmodifiers End");
+    Xdo("type --delay 5 'xyz'");
+    ASSERT_TRUE(WaitFor([&] { return bar() == server.Url("/link.htmlxyz"); }));
+    Click(*live.Widget("超文本浏览框1"), 100, 60);  // the link, in the page
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+    EXPECT_TRUE(WaitFor([&] { return bar() == server.Url("/b.html"); })) << bar();
+
+    // Typing into the bar while a page loads: the page's events leave the text alone.
+    live.TypeAddress(server.Url("/slow.html"));
+    ClickCentre(*live.Widget("编辑框1"));
+    Xdo("key --clearmodifiers ctrl+a");
+    Xdo("type --delay 5 'typed meanwhile'");
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Slow page"));
+    ASSERT_TRUE(
+        WaitFor([&] { return live.P().Loading(live.Box(1)).phase == LoadPhase::Loaded; }, 15000));
+    Pump(500);  // a late title event has had its chance
+    EXPECT_EQ(bar(), "typed meanwhile");
+    EXPECT_TRUE(live.Widget("编辑框1")->has_focus());
+  });
+}
+
 TEST_F(MainWindowE2e, NoAddressCrashesOrHangsTheWindow) {
   LiveProgram live({server.Url("/a.html")});
   const int code = live.Run([&] {

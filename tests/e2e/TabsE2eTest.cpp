@@ -3,6 +3,7 @@
 #include "nav/AddressBar.h"
 #include "tabs/TabSet.h"
 #include "tests/e2e/LiveProgram.h"
+#include "tests/support/ClosedPort.h"
 
 namespace kivo::test {
 namespace {
@@ -121,6 +122,48 @@ TEST_F(TabsE2e, CaptionsAndIconsFollowThePages) {
     live.TypeAddress(server.Url("/"));  // the root's answer is a 404 page: "html"
     EXPECT_TRUE(WaitFor([&] { return server.Log().find("\n/favicon.ico") != std::string::npos; }));
     EXPECT_EQ(live.Look().TabImage(strip, 0), 0);
+  });
+}
+
+TEST_F(TabsE2e, StatusBarTellsHowThePageInFrontIsLoading) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    auto status = [&] { return U8(live.P().GetText(live.Main("状态条1"))); };
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    EXPECT_TRUE(WaitFor([&] { return status() == "完成"; })) << status();
+
+    const std::string opening = "正在打开网页 " + server.Url("/slow.html") + "…";
+    live.TypeAddress(server.Url("/slow.html"));
+    EXPECT_TRUE(WaitFor([&] { return status().rfind(opening, 0) == 0; })) << status();
+    EXPECT_TRUE(WaitFor([&] {
+      const std::string s = status();
+      return s.rfind(opening + "（", 0) == 0 && s.size() > 3 && s.substr(s.size() - 4) == "%）";
+    })) << status();
+    Screenshot("status-slow-load.png");
+    EXPECT_TRUE(WaitFor([&] { return status() == "完成"; }, 15000)) << status();
+
+    // A load that fails: the status bar says what the page about it says.
+    live.TypeAddress("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+    EXPECT_TRUE(WaitFor([&] { return status() == "无法显示此网页"; }, 15000)) << status();
+
+    // The first tab goes to a slow page by itself while a new tab is in front.
+    live.TypeAddress(server.Url("/goes-slow.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Going"));
+    ClickTab(live, 1);
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == 2 && status() == "完成"; })) << status();
+    ASSERT_TRUE(WaitFor(
+        [&] { return server.Log().find("/slow.html?ms=8000") != std::string::npos; }, 10000));
+    const gint64 until = g_get_monotonic_time() + G_USEC_PER_SEC;
+    while (g_get_monotonic_time() < until) {
+      Pump(50);
+      ASSERT_EQ(status(), "完成") << "a tab behind wrote the status bar";
+    }
+    ClickTab(live, 0);
+    EXPECT_TRUE(WaitFor([&] {
+      return status().rfind("正在打开网页 " + server.Url("/slow.html?ms=8000") + "…", 0) == 0;
+    })) << status();
+    ClickTab(live, 1);
+    EXPECT_TRUE(WaitFor([&] { return status() == "完成"; })) << status();
   });
 }
 

@@ -7,6 +7,7 @@ so the same server stands in for the recording proxy. /control/log lists what wa
 """
 import http.server
 import socketserver
+import urllib.parse
 import sys
 import threading
 import time
@@ -27,6 +28,12 @@ PAGES = {
                    "background:#cfc'>new tab link</a>"
                    "<button style='display:block;width:300px;height:100px' onclick='openIt()'>open</button>"
                    "<script>function openIt(){window.open('/a.html');}</script></body></html>",
+    "/link.html": "<html><head><title>Link page</title></head><body style='margin:0'>"
+                  "<a href='/b.html' style='display:block;height:120px;background:#cce'>to b</a></body></html>",
+    # Goes to a slow page by itself, later: a load that no input of the user started.
+    "/goes-slow.html": "<html><head><title>Going</title></head><body>going"
+                       "<script>setTimeout(function(){location.href='/slow.html?ms=8000';},1500)</script>"
+                       "</body></html>",
     "/titled-later.html": "<html><head><title>First</title></head><body>"
                           "<script>setTimeout(function(){document.title='Second';},300)</script></body></html>",
 }
@@ -48,6 +55,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def trickle(self, path):
+        """/slow.html?ms=N: a page that comes in ten parts over N ms (3000 unless told)."""
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
+        total = int(query.get("ms", ["3000"])[0])
+        # The title comes last, so the page's title event comes at the end of its load.
+        body = ("<html><body>" + "slow " * 4000
+                + "<title>Slow page</title></body></html>").encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        part = len(body) // 10 + 1
+        try:
+            for at in range(0, len(body), part):
+                self.wfile.write(body[at:at + part])
+                self.wfile.flush()
+                time.sleep(total / 10000.0)
+        except OSError:
+            pass  # the browser stopped or left the page
 
     def do_GET(self):
         with lock:
@@ -75,6 +102,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if path.startswith("/dir/") or path.startswith("/slowicon/"):
                 return self.reply(200, PNG_16, "image/png")
             return self.reply(404, b"<html><body>404 not found</body></html>")
+        if path.startswith("/slow.html"):
+            return self.trickle(path)
         page = PAGES.get(path)
         if page is None and (path.startswith("/slowicon/") or path.startswith("/stallicon/")):
             page = "<html><head><title>Icon page</title></head><body>icon</body></html>"

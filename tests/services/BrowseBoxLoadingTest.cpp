@@ -28,6 +28,7 @@ using test::Delayed;
 using test::LoopbackServer;
 using test::Reply;
 using test::Request;
+using test::Trickled;
 
 constexpr int kLoadMs = 15000;
 
@@ -85,6 +86,7 @@ Reply Route(const Request& r) {
                             "link</a><p style='height:400px'>not a link</p>"));
   }
   if (t == "/slow") return Delayed(3000, Page("慢", "slow"));
+  if (t == "/trickle") return Trickled(300, Page("细流", std::string(20000, 'x')));
   return Answer(404, Page("404", "no such page"));
 }
 
@@ -170,6 +172,9 @@ class BrowseBoxTest : public testing::Test {
     m_box->onTitleChanged = [this] { m_titles.push_back(m_box->Title()); };
     m_box->onStatusTextChanged = [this] { m_statuses.push_back(m_box->StatusText()); };
     m_box->onNewWindow = [this](const std::string& a) { m_newWindows.push_back(a); };
+    m_box->onLoadChanged = [this] {
+      m_loads.push_back({m_box->Loading(), g_get_monotonic_time()});
+    };
   }
   void TearDown() override {
     m_box.reset();
@@ -185,6 +190,11 @@ class BrowseBoxTest : public testing::Test {
   std::unique_ptr<Gtk::Window> m_window;
   std::unique_ptr<BrowseBox> m_box;
   std::vector<std::string> m_titles, m_statuses, m_newWindows;
+  struct Reported {
+    LoadState state;
+    gint64 us;
+  };
+  std::vector<Reported> m_loads;
 };
 
 TEST_F(BrowseBoxTest, LoadsBareHostAddressAndReportsTitleOnce) {
@@ -367,6 +377,39 @@ TEST_F(BrowseBoxTest, FailedLoadShowsOwnPageButStopIsNoFailure) {
   Settle(1500);
   EXPECT_EQ(m_box->Title(), "第一页");
   EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
+}
+
+// A start, progress that only grows and comes a few times a second at most, then the end.
+TEST_F(BrowseBoxTest, LoadReportsItsStartProgressAndEnd) {
+  EXPECT_EQ(m_box->Loading().phase, LoadPhase::None);
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/trickle"), "细流"));
+  ASSERT_TRUE(RunUntil([&] { return m_box->Loading().phase == LoadPhase::Loaded; }, kLoadMs));
+  ASSERT_GE(m_loads.size(), 3u);
+  EXPECT_EQ(m_loads.front().state.phase, LoadPhase::Loading);
+  EXPECT_EQ(m_loads.front().state.percent, 0);
+  EXPECT_EQ(m_loads.back().state.phase, LoadPhase::Loaded);
+  int percent = 0;
+  for (size_t i = 1; i + 1 < m_loads.size(); ++i) {
+    const Reported& r = m_loads[i];
+    EXPECT_EQ(r.state.phase, LoadPhase::Loading) << i;
+    EXPECT_GT(r.state.percent, percent) << i;
+    EXPECT_GE(r.us - m_loads[i - 1].us, G_USEC_PER_SEC / 4) << i;
+    percent = r.state.percent;
+  }
+  EXPECT_GT(percent, 0);  // some progress was seen on the way
+
+  m_loads.clear();
+  const std::string refused = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
+  ASSERT_TRUE(LoadAndWaitTitle(refused, "无法显示此网页"));
+  Settle(500);  // the page about the failure has loaded too
+  ASSERT_FALSE(m_loads.empty());
+  EXPECT_EQ(m_loads.front().state.phase, LoadPhase::Loading);
+  EXPECT_EQ(m_loads.back().state.phase, LoadPhase::Failed);
+  EXPECT_EQ(m_box->Loading().failure, "无法显示此网页");
+
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  ASSERT_TRUE(RunUntil([&] { return m_box->Loading().phase == LoadPhase::Loaded; }, kLoadMs));
+  EXPECT_EQ(m_box->Loading().failure, "");
 }
 
 TEST_F(BrowseBoxTest, HugeAndControlCharacterAddressesDoNotBreakTheBox) {

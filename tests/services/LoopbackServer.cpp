@@ -139,7 +139,15 @@ void LoopbackServer::Serve(int fd) {
   for (const std::string& h : reply.headers) out += h + "\r\n";
   out += "\r\n";
   SendAll(fd, out);
-  if (request.method != "HEAD") SendAll(fd, reply.body);
+  if (request.method != "HEAD" && reply.trickleMs > 0) {
+    const size_t part = reply.body.size() / 10 + 1;
+    for (size_t at = 0; at < reply.body.size(); at += part) {
+      SendAll(fd, reply.body.substr(at, part));
+      if (WaitStop(reply.trickleMs)) return;
+    }
+  } else if (request.method != "HEAD") {
+    SendAll(fd, reply.body);
+  }
   shutdown(fd, SHUT_WR);
 }
 
@@ -166,6 +174,12 @@ Reply Hang() {
 Reply Delayed(int ms, std::string body) {
   Reply r = Answer(200, std::move(body));
   r.delayMs = ms;
+  return r;
+}
+
+Reply Trickled(int ms, std::string body) {
+  Reply r = Answer(200, std::move(body));
+  r.trickleMs = ms;
   return r;
 }
 

@@ -32,6 +32,7 @@ struct Reply {
   bool withLength = true;            // false: the body ends when the connection closes
   bool hang = false;                 // read the request, then never answer
   int delayMs = 0;                   // wait this long before answering
+  int trickleMs = 0;                 // send the body in ten parts, this long apart
 };
 
 // Ways to answer, so that handlers read as a table.
@@ -39,6 +40,7 @@ Reply Answer(int status, std::string body, std::string contentType = "text/html;
 Reply Redirect(std::string location);
 Reply Hang();
 Reply Delayed(int ms, std::string body);
+Reply Trickled(int ms, std::string body);
 Reply WithoutLength(std::string body);
 
 class LoopbackServer {

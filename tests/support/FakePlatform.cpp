@@ -185,6 +185,23 @@ void FakePlatform::PageLoaded(ComponentRef box, const std::string& address,
   Fire(box, Event::TitleChanged);
 }
 
+void FakePlatform::LoadStarts(ComponentRef box, const std::string& address) {
+  Live(box, __func__).address = address;
+  Live(box, __func__).load = LoadState{LoadPhase::Loading, 0, ""};
+  Fire(box, Event::LoadChanged);
+}
+
+void FakePlatform::LoadProgresses(ComponentRef box, int percent) {
+  Live(box, __func__).load.percent = percent;
+  Fire(box, Event::LoadChanged);
+}
+
+void FakePlatform::LoadEnds(ComponentRef box, const std::string& failure) {
+  Live(box, __func__).load = failure.empty() ? LoadState{LoadPhase::Loaded, 100, ""}
+                                             : LoadState{LoadPhase::Failed, 0, failure};
+  Fire(box, Event::LoadChanged);
+}
+
 void FakePlatform::Bind(const std::string& window, const std::string& control, Event event,
                         Handler handler) {
   CheckName(window, control, "Bind");
@@ -315,6 +332,9 @@ std::string FakePlatform::Title(ComponentRef box) {
 std::string FakePlatform::StatusText(ComponentRef box) {
   return Live(box, __func__).statusText;
 }
+LoadState FakePlatform::Loading(ComponentRef box) {
+  return Live(box, __func__).load;
+}
 
 void FakePlatform::Act(ComponentRef box, BrowseAction action) {
   static const char* names[] = {"Back", "Forward", "Reload", "Stop"};
@@ -327,6 +347,7 @@ ComponentRef FakePlatform::CloneBrowseBox(ComponentRef templateBox) {
   copy.address.clear();
   copy.title.clear();
   copy.statusText.clear();
+  copy.load = {};
   Window& w = m_windows[templateBox.window];
   const ComponentRef ref{templateBox.window, static_cast<int>(m_controls.size()) + 100};
   m_controls[{ref.window, ref.unit}] = copy;

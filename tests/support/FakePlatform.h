@@ -37,6 +37,7 @@ struct FakeControl {
   // Browse boxes.
   std::string address, title, statusText;
   std::string addressAsked;  // the last address written, as the handler wrote it
+  LoadState load;
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;
@@ -93,6 +94,11 @@ class FakePlatform : public Platform, public Inspection {
   void PostChooseTab(int index);
   // A browse box reports a new page: address and title, then its title event.
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title);
+  // A browse box's load as the adapter reports it: a start (the box then reads address), its
+  // progress, and its end (failure names the box's own page about it; "" when it loaded).
+  void LoadStarts(ComponentRef box, const std::string& address);
+  void LoadProgresses(ComponentRef box, int percent);
+  void LoadEnds(ComponentRef box, const std::string& failure = "");
 
   // Platform.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -113,6 +119,7 @@ class FakePlatform : public Platform, public Inspection {
   void SetAddress(ComponentRef box, const std::string& address) override;
   std::string Title(ComponentRef box) override;
   std::string StatusText(ComponentRef box) override;
+  LoadState Loading(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   void Destroy(ComponentRef control) override;

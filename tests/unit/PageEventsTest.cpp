@@ -1,5 +1,8 @@
 // Page events: captions cut or padded to 19 bytes, tooltips, site icons, address and status bar.
 #include "tabs/PageEvents.h"
+
+#include <functional>
+
 #include "tests/support/ProgramFixture.h"
 
 namespace kivo::test {
@@ -100,8 +103,90 @@ TEST_F(PageEventsTest, ALateTitleEventLeavesWhatTheUserIsTyping) {
   EXPECT_EQ(Main("编辑框1").text, "http://127.0.0.1:8000/");  // after go, pages write it again
 }
 
-TEST_F(PageEventsTest, StatusTextOfAnyBoxGoesToTheStatusBar) {
+// The user typed into the bar and then went elsewhere: the next page event writes the bar.
+TEST_F(PageEventsTest, AnAbandonedEditOfTheAddressBarIsWrittenOverByTheNextPage) {
+  fake.IniWrite(fake.runDirectory + "/Collection.ini", "收藏夹配置", "收藏网址", "mark.example");
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } cases[] = {
+      {"a click into the page", [&] { fake.Focus(Box(1)); }},
+      {"back", [&] { Click("图形按钮4"); }},
+      {"forward", [&] { Click("图形按钮5"); }},
+      {"refresh", [&] { Click("图形按钮3"); }},
+      {"home", [&] { Click("图形按钮7"); }},
+      {"the bookmark", [&] { Click("图形按钮10"); }},
+  };
+  for (const auto& c : cases) {
+    fake.PageLoaded(Box(1), "http://s.example/hover/", "悬停");
+    fake.Focus(Ref("编辑框1"));
+    fake.SetText(Ref("编辑框1"), "http://s.example/hover/xyz");
+    c.leave();
+    fake.PageLoaded(Box(1), "http://s.example/hover/target.html", "目标");
+    EXPECT_EQ(Main("编辑框1").text, "http://s.example/hover/target.html") << c.how;
+  }
+  // Back in the bar and typing again: protected again, until the user leaves once more.
+  fake.Focus(Ref("编辑框1"));
+  fake.SetText(Ref("编辑框1"), "again");
+  fake.PageLoaded(Box(1), "http://s.example/late", "迟");
+  EXPECT_EQ(Main("编辑框1").text, "again");
+  Click("图形按钮2");  // stop goes nowhere: what is typed stays
+  fake.PageLoaded(Box(1), "http://s.example/late", "迟");
+  EXPECT_EQ(Main("编辑框1").text, "again");
+}
+
+TEST_F(PageEventsTest, StatusBarShowsTheLoadOfThePageInFront) {
+  const struct {
+    std::function<void()> step;
+    std::string status;
+  } steps[] = {
+      {[&] { fake.LoadStarts(Box(1), "http://s.example/slow"); },
+       "正在打开网页 http://s.example/slow…"},
+      {[&] { fake.LoadProgresses(Box(1), 45); }, "正在打开网页 http://s.example/slow…（45%）"},
+      {[&] {
+         Main("超文本浏览框1").statusText = "http://link.example/";
+         fake.Fire(Box(1), Event::StatusTextChanged);
+       },
+       "http://link.example/"},
+      {[&] { fake.LoadProgresses(Box(1), 80); }, "http://link.example/"},  // the link first
+      {[&] {
+         Main("超文本浏览框1").statusText = "";
+         fake.Fire(Box(1), Event::StatusTextChanged);
+       },
+       "正在打开网页 http://s.example/slow…（80%）"},
+      {[&] { fake.LoadEnds(Box(1)); }, "完成"},
+      {[&] { fake.LoadStarts(Box(1), "http://gone.example/"); },
+       "正在打开网页 http://gone.example/…"},
+      {[&] { fake.LoadEnds(Box(1), "无法显示此网页"); }, "无法显示此网页"},
+  };
+  int i = 0;
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_EQ(Main("状态条1").text, s.status) << "step " << i++;
+  }
+}
+
+TEST_F(PageEventsTest, ABackgroundTabLeavesTheStatusBarAndSwitchingShowsTheTabsOwn) {
+  fake.LoadStarts(Box(1), "http://one.example/");
+  fake.LoadEnds(Box(1));
+  fake.ChooseTab(1);  // a new tab on "about:Tabs", which has not loaded yet
+  EXPECT_EQ(Main("状态条1").text, "");
+  fake.LoadStarts(Box(2), "about:Tabs");
+  fake.LoadEnds(Box(2));
+  EXPECT_EQ(Main("状态条1").text, "完成");
+  fake.LoadStarts(Box(1), "http://one.example/slow");  // the first tab, behind
+  fake.LoadProgresses(Box(1), 30);
+  Main("超文本浏览框1").statusText = "http://link.example/";
+  fake.Fire(Box(1), Event::StatusTextChanged);
+  EXPECT_EQ(Main("状态条1").text, "完成");
+  Main("超文本浏览框1").statusText = "";
+  fake.ChooseTab(0);
+  EXPECT_EQ(Main("状态条1").text, "正在打开网页 http://one.example/slow…（30%）");
   fake.ChooseTab(1);
+  EXPECT_EQ(Main("状态条1").text, "完成");
+}
+
+TEST_F(PageEventsTest, AnEmptyStatusTextOfAPageNeverLoadedClearsTheBar) {
   Main("超文本浏览框1").statusText = "http://link.example/";
   fake.Fire(Box(1), Event::StatusTextChanged);
   EXPECT_EQ(Main("状态条1").text, "http://link.example/");
