@@ -107,6 +107,8 @@ bool IsRemembered(const std::string& endpoint, Clock::time_point now) {
 void Remember(const std::string& endpoint, Clock::time_point until) {
   Unreachable& m = Memory();
   std::lock_guard<std::mutex> lock(m.mutex);
+  const auto now = Clock::now();
+  std::erase_if(m.until, [&](const auto& entry) { return entry.second <= now; });  // stays small
   m.until[endpoint] = until;
 }
 
