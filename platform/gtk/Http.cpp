@@ -4,12 +4,15 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace kivo::gtk {
 namespace {
@@ -47,6 +50,7 @@ struct Curl {
   decltype(&curl_easy_init) easyInit = nullptr;
   decltype(&curl_easy_setopt) easySetopt = nullptr;
   decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
   decltype(&curl_easy_cleanup) easyCleanup = nullptr;
   bool ready = false;
 };
@@ -68,6 +72,7 @@ Curl LoadCurl() {
               Symbol(library, "curl_easy_init", api.easyInit) &&
               Symbol(library, "curl_easy_setopt", api.easySetopt) &&
               Symbol(library, "curl_easy_perform", api.easyPerform) &&
+              Symbol(library, "curl_easy_getinfo", api.easyGetinfo) &&
               Symbol(library, "curl_easy_cleanup", api.easyCleanup) &&
               api.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!api.ready) std::fprintf(stderr, "kivo: no HTTP: libcurl.so.4 is incomplete\n");
@@ -79,7 +84,106 @@ const Curl& Api() {
   return api;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Endpoints ("host:port", lower case) that failed to connect, until when they are skipped.
+struct Unreachable {
+  std::mutex mutex;
+  std::map<std::string, Clock::time_point> until;
+};
+
+Unreachable& Memory() {
+  static Unreachable memory;
+  return memory;
+}
+
+bool IsRemembered(const std::string& endpoint, Clock::time_point now) {
+  Unreachable& m = Memory();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  auto at = m.until.find(endpoint);
+  return at != m.until.end() && now < at->second;
+}
+
+void Remember(const std::string& endpoint, Clock::time_point until) {
+  Unreachable& m = Memory();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  const auto now = Clock::now();
+  std::erase_if(m.until, [&](const auto& entry) { return entry.second <= now; });  // stays small
+  m.until[endpoint] = until;
+}
+
+void Forget(const std::string& endpoint) {
+  Unreachable& m = Memory();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  m.until.erase(endpoint);
+}
+
+// "host:port" of a URI (the port made explicit), "" when it has no host.
+std::string Endpoint(const std::string& uri) {
+  gchar* scheme = nullptr;
+  gchar* host = nullptr;
+  gint port = -1;
+  if (!g_uri_split_network(uri.c_str(), G_URI_FLAGS_NONE, &scheme, &host, &port, nullptr)) {
+    return "";
+  }
+  std::string lowerScheme = scheme ? scheme : "";
+  for (char& ch : lowerScheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (port < 0) {
+    port = lowerScheme == "https" ? 443 : lowerScheme.rfind("socks", 0) == 0 ? 1080 : 80;
+  }
+  std::string endpoint = host ? host : "";
+  for (char& ch : endpoint) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  g_free(scheme);
+  g_free(host);
+  return endpoint.empty() ? "" : endpoint + ":" + std::to_string(port);
+}
+
+// What the desktop's proxy setting says for this address, as WebKit's pages see it.
+std::string ResolverProxy(const std::string& address) {
+  GError* error = nullptr;
+  gchar** answers =
+      g_proxy_resolver_lookup(g_proxy_resolver_get_default(), address.c_str(), nullptr, &error);
+  if (!answers) {
+    g_clear_error(&error);
+    return "";
+  }
+  std::string chosen;
+  for (gchar** a = answers; *a; ++a) {
+    if (std::optional<std::string> uri = CurlProxyFor(*a)) {
+      chosen = *uri;
+      break;
+    }
+  }
+  g_strfreev(answers);
+  return chosen;
+}
+
+// The TCP connection to the host or proxy never came about. Through a proxy, a host name
+// the proxy's side could not resolve says nothing about the proxy.
+bool FailedToConnect(const Curl& api, CURL* c, CURLcode result, bool viaProxy) {
+  if (result == CURLE_COULDNT_RESOLVE_PROXY || result == CURLE_COULDNT_CONNECT) return true;
+  if (result == CURLE_COULDNT_RESOLVE_HOST) return !viaProxy;
+  if (result != CURLE_OPERATION_TIMEDOUT) return false;
+  curl_off_t connectUs = 0;
+  return api.easyGetinfo(c, CURLINFO_CONNECT_TIME_T, &connectUs) == CURLE_OK && connectUs == 0;
+}
+
 }  // namespace
+
+std::optional<std::string> CurlProxyFor(const std::string& resolverAnswer) {
+  size_t sep = resolverAnswer.find("://");
+  if (sep == std::string::npos) return std::nullopt;
+  std::string scheme = resolverAnswer.substr(0, sep);
+  for (char& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string rest = resolverAnswer.substr(sep + 3);
+  if (scheme == "direct") return std::string();
+  if (rest.empty()) return std::nullopt;
+  if (scheme == "http" || scheme == "https") return scheme + "://" + rest;
+  // GLib's SOCKS5 and SOCKS4a send the host name; its "socks" tries 5 first.
+  if (scheme == "socks" || scheme == "socks5") return "socks5h://" + rest;
+  if (scheme == "socks4a" || scheme == "socks4") return scheme + "://" + rest;
+  return std::nullopt;
+}
 
 void PrepareHttp() {
   (void)Api();
@@ -88,10 +192,15 @@ void PrepareHttp() {
 std::string HttpGet(const std::string& address, const ProxyList& proxy, const HttpLimits& limits) {
   // The limit holds for the whole call, which blocks the GUI thread: loading libcurl (when
   // the preload has not finished yet) and setting up count against it, not only the transfer.
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.totalTimeoutMs);
+  const auto start = Clock::now();
+  const auto deadline = start + std::chrono::milliseconds(limits.totalTimeoutMs);
   std::string scheme = WebScheme(address);
   if (scheme.empty()) return "";
+  // A proxy list of the command line wins; without one, the same resolver as the pages.
+  // "" also turns off curl's own reading of http_proxy and no_proxy from the environment.
+  const std::string proxyUri = proxy.Empty() ? ResolverProxy(address) : proxy.UriFor(scheme);
+  const std::string firstEndpoint = Endpoint(proxyUri.empty() ? address : proxyUri);
+  if (!firstEndpoint.empty() && IsRemembered(firstEndpoint, start)) return "";
   const Curl& api = Api();
   if (!api.ready) return "";
 
@@ -100,7 +209,6 @@ std::string HttpGet(const std::string& address, const ProxyList& proxy, const Ht
   CURL* c = curl.get();
   Sink sink;
   sink.maxBytes = limits.maxBodyBytes;
-  std::string proxyUri = proxy.UriFor(scheme);  // "" also turns off http_proxy from the env
 
   api.easySetopt(c, CURLOPT_URL, address.c_str());
   api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -118,10 +226,26 @@ std::string HttpGet(const std::string& address, const ProxyList& proxy, const Ht
   api.easySetopt(c, CURLOPT_ACCEPT_ENCODING, "");
   api.easySetopt(c, CURLOPT_USERAGENT, "kivo-browser/1.2.55");
   api.easySetopt(c, CURLOPT_PROXY, proxyUri.c_str());
+  api.easySetopt(c, CURLOPT_NOPROXY, "");
   api.easySetopt(c, CURLOPT_WRITEFUNCTION, WriteCb);
   api.easySetopt(c, CURLOPT_WRITEDATA, &sink);
-  if (api.easyPerform(c) != CURLE_OK) return "";
-  return std::move(sink.body);
+  const CURLcode result = api.easyPerform(c);
+
+  // The endpoint of the last hop: the proxy, or the host a redirect led to.
+  std::string endpoint = firstEndpoint;
+  char* effective = nullptr;
+  if (proxyUri.empty() && api.easyGetinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+      effective) {
+    endpoint = Endpoint(effective);
+  }
+  if (result == CURLE_OK) {
+    if (!endpoint.empty()) Forget(endpoint);
+    return std::move(sink.body);
+  }
+  if (!endpoint.empty() && FailedToConnect(api, c, result, !proxyUri.empty())) {
+    Remember(endpoint, Clock::now() + std::chrono::milliseconds(limits.unreachableMemoryMs));
+  }
+  return "";
 }
 
 }  // namespace kivo::gtk

@@ -1,6 +1,7 @@
 // Blocking HTTP GET for site icons and the update check.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/gtk/ProxyList.h"
@@ -14,13 +15,29 @@ struct HttpLimits {
   long totalTimeoutMs = 9950;
   long maxRedirects = 5;
   size_t maxBodyBytes = 1 << 20;
+  // A host (or proxy) that could not be connected to is not tried again for this long, so a
+  // host that does not answer freezes the window once, not at every title event.
+  long unreachableMemoryMs = 60000;
 };
 
 // The body bytes of the final answer, whatever its status (an error page is a body too), or
 // empty on any failure: refused, time-out, an address that is not http or https, more
-// redirects than allowed, a body over the cap. Goes through the proxy for its scheme.
+// redirects than allowed, a body over the cap, a host or proxy that failed to connect within
+// the memory above. Goes through the proxy list's proxy for its scheme; with an empty list,
+// through what GLib's default proxy resolver (the one WebKit's pages follow) answers for the
+// address.
+//
+// "Failed to connect" means no TCP connection to the host (or the proxy) came about: its name
+// was not resolved, it refused, it was unreachable, or the time ran out before it answered
+// (curl's connect time reads 0). An answer of any status, a time-out after connecting, a TLS
+// or proxy-tunnel failure count as connected. A GET that succeeds clears its host.
 std::string HttpGet(const std::string& address, const ProxyList& proxy,
                     const HttpLimits& limits = {});
+
+// The proxy URI curl takes for one answer of GLib's proxy resolver: "" for "direct://",
+// the same URI for http and https proxies, SOCKS with the host name resolved by the proxy
+// as GLib does it; std::nullopt for a kind curl cannot use.
+std::optional<std::string> CurlProxyFor(const std::string& resolverAnswer);
 
 // Loads libcurl now (safe from any thread): the first GET then does not wait for it.
 void PrepareHttp();

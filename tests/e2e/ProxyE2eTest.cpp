@@ -66,5 +66,42 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
   EXPECT_NE(ini.find(Gb("收藏确认=http://site.invalid/page")), std::string::npos) << ini;
 }
 
+// Without a command-line proxy, behind a desktop proxy (the environment, which GLib's default
+// resolver follows when no desktop settings exist): pages, site icons and the update check all
+// reach it, and the caption names no proxy.
+TEST(ProxyE2e, WithoutACommandLineProxyEverythingFollowsTheDesktopProxy) {
+  RemoveIniFiles();
+  PageServer proxy;
+  const std::string proxyUri = "http://127.0.0.1:" + std::to_string(proxy.Port());
+  setenv("http_proxy", proxyUri.c_str(), 1);
+  setenv("no_proxy", "127.0.0.1", 1);  // the test's own requests to the server go direct
+  LiveProgram live({"http://dir.invalid/"});
+  const int code = live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "via proxy"));
+    EXPECT_EQ(live.Caption(), "via proxy - KIVO浏览器M1");
+    EXPECT_TRUE(WaitFor([&] {
+      return proxy.Log().find("http://dir.invalid/favicon.ico") != std::string::npos;
+    })) << proxy.Log();
+    EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(live.Main("高级选择夹1"), 0) >= 2; }));
+
+    proxy.SetUpdateReply(std::string("cb({\"") + config::UpdateAccount +
+                         "\":abcdefghij\"M1.2.55\"})");
+    std::string result;
+    WhenShown("UpdateWindow", [&](Gtk::Window& w) {
+      ClickCentre(*In(w, "按钮1"));
+      result = LabelText(w, "透明标签5");
+      CloseWithCloseBox(w);
+    });
+    ChooseMenuItem("菜单", "菜单检查更新");
+    EXPECT_EQ(result, "当前已是最新版本！");
+    EXPECT_NE(proxy.Log().find(std::string("http://") + config::UpdateHost + "/fcg-bin/"),
+              std::string::npos)
+        << proxy.Log();
+  });
+  unsetenv("http_proxy");
+  unsetenv("no_proxy");
+  EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace kivo::test

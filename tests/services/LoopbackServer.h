@@ -47,7 +47,8 @@ class LoopbackServer {
  public:
   using Handler = std::function<Reply(const Request&)>;
 
-  explicit LoopbackServer(Handler handler);
+  // On a port the system chooses, or on this one (a port a test saw refused before).
+  explicit LoopbackServer(Handler handler, int port = 0);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
