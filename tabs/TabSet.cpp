@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kStrip = mw::高级选择夹1;
 constexpr const char* kNewTabCaption = "新建选项卡         ";  // 19 bytes, as every page caption
-constexpr int kTabPitch = 143;
 
 }  // namespace
 
@@ -98,8 +97,10 @@ void OpenAddressInNewTab(Program& program, const std::string& address) {
 void PlaceCloseButton(Program& program) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(kStrip);
+  // Where the current tab's header really is, so the button stays on it once the strip has
+  // scrolled; 143 x index while nothing has.
   p.SetInt(program.Main(mw::图形按钮6), Prop::Left,
-           kTabPitch * p.CurrentTab(strip) + p.GetInt(strip, Prop::Left) + 130);
+           p.CurrentTabLeft(strip) + p.GetInt(strip, Prop::Left) + 130);
 }
 
 void OpenNewTab(Program& program) {

@@ -19,7 +19,6 @@
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/ProcessProxy.h"
 #include "platform/gtk/Resources.h"
-#include "platform/gtk/SiteIcon.h"
 #include "platform/gtk/Startup.h"
 #include "platform/gtk/WindowBuilder.h"
 
@@ -134,10 +133,13 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   void SetTabImage(ComponentRef tabs, int index, int image) override {
     if (auto* s = Strip(tabs)) s->SetImage(index, image);
   }
+  int CurrentTabLeft(ComponentRef tabs) override {
+    auto* s = Strip(tabs);
+    return s ? s->CurrentLeft() : 0;
+  }
   int AppendTabImage(ComponentRef tabs, const std::string& bytes) override {
     auto* s = Strip(tabs);
-    auto picture = s ? gtk::DecodeIcon16(bytes) : Glib::RefPtr<Gdk::Pixbuf>();
-    return picture ? s->AddImage(picture) : 0;
+    return s ? s->AppendImage(bytes) : 0;
   }
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override {
     Control* c = Resolve(statusBar);

@@ -1,10 +1,12 @@
 // Tab strip over Gtk::Notebook.
 #include "platform/gtk/TabStrip.h"
 
+#include <glibmm/checksum.h>
 #include <glibmm/main.h>
 
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/KeyCodes.h"
+#include "platform/gtk/SiteIcon.h"
 #include "platform/gtk/Styles.h"
 
 namespace kivo::gtk {
@@ -53,6 +55,16 @@ int TabStrip::AddImage(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
   return static_cast<int>(m_images.size()) - 1;
 }
 
+int TabStrip::AppendImage(const std::string& bytes) {
+  // A page that retitles itself brings its icon again at every title: one image is enough.
+  const std::string key = Glib::Checksum::compute_checksum(Glib::Checksum::CHECKSUM_SHA256, bytes);
+  if (auto it = m_appended.find(key); it != m_appended.end()) return it->second;
+  auto picture = DecodeIcon16(bytes);
+  const int index = picture ? AddImage(picture) : 0;
+  m_appended[key] = index;
+  return index;
+}
+
 void TabStrip::Insert(int index, const std::string& caption, const std::string& tooltip,
                       int image) {
   if (index < 0 || index > Count()) index = Count();
@@ -77,12 +89,14 @@ void TabStrip::Insert(int index, const std::string& caption, const std::string& 
   tab->box.show_all();
   ShowImage(*tab);
   tab->page.show();
+  tab->box.signal_size_allocate().connect(
+      [this, t = tab.get()](Gtk::Allocation&) { OnTabAllocated(t); }, true);
   ++m_programChange;
   m_notebook.insert_page(tab->page, tab->box, index);
   m_tabs.insert(m_tabs.begin() + index, std::move(tab));
   --m_programChange;
   m_lastCurrent = Current();
-  if (onChanged) onChanged();
+  Changed();
 }
 
 void TabStrip::Remove(int index) {
@@ -92,7 +106,7 @@ void TabStrip::Remove(int index) {
   m_tabs.erase(m_tabs.begin() + index);
   --m_programChange;
   m_lastCurrent = Current();
-  if (onChanged) onChanged();
+  Changed();
 }
 
 void TabStrip::SetCurrent(int index) {
@@ -101,7 +115,7 @@ void TabStrip::SetCurrent(int index) {
   m_notebook.set_current_page(index);
   --m_programChange;
   m_lastCurrent = Current();
-  if (onChanged) onChanged();
+  Changed();
 }
 
 std::string TabStrip::Caption(int index) const {
@@ -162,7 +176,53 @@ void TabStrip::OnSwitch(int page) {
 
 void TabStrip::EmitChosen(int page) {
   if (onChosen) onChosen(page);
+  Changed();
+}
+
+void TabStrip::Changed() {
+  m_reportedLeft = CurrentLeft();
   if (onChanged) onChanged();
+}
+
+bool TabStrip::HeaderX(int index, int& x) {
+  Gtk::Widget& box = m_tabs[static_cast<size_t>(index)]->box;
+  // Tabs scrolled out of the strip are not shown; a new one has no place before GTK gives it.
+  if (!box.get_child_visible() || box.get_allocated_width() < m_tabWidth) return false;
+  int y = 0;
+  return box.translate_coordinates(m_notebook, 0, 0, x, y);
+}
+
+bool TabStrip::AllShown() const {
+  for (const auto& tab : m_tabs)
+    if (!tab->box.get_child_visible()) return false;
+  return true;
+}
+
+int TabStrip::CurrentLeft() {
+  const int current = Current();
+  if (!Valid(current)) return 0;
+  // While every tab is shown nothing has scrolled: the tabs lie one tab width apart.
+  int x = 0;
+  if (AllShown()) {
+    if (HeaderX(0, x)) m_origin = x;
+    return m_tabWidth * current;
+  }
+  if (m_origin < 0 || !HeaderX(current, x)) return m_tabWidth * current;
+  return x - m_origin;
+}
+
+void TabStrip::OnTabAllocated(const Tab* tab) {
+  const int current = Current();
+  if (!Valid(current) || m_tabs[static_cast<size_t>(current)].get() != tab) return;
+  // The strip scrolled or was resized under the current tab: tell once GTK has laid it out.
+  if (m_followPending || CurrentLeft() == m_reportedLeft) return;
+  m_followPending = true;
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TabStrip::FollowHeader));
+}
+
+void TabStrip::FollowHeader() {
+  m_followPending = false;
+  if (CurrentLeft() != m_reportedLeft) Changed();
 }
 
 void TabStrip::EmitDoubleClick(int x, int y, int modifiers) {

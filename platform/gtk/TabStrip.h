@@ -10,6 +10,7 @@
 #include <gtkmm/notebook.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class TabStrip : public sigc::trackable {
   Gtk::Notebook& Widget() { return m_notebook; }
 
   int AddImage(const Glib::RefPtr<Gdk::Pixbuf>& picture);  // index of the new image
+  // Decodes a site icon into the list; bytes seen before give their image again, an
+  // undecodable body gives 0.
+  int AppendImage(const std::string& bytes);
   int ImageCount() const { return static_cast<int>(m_images.size()); }
 
   // Program changes: they raise onChanged afterwards, never onChosen.
@@ -36,6 +40,9 @@ class TabStrip : public sigc::trackable {
 
   int Count() const { return static_cast<int>(m_tabs.size()); }
   int Current() const { return m_notebook.get_current_page(); }
+  // Where the current tab's header starts, right of where tab 0's starts while nothing has
+  // scrolled.
+  int CurrentLeft();
   std::string Caption(int index) const;
   void SetCaption(int index, const std::string& caption);
   std::string Tooltip(int index) const;
@@ -47,7 +54,8 @@ class TabStrip : public sigc::trackable {
 
   std::function<void(int index)> onChosen;  // the user chose a tab
   std::function<void(int x, int y, int modifiers)> onDoubleClick;
-  std::function<void()> onChanged;  // current tab changed, tab added or removed
+  // Current tab changed, tab added or removed, or the current tab's header moved.
+  std::function<void()> onChanged;
 
  private:
   struct Tab;
@@ -57,6 +65,11 @@ class TabStrip : public sigc::trackable {
   bool OnButtonPress(GdkEventButton* event);
   void EmitChosen(int page);
   void EmitDoubleClick(int x, int y, int modifiers);
+  void Changed();
+  void OnTabAllocated(const Tab* tab);
+  void FollowHeader();
+  bool HeaderX(int index, int& x);
+  bool AllShown() const;
 
   Gtk::Notebook m_notebook;
   std::vector<std::unique_ptr<Tab>> m_tabs;
@@ -65,6 +78,10 @@ class TabStrip : public sigc::trackable {
   std::string m_labelCss;
   int m_programChange = 0;  // GTK switches pages by itself while we insert or remove
   int m_lastCurrent = -1;
+  int m_origin = -1;       // where tab 0's header lies while nothing scrolled; -1 until seen
+  int m_reportedLeft = 0;  // the current header's place the last TabsChanged told of
+  bool m_followPending = false;
+  std::map<std::string, int> m_appended;  // checksum of appended bytes -> their image
 };
 
 }  // namespace kivo::gtk

@@ -176,6 +176,42 @@ TEST_P(PortContract, TabChangesRaiseTabsChangedButTheCurrentTabAgainDoesNot) {
   });
 }
 
+TEST_P(PortContract, TheCurrentTabsHeaderLies143PixelsPerTabWhileNothingScrolled) {
+  subject->WithMainWindow([&] {
+    const ComponentRef strip = Main(mw::高级选择夹1);
+    EXPECT_EQ(P().CurrentTabLeft(strip), 0);
+    for (int i = 0; i < 3; ++i) P().InsertTab(strip, P().TabCount(strip) - 1, "page", 0);
+    for (int current : {3, 2, 0, 4}) {
+      P().SetCurrentTab(strip, current);
+      subject->Pump();
+      EXPECT_EQ(P().CurrentTabLeft(strip), 143 * current) << current;
+    }
+  });
+}
+
+TEST_P(PortContract, ImageBytesAppendedAgainGiveTheirImageAgain) {
+  auto png = [](int size) {  // the C calls: the double's run has no gtkmm set up
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
+    gdk_pixbuf_fill(pixbuf, 0x3366ccff);
+    gchar* buffer = nullptr;
+    gsize length = 0;
+    gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, "png", nullptr, nullptr);
+    std::string bytes(buffer, length);
+    g_free(buffer);
+    g_object_unref(pixbuf);
+    return bytes;
+  };
+  subject->WithMainWindow([&] {
+    const ComponentRef strip = Main(mw::高级选择夹1);
+    EXPECT_EQ(P().AppendTabImage(strip, png(32)), 2);
+    EXPECT_EQ(P().AppendTabImage(strip, png(16)), 3);
+    EXPECT_EQ(P().AppendTabImage(strip, png(32)), 2) << "the same bytes again";
+    EXPECT_EQ(P().AppendTabImage(strip, "<html>404</html>"), 0);
+    EXPECT_EQ(P().AppendTabImage(strip, "<html>404</html>"), 0);
+    EXPECT_EQ(P().AppendTabImage(strip, png(24)), 4) << "nothing else was appended";
+  });
+}
+
 TEST_P(PortContract, AWrittenAddressReadsBackAsLoaded) {
   subject->WithMainWindow([&] {
     const ComponentRef box = Main(mw::超文本浏览框1);

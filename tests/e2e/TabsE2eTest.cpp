@@ -22,6 +22,45 @@ class TabsE2e : public ::testing::Test {
   void ClickTab(LiveProgram& live, int i, const std::string& options = "") {
     Click(*live.Widget("高级选择夹1"), 143 * i + 60, 12, options);
   }
+  Gtk::Notebook& StripWidget(LiveProgram& live) {
+    return *dynamic_cast<Gtk::Notebook*>(live.Widget("高级选择夹1"));
+  }
+  Gtk::Widget& Header(LiveProgram& live, int i) {
+    Gtk::Notebook& nb = StripWidget(live);
+    return *nb.get_tab_label(*nb.get_nth_page(i));
+  }
+  // The close button's centre lies on the current tab's header, and that header on the strip.
+  std::string ButtonPlace(LiveProgram& live) {
+    Gtk::Notebook& nb = StripWidget(live);
+    Gtk::Widget& tab = Header(live, nb.get_current_page());
+    const Gdk::Rectangle t = RectIn(tab, nb), b = RectIn(*live.Widget("图形按钮6"), nb);
+    const int cx = b.get_x() + b.get_width() / 2, cy = b.get_y() + b.get_height() / 2;
+    const bool on = tab.get_mapped() && tab.get_child_visible() && t.get_x() >= 0 &&
+                    t.get_x() + t.get_width() <= nb.get_allocated_width() && cx >= t.get_x() &&
+                    cx < t.get_x() + t.get_width() && cy >= t.get_y() &&
+                    cy < t.get_y() + t.get_height();
+    return on ? "on"
+              : "tab " + std::to_string(nb.get_current_page()) + " at " +
+                    std::to_string(t.get_x()) + "," + std::to_string(t.get_y()) + " " +
+                    std::to_string(t.get_width()) + "x" + std::to_string(t.get_height()) +
+                    ", button centre " + std::to_string(cx) + "," + std::to_string(cy);
+  }
+  // The button lies on the current tab, and pressing it closes that tab.
+  void ExpectButtonClosesCurrentTab(LiveProgram& live, const std::string& where) {
+    SCOPED_TRACE(where);
+    EXPECT_TRUE(WaitFor([&] { return ButtonPlace(live) == "on"; })) << ButtonPlace(live);
+    const int length = Length(live), current = Current(live);
+    const ComponentRef box = live.Box(current + 1), left = live.Box(current);
+    ClickCentre(*live.Widget("图形按钮6"));
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == length - 1; })) << where;
+    EXPECT_EQ(Current(live), current - 1);
+    EXPECT_EQ(live.Box(current), left);
+    EXPECT_NE(live.Box(current + 1), box);
+    EXPECT_TRUE(WaitFor([&] { return ButtonPlace(live) == "on"; })) << ButtonPlace(live);
+  }
+  void OpenTabsUpTo(LiveProgram& live, int pageTabs) {
+    while (Length(live) < pageTabs) OpenNewTab(live.Prog());
+  }
   PageServer server;
 };
 
@@ -58,6 +97,49 @@ TEST_F(TabsE2e, TrailingTabOpensANewTabReadyForAnAddress) {
     EXPECT_EQ(Current(live), 2);
     EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
     EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), "about:Tabs");
+  });
+}
+
+TEST_F(TabsE2e, TheCloseButtonStaysOnTheCurrentTabWhenTheStripScrolls) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    Gtk::Window& window = *dynamic_cast<Gtk::Window*>(StripWidget(live).get_toplevel());
+    ASSERT_FALSE(window.is_maximized());
+    OpenTabsUpTo(live, 11);  // ten after one is closed
+    ExpectButtonClosesCurrentTab(live, "10 tabs, the last current");
+    Screenshot("tabs-ten.png");
+    // A tab chosen on the strip as it now shows.
+    ClickTab(live, 1);
+    ASSERT_TRUE(WaitFor([&] { return Current(live) != 8; }));
+    ExpectButtonClosesCurrentTab(live, "10 tabs, one chosen on the scrolled strip");
+    // The strip's arrows step through the tabs; past the last page tab lies the new-tab tab.
+    Gtk::Notebook& nb = StripWidget(live);
+    while (Current(live) < Length(live) - 1) {
+      const int before = Current(live);
+      Click(nb, nb.get_allocated_width() - 8, 12);
+      ASSERT_TRUE(WaitFor([&] { return Current(live) == before + 1; })) << before;
+      EXPECT_TRUE(WaitFor([&] { return ButtonPlace(live) == "on"; })) << ButtonPlace(live);
+    }
+    const int length = Length(live);
+    Click(nb, nb.get_allocated_width() - 8, 12);
+    ASSERT_TRUE(WaitFor([&] { return Length(live) == length + 1; }));
+    EXPECT_EQ(Current(live), length);
+    EXPECT_EQ(U8(live.P().Address(live.Box(length + 1))), "about:Tabs");
+    // Maximised: the strip is resized under the current tab.
+    window.maximize();
+    ASSERT_TRUE(WaitFor([&] { return window.is_maximized() && nb.get_allocated_width() > 1000; }));
+    ExpectButtonClosesCurrentTab(live, "10 tabs, maximised");
+    OpenTabsUpTo(live, 61);
+    ExpectButtonClosesCurrentTab(live, "60 tabs, maximised");
+    ClickTab(live, 2);
+    ExpectButtonClosesCurrentTab(live, "60 tabs, maximised, one chosen");
+    window.unmaximize();
+    ASSERT_TRUE(WaitFor([&] { return !window.is_maximized() && nb.get_allocated_width() < 800; }));
+    OpenTabsUpTo(live, 61);
+    ExpectButtonClosesCurrentTab(live, "60 tabs at the design size");
+    ClickTab(live, 3);
+    ExpectButtonClosesCurrentTab(live, "60 tabs at the design size, one chosen");
   });
 }
 

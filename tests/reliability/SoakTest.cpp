@@ -71,7 +71,7 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
         const ComponentRef strip = live.Main("高级选择夹1");
         ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
         ViewTracker views;
-        int icons = 0;      // icons the rules appended: one per title of a "/" address
+        int icons = 0;      // images the strip's list grew by
         int lastImage = 1;  // the highest image index seen; 0 and 1 are the strip's own
         long heapStart = 0, rssStart = 0;
         size_t processesStart = 0;
@@ -100,13 +100,13 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
           // Both titles reached the handlers: the tab shows the second, with the site's icon.
           ASSERT_TRUE(WaitFor([&] {
             return U8(Inspect(p).TabCaption(strip, 1)).rfind(title + " changed", 0) == 0 &&
-                   Inspect(p).TabImage(strip, 1) > lastImage;
+                   Inspect(p).TabImage(strip, 1) >= 2;
           })) << "round "
               << round << ": " << U8(Inspect(p).TabCaption(strip, 1));
           views.Track(MainWindowWidget());
           const int image = Inspect(p).TabImage(strip, 1);
-          icons += image - lastImage;
-          lastImage = image;
+          icons += std::max(0, image - lastImage);
+          lastImage = std::max(lastImage, image);
           if (real)
             ClickCentre(*live.Widget("图形按钮6"));  // the close button of the tab in front
           else
@@ -144,7 +144,9 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
             "processes %zu after warm-up, %zu at the end; %d of %d views freed\n",
             kRounds, seconds, icons, icons * kIconBytes / 1024, heapGrowth / 1024, rssGrowthKiB,
             bare / 1024, processesStart, WebProcesses().size(), views.Freed(), views.Seen());
-        EXPECT_EQ(icons, 2 * kRounds);  // a title and a retitle per round, each at a "/" address
+        // Every round's title and retitle bring the same icon: it was appended once, in the
+        // warm-up, and the list has not grown since.
+        EXPECT_EQ(icons, 0);
         // AddressSanitizer's allocator keeps freed blocks in quarantine and pads every block: its
         // figures are reported, and the bound holds for the program's own allocator.
         if (!__sanitizer_get_current_allocated_bytes) {

@@ -173,6 +173,12 @@ void FakePlatform::PostChooseTab(int index) {
   Post(strip, Event::TabsChanged);
 }
 
+void FakePlatform::ScrollTabs(int pixels) {
+  const ComponentRef strip = MainRef("高级选择夹1");
+  Live(strip, __func__).scrolled += pixels;
+  Fire(strip, Event::TabsChanged);
+}
+
 void FakePlatform::ChooseTab(int index) {
   PostChooseTab(index);
   if (m_senders.empty()) Pump();
@@ -399,6 +405,11 @@ void FakePlatform::SetCurrentTab(ComponentRef tabs, int index) {
   Fire(tabs, Event::TabsChanged);
 }
 
+int FakePlatform::CurrentTabLeft(ComponentRef tabs) {
+  const FakeControl& c = Live(tabs, __func__);
+  return 143 * c.current - c.scrolled;
+}
+
 std::string FakePlatform::TabCaption(ComponentRef tabs, int index) {
   return TabAt(tabs, index).caption;
 }
@@ -423,7 +434,10 @@ int FakePlatform::AppendTabImage(ComponentRef tabs, const std::string& bytes) {
   const bool image =
       bytes.rfind("\x89PNG", 0) == 0 || bytes.rfind(std::string("\0\0\1\0", 4), 0) == 0;
   if (!image) return 0;
-  return Live(tabs, __func__).images++;
+  FakeControl& c = Live(tabs, __func__);
+  const auto seen = c.appendedImages.find(bytes);
+  if (seen != c.appendedImages.end()) return seen->second;
+  return c.appendedImages[bytes] = c.images++;
 }
 
 void FakePlatform::SetStatusText(ComponentRef statusBar, int part, const std::string& text) {

@@ -42,6 +42,8 @@ struct FakeControl {
   std::vector<FakeTab> tabs;
   int current = 0;
   int images = 0;
+  int scrolled = 0;                           // pixels the strip has scrolled
+  std::map<std::string, int> appendedImages;  // bytes -> their image
 };
 
 class FakePlatform : public Platform, public Inspection {
@@ -92,6 +94,9 @@ class FakePlatform : public Platform, public Inspection {
   // notifications later (Post, then Pump as Fire does); the current tab again raises nothing.
   void ChooseTab(int index);
   void PostChooseTab(int index);
+  // The strip scrolls by pixels under the current tab (arrows, a resize): the header moves
+  // and the strip raises TabsChanged.
+  void ScrollTabs(int pixels);
   // A browse box reports a new page: address and title, then its title event.
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title);
   // A browse box's load as the adapter reports it: a start (the box then reads address), its
@@ -128,6 +133,7 @@ class FakePlatform : public Platform, public Inspection {
   int TabCount(ComponentRef tabs) override;
   int CurrentTab(ComponentRef tabs) override;
   void SetCurrentTab(ComponentRef tabs, int index) override;
+  int CurrentTabLeft(ComponentRef tabs) override;
   std::string TabCaption(ComponentRef tabs, int index) override;
   void SetTabCaption(ComponentRef tabs, int index, const std::string& caption) override;
   std::string TabTooltip(ComponentRef tabs, int index) override;

@@ -43,7 +43,10 @@ TEST_F(PageEventsTest, TitleEventFollowsThePageInFront) {
   EXPECT_EQ(Tab(0).image, 2);  // appended after the two designed images
   EXPECT_EQ(Main("编辑框1").text, "http://s.example/dir/");
   fake.PageLoaded(Box(1), "http://s.example/dir/", "站点");
-  EXPECT_EQ(Tab(0).image, 3);  // every accepted icon is appended anew
+  EXPECT_EQ(Tab(0).image, 2);  // the same icon again is the image it already has
+  fake.httpReplies["http://s.example/dir/favicon.ico"] = kPng + "other";
+  fake.PageLoaded(Box(1), "http://s.example/dir/", "站点");
+  EXPECT_EQ(Tab(0).image, 3);  // another icon is appended
 }
 
 TEST_F(PageEventsTest, IconRulesTable) {

@@ -104,6 +104,24 @@ TEST_F(TabSetTest, ClosingMakesTheLeftNeighbourCurrent) {
   ExpectInvariants();
 }
 
+TEST_F(TabSetTest, TheCloseButtonFollowsTheCurrentTabsHeaderWhenTheStripScrolls) {
+  for (int i = 0; i < 9; ++i) fake.ChooseTab(program.globals.BrowserList.Length());
+  ASSERT_EQ(Current(), 9);
+  EXPECT_EQ(Main("图形按钮6").left, 9 * 143 + 130) << "nothing scrolled yet";
+  // The strip shows its last tabs: tab 9's header starts 5 x 143 pixels further left.
+  fake.ScrollTabs(5 * 143);
+  EXPECT_EQ(Main("图形按钮6").left, 4 * 143 + 130);
+  fake.ScrollTabs(-16);  // the strip moves again (its arrows, a resize)
+  EXPECT_EQ(Main("图形按钮6").left, 4 * 143 + 16 + 130);
+  Main("高级选择夹1").left = 8;
+  fake.ChooseTab(7);
+  EXPECT_EQ(Main("图形按钮6").left, 7 * 143 - 5 * 143 + 16 + 8 + 130);
+  Click("图形按钮6");
+  EXPECT_EQ(program.globals.BrowserList.Length(), 9);
+  EXPECT_EQ(Current(), 6);
+  ExpectInvariants();
+}
+
 TEST_F(TabSetTest, TabZeroAndTheTrailingTabAreNeverClosed) {
   fake.ChooseTab(1);
   fake.ChooseTab(0);

@@ -167,6 +167,9 @@ TEST(TabStrip, ImageListTakesDecodableImagesOnly) {
     EXPECT_EQ(p->AppendTabImage(t, "<html>404 not found</html>"), 0);
     EXPECT_EQ(p->AppendTabImage(t, ""), 0);
     EXPECT_EQ(p->AppendTabImage(t, PngBytes(16)), 3);
+    // A page that retitles itself brings the same icon again: the list does not grow.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->AppendTabImage(t, PngBytes(32)), 2);
+    EXPECT_EQ(p->AppendTabImage(t, PngBytes(24)), 4);
     p->SetTabImage(t, 0, 2);
     EXPECT_EQ(Inspect(*p).TabImage(t, 0), 2);
     Pump(100);
