@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "platform/gtk/BrowseBoxImpl.h"
+#include "platform/gtk/Http.h"
+#include "platform/gtk/ProcessProxy.h"
 
 namespace kivo::gtk {
 namespace {
@@ -45,6 +47,10 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.LoadStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.ReportStatus("");  // the link under the pointer belonged to the old page
+      if (!box.ownPagePending && !box.failurePagePending) {
+        const gchar* uri = webkit_web_view_get_uri(box.view);
+        ForgetUnreachable(uri ? uri : "", CurrentProxy());
+      }
     }
     if (event == WEBKIT_LOAD_FINISHED) {
       box.LoadEnded(box.owner.Address());
@@ -65,6 +71,16 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   });
 }
 
+// The load never reached the host (or its proxy): its name was not found, or it refused, was
+// unreachable or did not answer in time.
+bool NeverConnected(const GError* error) {
+  return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+         g_error_matches(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND);
+}
+
 gboolean LoadFailedCb(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error,
                       gpointer data) {
   gboolean handled = TRUE;
@@ -80,6 +96,7 @@ gboolean LoadFailedCb(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
       return;
     }
+    if (NeverConnected(error)) RememberUnreachable(address, CurrentProxy());
     if (IsTabsPage(address)) {
       box.ShowTabsPage();  // a typed or linked about:Tabs that did not come through Load()
       return;

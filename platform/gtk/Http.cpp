@@ -189,6 +189,35 @@ void PrepareHttp() {
   (void)Api();
 }
 
+namespace {
+
+// Where a GET for address connects first: a proxy list of the command line wins; without one,
+// the same resolver as the pages. proxyUri is "" for a direct GET.
+std::string FirstEndpoint(const std::string& address, const ProxyList& proxy,
+                          std::string& proxyUri) {
+  const std::string scheme = WebScheme(address);
+  proxyUri = proxy.Empty() ? ResolverProxy(address) : proxy.UriFor(scheme);
+  return Endpoint(proxyUri.empty() ? address : proxyUri);
+}
+
+}  // namespace
+
+void RememberUnreachable(const std::string& address, const ProxyList& proxy,
+                         const HttpLimits& limits) {
+  if (WebScheme(address).empty()) return;
+  std::string proxyUri;
+  const std::string endpoint = FirstEndpoint(address, proxy, proxyUri);
+  if (!endpoint.empty())
+    Remember(endpoint, Clock::now() + std::chrono::milliseconds(limits.unreachableMemoryMs));
+}
+
+void ForgetUnreachable(const std::string& address, const ProxyList& proxy) {
+  if (WebScheme(address).empty()) return;
+  std::string proxyUri;
+  const std::string endpoint = FirstEndpoint(address, proxy, proxyUri);
+  if (!endpoint.empty()) Forget(endpoint);
+}
+
 std::string HttpGet(const std::string& address, const ProxyList& proxy, const HttpLimits& limits) {
   // The limit holds for the whole call, which blocks the GUI thread: loading libcurl (when
   // the preload has not finished yet) and setting up count against it, not only the transfer.
@@ -196,10 +225,10 @@ std::string HttpGet(const std::string& address, const ProxyList& proxy, const Ht
   const auto deadline = start + std::chrono::milliseconds(limits.totalTimeoutMs);
   std::string scheme = WebScheme(address);
   if (scheme.empty()) return "";
-  // A proxy list of the command line wins; without one, the same resolver as the pages.
-  // "" also turns off curl's own reading of http_proxy and no_proxy from the environment.
-  const std::string proxyUri = proxy.Empty() ? ResolverProxy(address) : proxy.UriFor(scheme);
-  const std::string firstEndpoint = Endpoint(proxyUri.empty() ? address : proxyUri);
+  // proxyUri "" also turns off curl's own reading of http_proxy and no_proxy from the
+  // environment.
+  std::string proxyUri;
+  const std::string firstEndpoint = FirstEndpoint(address, proxy, proxyUri);
   if (!firstEndpoint.empty() && IsRemembered(firstEndpoint, start)) return "";
   const Curl& api = Api();
   if (!api.ready) return "";

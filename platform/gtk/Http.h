@@ -34,6 +34,15 @@ struct HttpLimits {
 std::string HttpGet(const std::string& address, const ProxyList& proxy,
                     const HttpLimits& limits = {});
 
+// A page load found that the host (or the proxy a GET for address goes through) could not be
+// connected to: the GETs that follow, such as the failed page's site icon, fail at once for the
+// memory above instead of freezing the window again.
+void RememberUnreachable(const std::string& address, const ProxyList& proxy,
+                         const HttpLimits& limits = {});
+
+// A page load reached the host (or its proxy): it is asked again at once.
+void ForgetUnreachable(const std::string& address, const ProxyList& proxy);
+
 // The proxy URI curl takes for one answer of GLib's proxy resolver: "" for "direct://",
 // the same URI for http and https proxies, SOCKS with the host name resolved by the proxy
 // as GLib does it; std::nullopt for a kind curl cannot use.

@@ -379,6 +379,24 @@ TEST_F(BrowseBoxTest, FailedLoadShowsOwnPageButStopIsNoFailure) {
   EXPECT_EQ(m_box->Address(), m_server.Url("/titled"));
 }
 
+// A host the page could not reach is not asked for its site icon at once again (that GET
+// would hold the window for the connect time-out), until a page reaches it.
+TEST_F(BrowseBoxTest, AHostThePageCouldNotReachIsNotAskedAgainUntilAPageReachesIt) {
+  const int port = test::ClosedPort();
+  const std::string host = "http://127.0.0.1:" + std::to_string(port);
+  ASSERT_TRUE(LoadAndWaitTitle(host + "/", "无法显示此网页"));
+  LoopbackServer late(
+      [](const Request& r) {
+        if (r.target == "/titled") return Answer(200, "<title>到了</title>");
+        return Answer(200, "icon", "image/x-icon");
+      },
+      port);
+  EXPECT_EQ(HttpGet(host + "/favicon.ico", ProxyList()), "");
+  EXPECT_TRUE(late.RequestLines().empty());
+  ASSERT_TRUE(LoadAndWaitTitle(host + "/titled", "到了"));
+  EXPECT_EQ(HttpGet(host + "/favicon.ico", ProxyList()), "icon");
+}
+
 // A start, progress that only grows and comes a few times a second at most, then the end.
 TEST_F(BrowseBoxTest, LoadReportsItsStartProgressAndEnd) {
   EXPECT_EQ(m_box->Loading().phase, LoadPhase::None);
