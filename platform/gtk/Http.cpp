@@ -212,6 +212,12 @@ void RememberUnreachable(const std::string& address, const ProxyList& proxy,
 }
 
 void ForgetUnreachable(const std::string& address, const ProxyList& proxy) {
+  // Every page that loads comes here: with nothing remembered, the resolver is not asked.
+  {
+    Unreachable& m = Memory();
+    std::lock_guard<std::mutex> lock(m.mutex);
+    if (m.until.empty()) return;
+  }
   if (WebScheme(address).empty()) return;
   std::string proxyUri;
   const std::string endpoint = FirstEndpoint(address, proxy, proxyUri);
