@@ -10,9 +10,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <mutex>
+
+#include "platform/gtk/ProxyResolver.h"
+#include "platform/gtk/UnreachableHosts.h"
 
 namespace kivo::gtk {
 namespace {
@@ -38,8 +39,7 @@ size_t WriteCb(char* data, size_t size, size_t count, void* user) {
 std::string WebScheme(const std::string& address) {
   size_t sep = address.find("://");
   if (sep == std::string::npos) return "";
-  std::string scheme = address.substr(0, sep);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string scheme = AsciiLower(address.substr(0, sep));
   return scheme == "http" || scheme == "https" ? scheme : "";
 }
 
@@ -84,40 +84,6 @@ const Curl& Api() {
   return api;
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Endpoints ("host:port", lower case) that failed to connect, until when they are skipped.
-struct Unreachable {
-  std::mutex mutex;
-  std::map<std::string, Clock::time_point> until;
-};
-
-Unreachable& Memory() {
-  static Unreachable memory;
-  return memory;
-}
-
-bool IsRemembered(const std::string& endpoint, Clock::time_point now) {
-  Unreachable& m = Memory();
-  std::lock_guard<std::mutex> lock(m.mutex);
-  auto at = m.until.find(endpoint);
-  return at != m.until.end() && now < at->second;
-}
-
-void Remember(const std::string& endpoint, Clock::time_point until) {
-  Unreachable& m = Memory();
-  std::lock_guard<std::mutex> lock(m.mutex);
-  const auto now = Clock::now();
-  std::erase_if(m.until, [&](const auto& entry) { return entry.second <= now; });  // stays small
-  m.until[endpoint] = until;
-}
-
-void Forget(const std::string& endpoint) {
-  Unreachable& m = Memory();
-  std::lock_guard<std::mutex> lock(m.mutex);
-  m.until.erase(endpoint);
-}
-
 // "host:port" of a URI (the port made explicit), "" when it has no host.
 std::string Endpoint(const std::string& uri) {
   gchar* scheme = nullptr;
@@ -126,36 +92,14 @@ std::string Endpoint(const std::string& uri) {
   if (!g_uri_split_network(uri.c_str(), G_URI_FLAGS_NONE, &scheme, &host, &port, nullptr)) {
     return "";
   }
-  std::string lowerScheme = scheme ? scheme : "";
-  for (char& ch : lowerScheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string lowerScheme = AsciiLower(scheme ? scheme : "");
   if (port < 0) {
     port = lowerScheme == "https" ? 443 : lowerScheme.rfind("socks", 0) == 0 ? 1080 : 80;
   }
-  std::string endpoint = host ? host : "";
-  for (char& ch : endpoint) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string endpoint = AsciiLower(host ? host : "");
   g_free(scheme);
   g_free(host);
   return endpoint.empty() ? "" : endpoint + ":" + std::to_string(port);
-}
-
-// What the desktop's proxy setting says for this address, as WebKit's pages see it.
-std::string ResolverProxy(const std::string& address) {
-  GError* error = nullptr;
-  gchar** answers =
-      g_proxy_resolver_lookup(g_proxy_resolver_get_default(), address.c_str(), nullptr, &error);
-  if (!answers) {
-    g_clear_error(&error);
-    return "";
-  }
-  std::string chosen;
-  for (gchar** a = answers; *a; ++a) {
-    if (std::optional<std::string> uri = CurlProxyFor(*a)) {
-      chosen = *uri;
-      break;
-    }
-  }
-  g_strfreev(answers);
-  return chosen;
 }
 
 // The TCP connection to the host or proxy never came about. Through a proxy, a host name
@@ -169,21 +113,6 @@ bool FailedToConnect(const Curl& api, CURL* c, CURLcode result, bool viaProxy) {
 }
 
 }  // namespace
-
-std::optional<std::string> CurlProxyFor(const std::string& resolverAnswer) {
-  size_t sep = resolverAnswer.find("://");
-  if (sep == std::string::npos) return std::nullopt;
-  std::string scheme = resolverAnswer.substr(0, sep);
-  for (char& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  const std::string rest = resolverAnswer.substr(sep + 3);
-  if (scheme == "direct") return std::string();
-  if (rest.empty()) return std::nullopt;
-  if (scheme == "http" || scheme == "https") return scheme + "://" + rest;
-  // GLib's SOCKS5 and SOCKS4a send the host name; its "socks" tries 5 first.
-  if (scheme == "socks" || scheme == "socks5") return "socks5h://" + rest;
-  if (scheme == "socks4a" || scheme == "socks4") return scheme + "://" + rest;
-  return std::nullopt;
-}
 
 void PrepareHttp() {
   (void)Api();
@@ -213,11 +142,7 @@ void RememberUnreachable(const std::string& address, const ProxyList& proxy,
 
 void ForgetUnreachable(const std::string& address, const ProxyList& proxy) {
   // Every page that loads comes here: with nothing remembered, the resolver is not asked.
-  {
-    Unreachable& m = Memory();
-    std::lock_guard<std::mutex> lock(m.mutex);
-    if (m.until.empty()) return;
-  }
+  if (!AnyRemembered()) return;
   if (WebScheme(address).empty()) return;
   std::string proxyUri;
   const std::string endpoint = FirstEndpoint(address, proxy, proxyUri);

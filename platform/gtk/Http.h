@@ -1,7 +1,6 @@
 // Blocking HTTP GET for site icons and the update check.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/gtk/ProxyList.h"
@@ -42,11 +41,6 @@ void RememberUnreachable(const std::string& address, const ProxyList& proxy,
 
 // A page load reached the host (or its proxy): it is asked again at once.
 void ForgetUnreachable(const std::string& address, const ProxyList& proxy);
-
-// The proxy URI curl takes for one answer of GLib's proxy resolver: "" for "direct://",
-// the same URI for http and https proxies, SOCKS with the host name resolved by the proxy
-// as GLib does it; std::nullopt for a kind curl cannot use.
-std::optional<std::string> CurlProxyFor(const std::string& resolverAnswer);
 
 // Loads libcurl now (safe from any thread): the first GET then does not wait for it.
 void PrepareHttp();

@@ -15,12 +15,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // "host:port" or "[v6]:port". The port is required: without one curl would use 1080 and
 // WebKit 80, so one list would mean two different proxies.
 bool IsHostPort(std::string_view s) {
@@ -67,7 +61,7 @@ ProxyList ProxyList::Parse(const std::string& listText) {
       bare = std::string(value);
       continue;
     }
-    std::string scheme = Lower(Trim(entry.substr(0, eq)));
+    std::string scheme = AsciiLower(Trim(entry.substr(0, eq)));
     if (IsKnownScheme(scheme)) list.byScheme[scheme] = std::string(value);
   }
   if (!bare.empty()) {
@@ -77,7 +71,7 @@ ProxyList ProxyList::Parse(const std::string& listText) {
 }
 
 std::string ProxyList::UriFor(const std::string& scheme) const {
-  std::string key = Lower(scheme);
+  std::string key = AsciiLower(scheme);
   if (key != "socks") {
     auto own = byScheme.find(key);
     if (own != byScheme.end()) return "http://" + own->second;
@@ -86,6 +80,12 @@ std::string ProxyList::UriFor(const std::string& scheme) const {
   // socks5h: the proxy resolves the host name, as WebKit's SOCKS path does.
   if (socks != byScheme.end()) return "socks5h://" + socks->second;
   return "";
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace kivo

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace kivo {
 
@@ -20,5 +21,8 @@ struct ProxyList {
   // its own entry, "socks5h://h:p" through the socks entry otherwise, "" for a direct request.
   std::string UriFor(const std::string& scheme) const;
 };
+
+// ASCII letters in lower case, every other byte as it is: schemes and host names.
+std::string AsciiLower(std::string_view s);
 
 }  // namespace kivo

@@ -18,6 +18,7 @@
 
 #include "LoopbackServer.h"
 #include "platform/gtk/Http.h"
+#include "platform/gtk/ProxyResolver.h"
 #include "tests/support/ClosedPort.h"
 
 namespace kivo::gtk {
