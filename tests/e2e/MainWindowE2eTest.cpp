@@ -168,11 +168,25 @@ TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
   ASSERT_TRUE(shown);
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir + "/Collection.ini"); }, 10000));
   const std::string window = out.substr(0, out.find('\n'));
-  // The user closes it: the window manager asks it to close.
-  Xdo("windowactivate --sync " + window);
-  Xdo("key --clearmodifiers alt+F4");
+  // The user closes it: the window manager asks it to close. A key sent before a busy machine
+  // has the window ready is lost, so while the window is still shown the user presses again;
+  // once it is gone the program may still take a while to end (the sanitizer build checks for
+  // leaks at exit).
+  const auto windowShown = [&] {
+    std::string found, foundErr;
+    int searched = 0;
+    Glib::spawn_command_line_sync("xdotool search --onlyvisible --name 'KIVO浏览器M1'", &found,
+                                  &foundErr, &searched);
+    return searched == 0 && found.find(window) != std::string::npos;
+  };
   int code = -1;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 300; ++i) {
+    if (i % 50 == 0 && windowShown()) {
+      std::string ignoredOut, ignoredErr;
+      Glib::spawn_command_line_sync(
+          "xdotool windowactivate --sync " + window + " key --clearmodifiers alt+F4", &ignoredOut,
+          &ignoredErr, nullptr);
+    }
     if (waitpid(pid, &code, WNOHANG) == pid) break;
     usleep(100000);
   }
