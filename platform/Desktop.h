@@ -1,5 +1,5 @@
-// The desktop and the process around the program: message box, default browser, command
-// line, run directory, standard error, local files.
+// The desktop and the process around the program: message and question boxes, default browser,
+// command line, run directory, standard error, local files.
 #pragma once
 
 #include <string>
@@ -12,6 +12,8 @@ class Desktop {
   virtual ~Desktop() = default;
 
   virtual void MessageBox(const std::string& text) = 0;
+  // A question with 确定 and 取消: true for 确定; 取消 and closing the box answer false.
+  virtual bool Confirm(const std::string& text) = 0;
   virtual void OpenInDefaultBrowser(const std::string& address) = 0;
   virtual std::vector<std::string> Arguments() = 0;      // without the program's own path
   virtual std::string RunDirectory() = 0;                // no trailing separator

@@ -8,13 +8,14 @@
 
 #include "platform/gtk/Address.h"
 #include "platform/gtk/BrowseBoxImpl.h"
+#include "platform/gtk/WebContext.h"
 
 namespace kivo::gtk {
 
 BrowseBox::Impl::Impl(BrowseBox& box) : owner(box), life(std::make_shared<Impl*>(this)) {
   // Sink the floating reference: the box owns the view, whichever container shows it, and a
   // window destroyed before its boxes cannot free a view a box still points at.
-  view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+  view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(SharedWebContext())));
   widget = Glib::wrap(GTK_WIDGET(view));
   ConnectBrowseBox(*this);
 }

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/gtk/WebContext.h"
+
 namespace kivo::gtk {
 namespace {
 
@@ -96,7 +98,7 @@ void ConfigureSandbox() {
   // Measured with WebKitGTK 2.50 (4.1): the sandbox is off unless turned on, and a root
   // process starts its web processes without WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS.
   if (geteuid() != 0) {
-    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+    webkit_web_context_set_sandbox_enabled(SharedWebContext(), TRUE);
   }
 }
 

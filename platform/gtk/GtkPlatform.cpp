@@ -163,6 +163,7 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     gtk::SetProcessProxy(gtk::ToUtf8(proxyList));
   }
   void MessageBox(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
   void OpenInDefaultBrowser(const std::string& address) override {
     gtk::OpenInDefaultBrowser(gtk::ToUtf8(address));
   }
@@ -196,6 +197,7 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     return c ? c->strip.get() : nullptr;
   }
   void Deliver(int window, int unit, Event event, EventArgs args);
+  Gtk::Window* Newest();  // the newest window on screen: the one the user is in
   void ClearGraveyard() { m_graveyard.clear(); }
 
   std::vector<std::string> m_arguments;
@@ -388,11 +390,18 @@ void GtkPlatform::Destroy(ComponentRef control) {
   m_graveyard.push_back(std::move(w->units[static_cast<size_t>(c->unit)]));
 }
 
+Gtk::Window* GtkPlatform::Newest() {
+  for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+    if (!(*it)->closed && (*it)->window->get_visible()) return (*it)->window.get();
+  return nullptr;
+}
+
 void GtkPlatform::MessageBox(const std::string& text) {
-  Gtk::Window* parent = nullptr;  // the newest window on screen: the one the user is in
-  for (auto it = m_windows.rbegin(); it != m_windows.rend() && !parent; ++it)
-    if (!(*it)->closed && (*it)->window->get_visible()) parent = (*it)->window.get();
-  gtk::ShowMessageBox(parent, gtk::ToUtf8(text));
+  gtk::ShowMessageBox(Newest(), gtk::ToUtf8(text));
+}
+
+bool GtkPlatform::Confirm(const std::string& text) {
+  return gtk::AskMessageBox(Newest(), gtk::ToUtf8(text));
 }
 
 }  // namespace

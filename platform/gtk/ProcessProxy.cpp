@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "platform/gtk/WebContext.h"
+
 namespace kivo::gtk {
 namespace {
 
@@ -17,7 +19,7 @@ ProxyList& Stored() {
 void SetProcessProxy(const std::string& listText) {
   ProxyList list = ProxyList::Parse(listText);
   WebKitWebsiteDataManager* manager =
-      webkit_web_context_get_website_data_manager(webkit_web_context_get_default());
+      webkit_web_context_get_website_data_manager(SharedWebContext());
   if (list.Empty()) {
     // DEFAULT, not NO_PROXY: without a list of our own the desktop's proxy setting applies.
     webkit_website_data_manager_set_network_proxy_settings(

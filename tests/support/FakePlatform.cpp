@@ -474,6 +474,11 @@ void FakePlatform::MessageBox(const std::string& text) {
   if (onMessage) onMessage(text);
 }
 
+bool FakePlatform::Confirm(const std::string& text) {
+  questions.push_back(text);
+  return confirmAnswer;
+}
+
 void FakePlatform::OpenInDefaultBrowser(const std::string& address) {
   opened.push_back(address);
 }

@@ -61,10 +61,13 @@ class FakePlatform : public Platform, public Inspection {
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.
   std::function<void(const std::string& text)> onMessage;
+  // The answer to every question box (true: 确定).
+  bool confirmAnswer = true;
 
   // What a test reads back.
   std::vector<std::string> log;  // "SetAddress 超文本浏览框1#1 http://a", "Focus 编辑框1", ...
   std::vector<std::string> messages;
+  std::vector<std::string> questions;
   std::vector<std::string> httpRequests;
   std::vector<std::string> opened;  // addresses opened in the default browser
   std::vector<std::string> errors;
@@ -149,6 +152,7 @@ class FakePlatform : public Platform, public Inspection {
   std::string HttpGet(const std::string& address) override;
   void SetProcessProxy(const std::string& proxyList) override;
   void MessageBox(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
   void OpenInDefaultBrowser(const std::string& address) override;
   std::vector<std::string> Arguments() override;
   std::string RunDirectory() override;

@@ -1,5 +1,6 @@
 // Modal windows: built anew at each opening, Created before they show, closed by the
-// program or the close box; the sender stack across them; message boxes; label texts.
+// program or the close box; the sender stack across them; message and question boxes; label
+// texts.
 #include "tests/windows/GuiHarness.h"
 
 namespace kivo::test {
@@ -106,6 +107,44 @@ TEST(Modal, MessageBoxWaitsForOk) {
         500);
     p->MessageBox(Gb("当前收藏夹为空！"));
     EXPECT_TRUE(sawDialog);
+  });
+  EXPECT_EQ(p->Run(kMain), 0);
+}
+
+TEST(Modal, QuestionBoxAnswersWithItsButtons) {
+  auto p = MakePlatform();
+  Scripted s(*p, kMain, [&] {
+    for (const auto& [response, answer] :
+         {std::pair{Gtk::RESPONSE_OK, true}, std::pair{Gtk::RESPONSE_CANCEL, false},
+          std::pair{Gtk::RESPONSE_DELETE_EVENT, false}}) {
+      SCOPED_TRACE(answer);
+      bool sawDialog = false;
+      Glib::signal_timeout().connect_once(
+          [&, response = response] {
+            auto* dialog = dynamic_cast<Gtk::MessageDialog*>(Toplevel("QuestionBox"));
+            ASSERT_NE(dialog, nullptr);
+            sawDialog = true;
+            EXPECT_EQ(dialog->get_title(), "KIVO浏览器M1");
+            EXPECT_EQ(dialog->property_text().get_value(), "确定要退出吗？");
+            EXPECT_EQ(dialog->get_transient_for(), Toplevel(kMain));
+            auto* ok =
+                dynamic_cast<Gtk::Button*>(dialog->get_widget_for_response(Gtk::RESPONSE_OK));
+            auto* cancel =
+                dynamic_cast<Gtk::Button*>(dialog->get_widget_for_response(Gtk::RESPONSE_CANCEL));
+            ASSERT_TRUE(ok && cancel);
+            EXPECT_EQ(ok->get_label(), "确定");
+            EXPECT_EQ(cancel->get_label(), "取消");
+            if (response == Gtk::RESPONSE_DELETE_EVENT) {
+              gtk_window_close(GTK_WINDOW(dialog->gobj()));  // the close box
+            } else {
+              if (response == Gtk::RESPONSE_OK) Screenshot("shot-QuestionBox.png");
+              ClickCentre(*dialog->get_widget_for_response(response));
+            }
+          },
+          500);
+      EXPECT_EQ(p->Confirm(Gb("确定要退出吗？")), answer);
+      EXPECT_TRUE(sawDialog);
+    }
   });
   EXPECT_EQ(p->Run(kMain), 0);
 }
