@@ -44,6 +44,7 @@ void BrowseBox::Impl::ShowOwnPage(const std::string& html, const std::string& ba
   waitingAddress.clear();  // the newest request wins
   failurePagePending = false;
   ownPagePending = true;
+  ownPageStarted = false;
   ownPageBase = base;
   webkit_web_view_load_alternate_html(view, html.c_str(), base.c_str(), nullptr);
 }
@@ -57,7 +58,7 @@ void BrowseBox::Impl::LoadUri(const std::string& uri) {
 }
 
 void BrowseBox::Impl::LoadEnded(const std::string& address) {
-  if (!ownPagePending || address != ownPageBase) return;
+  if (!ownPagePending || !ownPageStarted || address != ownPageBase) return;
   ownPagePending = false;
   if (waitingAddress.empty()) return;
   const std::string uri = std::move(waitingAddress);

@@ -32,7 +32,8 @@ struct BrowseBox::Impl {
   // WebKit lets a page of our own that is still loading win over a later load_uri, so an
   // address asked for meanwhile waits here until that page has finished.
   bool ownPagePending = false;
-  std::string ownPageBase;  // the address that page reads as
+  bool ownPageStarted = false;  // its own load has started: what ends before is an older load's
+  std::string ownPageBase;      // the address that page reads as
   std::string waitingAddress;
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.

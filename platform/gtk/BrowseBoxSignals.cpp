@@ -44,6 +44,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_STARTED) {
       box.titleSinceStart = false;
       box.titleFallback.disconnect();
+      if (box.ownPagePending) box.ownPageStarted = true;  // loads asked for meanwhile wait
       box.LoadStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.ReportStatus("");  // the link under the pointer belonged to the old page
