@@ -18,11 +18,13 @@ BrowseBox::Impl::Impl(BrowseBox& box) : owner(box), life(std::make_shared<Impl*>
   view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(SharedWebContext())));
   widget = Glib::wrap(GTK_WIDGET(view));
   ConnectBrowseBox(*this);
+  WatchLeaveGuards(*this);
 }
 
 BrowseBox::Impl::~Impl() {
   life.reset();
   titleFallback.disconnect();
+  if (sleepState) webkit_web_view_session_state_unref(sleepState);
   g_signal_handlers_disconnect_by_data(view, this);
   GtkWidget* w = GTK_WIDGET(view);
   if (GtkWidget* parent = gtk_widget_get_parent(w)) gtk_container_remove(GTK_CONTAINER(parent), w);
@@ -159,11 +161,13 @@ void BrowseBox::Load(const std::string& address) {
 }
 
 std::string BrowseBox::Address() const {
+  if (m_impl->asleep) return m_impl->sleepAddress;
   const char* uri = webkit_web_view_get_uri(m_impl->view);
   return uri ? uri : "";
 }
 
 std::string BrowseBox::Title() const {
+  if (m_impl->asleep) return m_impl->sleepTitle;
   const char* title = webkit_web_view_get_title(m_impl->view);
   return title ? title : "";
 }

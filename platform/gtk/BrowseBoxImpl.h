@@ -35,6 +35,11 @@ struct BrowseBox::Impl {
   bool ownPageStarted = false;  // its own load has started: what ends before is an older load's
   std::string ownPageBase;      // the address that page reads as
   std::string waitingAddress;
+  // Asleep: no web process; what the box reads as until it wakes.
+  bool asleep = false;
+  WebKitWebViewSessionState* sleepState = nullptr;
+  std::string sleepAddress, sleepTitle;
+  bool guardsLeaving = false;  // the page shown has said it has a beforeunload handler
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.
   void Later(std::function<void(Impl&)> step);
@@ -61,6 +66,8 @@ struct BrowseBox::Impl {
 
 // Makes every g_signal_connect of the box's view.
 void ConnectBrowseBox(BrowseBox::Impl& box);
+// Lets the box's pages say when they have a beforeunload handler.
+void WatchLeaveGuards(BrowseBox::Impl& box);
 
 bool IsTabsPage(const std::string& address);
 
