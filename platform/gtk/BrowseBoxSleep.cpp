@@ -47,9 +47,9 @@ void GuardMessageCb(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer
 
 void WatchLeaveGuards(BrowseBox::Impl& box) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(box.view);
-  WebKitUserScript* script = webkit_user_script_new(
-      kGuardScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(kGuardScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   g_signal_connect(content, (std::string("script-message-received::") + kGuardMessage).c_str(),
