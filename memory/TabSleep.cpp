@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "tabs/PageEvents.h"
-
 namespace kivo {
 
 namespace {
@@ -30,7 +28,6 @@ bool WakeTab(Program& program, ComponentRef box) {
   if (!p.Asleep(box)) return false;
   program.tabMemory.waking.insert(TabMemory::Of(box));  // before its first load event
   p.Wake(box);
-  ShowStatusText(program, box);
   return true;
 }
 

@@ -69,7 +69,7 @@ void SelectTab(Program& program, int k) {
   NoteTabShown(program, box);
   // Shown as it was put to sleep, then woken: caption and address stay while it loads.
   ShowTab(program, box, TabShow::Chosen);
-  WakeTab(program, box);
+  if (WakeTab(program, box)) ShowStatusText(program, box);
 }
 
 void CloseCurrentTab(Program& program) {

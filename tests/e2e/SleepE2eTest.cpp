@@ -49,9 +49,10 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史一"));
     p.SetAddress(live.Box(1), server.Url("/h2.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史二"));
-    const std::vector<std::pair<std::string, std::string>> pages = {
-        {"/p1.html", "页面一"}, {"/sound.html", "有声"}, {"/guard.html", "挽留"},
-        {"/p4.html", "页面四"}};
+    const std::vector<std::pair<std::string, std::string>> pages = {{"/p1.html", "页面一"},
+                                                                    {"/sound.html", "有声"},
+                                                                    {"/guard.html", "挽留"},
+                                                                    {"/p4.html", "页面四"}};
     for (const auto& [path, title] : pages) {
       OpenAddressInNewTab(live.Prog(), server.Url(path));
       ASSERT_TRUE(live.WaitForTitle(live.Box(live.Prog().globals.BrowserList.Length()), title));
