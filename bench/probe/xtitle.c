@@ -32,7 +32,8 @@ static int titled(Display* d, Window w, const char* text) {
   unsigned char* data = NULL;
   int found = 0;
   if (XGetWindowProperty(d, w, net_wm_name, 0, 4096, False, utf8, &type, &format, &n, &left,
-                         &data) == Success && data) {
+                         &data) == Success &&
+      data) {
     found = strstr((char*)data, text) != NULL;
     XFree(data);
   }
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
       Window w = 0;
       if (e.type == CreateNotify) {
         w = e.xcreatewindow.window;
-        XSelectInput(d, w, PropertyChangeMask);  /* then look: it may have its title already */
+        XSelectInput(d, w, PropertyChangeMask); /* then look: it may have its title already */
       } else if (e.type == PropertyNotify &&
                  (e.xproperty.atom == net_wm_name || e.xproperty.atom == XA_WM_NAME)) {
         w = e.xproperty.window;
