@@ -49,12 +49,11 @@ FindBar::FindBar(ClientArea& client, Gtk::Stack& pages, const Rect& area)
   m_next.set_tooltip_text("下一个匹配 (Enter)");
   m_close.set_tooltip_text("关闭查找栏 (Esc)");
   for (Gtk::Button* b : {&m_previous, &m_next, &m_close}) b->set_focus_on_click(false);
-  AddFixedCss(m_box,
-              "box { background-color: #f4f4f4; border: 1px solid #8c8c8c; padding: 3px; }");
+  AddFixedCss(m_box, "box { background-color: #f4f4f4; border: 1px solid #8c8c8c; padding: 3px; }");
   AddFixedCss(m_entry, "entry.nomatch { background-color: #ffd6d6; background-image: none; }");
   const std::string font = "* { " + FontCss("", 12) + " }";
-  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&m_entry, &m_count, &m_previous,
-                                                            &m_next, &m_close})
+  for (Gtk::Widget* w :
+       std::initializer_list<Gtk::Widget*>{&m_entry, &m_count, &m_previous, &m_next, &m_close})
     AddFixedCss(*w, font);
   m_box.pack_start(m_entry, true, true);
   m_box.pack_start(m_count, false, false);
@@ -113,7 +112,8 @@ bool FindBar::ShownFor(Gtk::Widget& view) const {
 
 std::string FindBar::Text(Gtk::Widget& view) {
   WebKitWebView* v = ViewOf(&view);
-  const char* text = v ? static_cast<const char*>(g_object_get_data(G_OBJECT(v), kTextKey)) : nullptr;
+  const char* text =
+      v ? static_cast<const char*>(g_object_get_data(G_OBJECT(v), kTextKey)) : nullptr;
   return text ? text : "";
 }
 

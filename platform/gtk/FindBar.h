@@ -34,9 +34,9 @@ class FindBar {
 
  private:
   enum class Direction { None, New, Next, Previous };  // what the next reply answers
-  void Follow(Gtk::Widget* view);  // finds in view from now on
+  void Follow(Gtk::Widget* view);                      // finds in view from now on
   void Unfollow();
-  void Search();                   // the entry's text, from the top
+  void Search();  // the entry's text, from the top
   void Move(Direction step);
   void Found();
   void Counted(guint count);

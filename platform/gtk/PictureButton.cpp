@@ -23,7 +23,7 @@ PictureButton::PictureButton(const std::vector<std::string>& files, int width, i
   // once the keyboard has moved the focus.
   static const Glib::RefPtr<Gtk::CssProvider> ring = [] {
     auto css = Gtk::CssProvider::create();
-    css->load_from_data("button:focus { outline: 1px dashed #202020; outline-offset: -1px; }");
+    css->load_from_data("button:focus { outline: 2px solid #1c71d8; outline-offset: 1px; }");
     return css;
   }();
   get_style_context()->add_provider(ring, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);

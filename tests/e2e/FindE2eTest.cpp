@@ -11,7 +11,9 @@ class FindE2e : public ::testing::Test {
   void SetUp() override { RemoveIniFiles(); }
 
   Gtk::Widget* Bar(LiveProgram& live) { return live.Widget("FindBar"); }
-  Gtk::Entry* Entry(LiveProgram& live) { return dynamic_cast<Gtk::Entry*>(live.Widget("FindEntry")); }
+  Gtk::Entry* Entry(LiveProgram& live) {
+    return dynamic_cast<Gtk::Entry*>(live.Widget("FindEntry"));
+  }
   std::string Count(LiveProgram& live) {
     auto* l = dynamic_cast<Gtk::Label*>(live.Widget("FindCount"));
     return l ? std::string(l->get_text()) : "?";
@@ -73,12 +75,12 @@ TEST_F(FindE2e, TheBarCountsTheMatchesStepsThroughThemAndWraps) {
     // Each key, or button, and the count it leads to: Enter forward, Shift+Enter back, F3 and
     // Shift+F3 the same from anywhere, wrapping at both ends.
     const struct {
-      const char* key;     // for xdotool, or a button of the bar
+      const char* key;  // for xdotool, or a button of the bar
       const char* count;
-    } steps[] = {{"Return", "2/5"},       {"Return", "3/5"},      {"shift+Return", "2/5"},
-                 {"FindNext", "3/5"},     {"FindNext", "4/5"},    {"Return", "5/5"},
-                 {"Return", "1/5"},       {"shift+Return", "5/5"}, {"FindPrevious", "4/5"},
-                 {"F3", "5/5"},           {"shift+F3", "4/5"},    {"F3", "5/5"},
+    } steps[] = {{"Return", "2/5"},   {"Return", "3/5"},       {"shift+Return", "2/5"},
+                 {"FindNext", "3/5"}, {"FindNext", "4/5"},     {"Return", "5/5"},
+                 {"Return", "1/5"},   {"shift+Return", "5/5"}, {"FindPrevious", "4/5"},
+                 {"F3", "5/5"},       {"shift+F3", "4/5"},     {"F3", "5/5"},
                  {"F3", "1/5"}};
     for (const auto& s : steps) {
       SCOPED_TRACE(s.key);
