@@ -71,16 +71,24 @@ FindBar::FindBar(ClientArea& client, Gtk::Stack& pages, const Rect& area)
   m_previous.signal_clicked().connect([this] { Move(Direction::Previous); });
   m_next.signal_clicked().connect([this] { Move(Direction::Next); });
   m_close.signal_clicked().connect([this] { Close(); });
-  m_pages.property_visible_child().signal_changed().connect([this] {
+  m_followed = m_pages.property_visible_child().signal_changed().connect([this] {
     if (m_window.get_visible()) Follow(m_pages.get_visible_child());
   });
   // The page area moves and grows with the window; the bar keeps to its top right.
-  m_pages.signal_size_allocate().connect([this](Gtk::Allocation&) {
-    if (m_window.get_visible()) Glib::signal_idle().connect_once([this] { PlaceOverPages(); });
+  m_allocated = m_pages.signal_size_allocate().connect([this](Gtk::Allocation&) {
+    if (m_window.get_visible() && !m_placeLater.connected())
+      m_placeLater = Glib::signal_idle().connect([this] {
+        PlaceOverPages();
+        return false;
+      });
   });
 }
 
 FindBar::~FindBar() {
+  // The page area outlives the bar while the window closes.
+  m_followed.disconnect();
+  m_allocated.disconnect();
+  m_placeLater.disconnect();
   Unfollow();
   if (m_window.get_parent()) m_client.Forget(m_window);
 }

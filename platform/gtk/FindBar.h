@@ -63,6 +63,7 @@ class FindBar {
   guint m_index = 0;  // the match shown, from 1; 0 before the first
   guint m_matches = 0;
   int m_filling = 0;  // the bar itself is writing the entry
+  sigc::connection m_followed, m_allocated, m_placeLater;
 };
 
 }  // namespace kivo::gtk

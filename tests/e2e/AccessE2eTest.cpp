@@ -32,8 +32,8 @@ TEST_F(AccessE2e, PictureButtonsReadTheirTooltipsAndWorkFromTheKeyboard) {
       const char* button;
       const char* name;
     } buttons[] = {{"图形按钮9", "收藏"}, {"图形按钮10", "打开收藏"}, {"图形按钮7", "主页"},
-                   {"图形按钮4", "后退"}, {"图形按钮5", "前进"},     {"图形按钮3", "刷新"},
-                   {"图形按钮2", "停止"}, {"图形按钮1", "转到"},     {"图形按钮6", "关闭选项卡"}};
+                   {"图形按钮4", "后退"}, {"图形按钮5", "前进"},      {"图形按钮3", "刷新"},
+                   {"图形按钮2", "停止"}, {"图形按钮1", "转到"},      {"图形按钮6", "关闭选项卡"}};
     for (const auto& b : buttons) {
       Gtk::Widget* w = live.Widget(b.button);
       ASSERT_NE(w, nullptr) << b.button;
@@ -44,7 +44,7 @@ TEST_F(AccessE2e, PictureButtonsReadTheirTooltipsAndWorkFromTheKeyboard) {
     // Tab and Shift+Tab go along the toolbar from left to right and back, the focus shown.
     ClickCentre(*live.Widget("编辑框1"));
     ASSERT_TRUE(WaitFor([&] { return Focused(live) == "编辑框1"; }));
-    const std::vector<std::string> back = {"图形按钮2", "图形按钮3", "图形按钮5", "图形按钮4",
+    const std::vector<std::string> back = {"图形按钮2", "图形按钮3",  "图形按钮5", "图形按钮4",
                                            "图形按钮7", "图形按钮10", "图形按钮9"};
     for (const std::string& name : back) {
       Xdo("key --clearmodifiers shift+Tab");
@@ -52,9 +52,9 @@ TEST_F(AccessE2e, PictureButtonsReadTheirTooltipsAndWorkFromTheKeyboard) {
       EXPECT_TRUE(live.Widget(name)->has_visible_focus()) << name;
     }
     Screenshot("picture-button-focus.png");
-    const std::vector<std::string> on = {"图形按钮10", "图形按钮7", "图形按钮4", "图形按钮5",
-                                         "图形按钮3",  "图形按钮2", "编辑框1",   "图形按钮1",
-                                         "高级选择夹1"};
+    const std::vector<std::string> on = {"图形按钮10", "图形按钮7", "图形按钮4",
+                                         "图形按钮5",  "图形按钮3", "图形按钮2",
+                                         "编辑框1",    "图形按钮1", "高级选择夹1"};
     for (const std::string& name : on) {
       Xdo("key --clearmodifiers Tab");
       EXPECT_TRUE(WaitFor([&] { return Focused(live) == name; })) << name << ": " << Focused(live);
@@ -193,7 +193,8 @@ TEST(AccessE2eLocale, ThePagesContextMenuIsChineseWhateverTheLocale) {
           Output("xdotool mousemove --window " + window + " 300 250 click 3");
           int status = -1;
           // Debian's own Python, which python3-gi serves.
-          items = Output("/usr/bin/python3 " KIVO_SOURCE_DIR "/tests/e2e/accessible_menu.py kivo 5", &status);
+          items = Output("/usr/bin/python3 " KIVO_SOURCE_DIR "/tests/e2e/accessible_menu.py kivo 5",
+                         &status);
           return status == 0;
         },
         30000))
