@@ -48,6 +48,9 @@ FindBar::FindBar(ClientArea& client, Gtk::Stack& pages, const Rect& area)
   m_previous.set_tooltip_text("上一个匹配 (Shift+Enter)");
   m_next.set_tooltip_text("下一个匹配 (Enter)");
   m_close.set_tooltip_text("关闭查找栏 (Esc)");
+  // A screen reader reads the entry and the close button by what they are for.
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(m_entry.gobj())), "查找");
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(m_close.gobj())), "关闭查找栏");
   for (Gtk::Button* b : {&m_previous, &m_next, &m_close}) b->set_focus_on_click(false);
   AddFixedCss(m_box, "box { background-color: #f4f4f4; border: 1px solid #8c8c8c; padding: 3px; }");
   AddFixedCss(m_entry, "entry.nomatch { background-color: #ffd6d6; background-image: none; }");
@@ -144,6 +147,7 @@ void FindBar::Follow(Gtk::Widget* widget) {
   g_signal_connect(fc, "found-text", G_CALLBACK(&FindBar::OnFound), this);
   g_signal_connect(fc, "failed-to-find-text", G_CALLBACK(&FindBar::OnNotFound), this);
   g_signal_connect(fc, "counted-matches", G_CALLBACK(&FindBar::OnCounted), this);
+  g_signal_connect(m_view, "load-changed", G_CALLBACK(&FindBar::OnLoadChanged), this);
   ++m_filling;
   m_entry.set_text(Text(*widget));
   --m_filling;
@@ -153,6 +157,7 @@ void FindBar::Follow(Gtk::Widget* widget) {
 void FindBar::Unfollow() {
   if (!m_view) return;
   g_signal_handlers_disconnect_by_data(Controller(m_view), this);
+  g_signal_handlers_disconnect_by_data(m_view, this);
   g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
   m_view = nullptr;
 }
@@ -243,6 +248,12 @@ bool FindBar::OnKey(GdkEventKey* e) {
 
 void FindBar::OnFound(WebKitFindController*, guint, gpointer self) {
   static_cast<FindBar*>(self)->Found();
+}
+
+void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // A new page in the box: the matches shown were the old page's.
+  auto* bar = static_cast<FindBar*>(self);
+  if (event == WEBKIT_LOAD_FINISHED && bar->m_window.get_visible()) bar->Search();
 }
 
 void FindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {

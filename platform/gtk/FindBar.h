@@ -48,6 +48,7 @@ class FindBar {
   static void OnFound(WebKitFindController*, guint count, gpointer self);
   static void OnNotFound(WebKitFindController*, gpointer self);
   static void OnCounted(WebKitFindController*, guint count, gpointer self);
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
   ClientArea& m_client;
   Gtk::Stack& m_pages;

@@ -68,6 +68,12 @@ TEST_F(FindE2e, TheBarCountsTheMatchesStepsThroughThemAndWraps) {
     EXPECT_GE(bar.get_x(), page.get_x());
     EXPECT_LE(bar.get_x() + bar.get_width(), page.get_x() + page.get_width());
 
+    // What a screen reader reads for the entry and the close button.
+    for (auto [name, read] : {std::pair{"FindEntry", "查找"},
+                              {"FindClose", "关闭查找栏"},
+                              {"FindNext", "下一个"},
+                              {"FindPrevious", "上一个"}})
+      EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(live.Widget(name)->gobj())), read);
     Xdo("type --delay 20 apple");
     ASSERT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
     EXPECT_FALSE(EntryIsRed(live));
@@ -109,6 +115,14 @@ TEST_F(FindE2e, TheBarCountsTheMatchesStepsThroughThemAndWraps) {
     ASSERT_TRUE(WaitFor([&] { return Shown(live) && Entry(live)->has_focus(); }));
     EXPECT_EQ(std::string(Entry(live)->get_text()), "APPLE");
     EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    // Another page in the tab: the bar, still shown, finds in it.
+    live.TypeAddress(server.Url("/b.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "无匹配"; })) << Count(live);
+    ClickCentre(*live.Widget("图形按钮4"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Find page"));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    EXPECT_TRUE(Shown(live));
     ClickCentre(*live.Widget("FindClose"));
     EXPECT_TRUE(WaitFor([&] { return !Shown(live); }));
     EXPECT_TRUE(WaitFor([&] { return PageHasFocus(live); }));
