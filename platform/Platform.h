@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
+#include "platform/PageFinds.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
@@ -19,7 +20,8 @@ class Platform : public Windows,
                  public IniFiles,
                  public Network,
                  public Desktop,
-                 public TabSleep {
+                 public TabSleep,
+                 public PageFinds {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;
