@@ -5,6 +5,7 @@
 #include "info/UpdateWindow.h"
 #include "nav/AddressBar.h"
 #include "nav/Toolbar.h"
+#include "pagetools/Keys.h"
 #include "settings/Bookmark.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
@@ -65,6 +66,7 @@ void BindAllWindows(Program& program) {
   BindBookmark(program);
   BindSettingsWindow(program);
   BindUpdateWindow(program);
+  BindPageTools(program);
 }
 
 }  // namespace kivo

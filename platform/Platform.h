@@ -7,6 +7,7 @@
 #include "platform/Desktop.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
+#include "platform/PageTools.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
 
@@ -17,7 +18,8 @@ class Platform : public Windows,
                  public TabStrips,
                  public IniFiles,
                  public Network,
-                 public Desktop {
+                 public Desktop,
+                 public PageTools {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

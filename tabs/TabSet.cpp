@@ -45,13 +45,13 @@ void SetWindowCaption(Program& program, const std::string& title) {
                                                  : title + " - " + proxy + " - KIVO浏览器M1");
 }
 
-void CreatePageTab(Program& program, int position, const std::string& address) {
+void CreatePageTab(Program& program, int position, const std::string& address, bool select) {
   Platform& p = program.platform;
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
   program.globals.BrowserList.Append(p.CloneBrowseBox(first));
   p.InsertTab(strip, position, kNewTabCaption, 0);
-  p.SetCurrentTab(strip, position);
+  if (select) p.SetCurrentTab(strip, position);
   const ComponentRef box = program.globals.BrowserList.Element(position + 1);
   p.SetAddress(box, address);
   p.SetInt(box, Prop::Visible, 1);
@@ -112,10 +112,6 @@ void OpenNewTab(Program& program) {
 
 void BindTabSet(Program& program) {
   Platform& p = program.platform;
-  constexpr int kCtrl = 1;
-  p.Bind(kMainWindow, "", Event::KeyPressed, [&program](const EventArgs& e) {
-    if (e.keyCode == 'T' && e.modifiers == kCtrl) OpenNewTab(program);
-  });
   p.Bind(kMainWindow, kStrip, Event::TabChosen,
          [&program](const EventArgs& e) { SelectTab(program, e.index); });
   p.Bind(kMainWindow, kStrip, Event::DoubleClicked,
