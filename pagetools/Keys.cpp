@@ -143,9 +143,8 @@ void BindPageTools(Program& program) {
          [&program](const EventArgs& e) { OnWheelTurned(program, e); });
   p.Bind(kMainWindow, mw::超文本浏览框1, Event::LinkForNewTab,
          [&program](const EventArgs& e) { OpenInBackgroundTab(program, e.address); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::PageCommitted, [&program](const EventArgs&) {
-    ApplySiteZoom(program, program.platform.Sender());
-  });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::PageCommitted,
+         [&program](const EventArgs&) { ApplySiteZoom(program, program.platform.Sender()); });
   p.Bind(kMainWindow, mw::高级选择夹1, Event::TabMiddleClicked,
          [&program](const EventArgs& e) { CloseTab(program, e.index); });
   p.Bind(kMainWindow, mw::菜单打印, Event::Clicked,

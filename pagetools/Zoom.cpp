@@ -36,8 +36,8 @@ void SetCurrentZoom(Program& program, int percent) {
       if (!(list.Element(k) == box) && HostOf(p.Address(list.Element(k))) == host)
         p.SetZoom(list.Element(k), percent);
   }
-  FlashStatus(program, "缩放：" + std::to_string(percent) + "%" +
-                           (stored ? "" : "（无法写入设置文件）"));
+  FlashStatus(program,
+              "缩放：" + std::to_string(percent) + "%" + (stored ? "" : "（无法写入设置文件）"));
 }
 
 }  // namespace

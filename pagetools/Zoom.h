@@ -8,7 +8,8 @@
 namespace kivo {
 
 // The zoom steps, in percent, that the keys and the wheel go through.
-inline constexpr int kZoomSteps[] = {30, 50, 67, 80, 90, 100, 110, 120, 133, 150, 170, 200, 240, 300};
+inline constexpr int kZoomSteps[] = {30,  50,  67,  80,  90,  100, 110,
+                                     120, 133, 150, 170, 200, 240, 300};
 inline constexpr int kNormalZoom = 100;
 
 // The next step above (direction 1) or below (-1) percent; at either end, that end.

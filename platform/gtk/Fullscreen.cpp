@@ -37,8 +37,8 @@ void SetFullscreen(WindowInstance& w, bool on) {
   if (w.fullscreen == FullscreenMode::Page && w.fullscreenPage) {
     // WebKit leaves its own full screen when the page does; it then restores the window.
     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(w.fullscreenPage),
-                                        "document.exitFullscreen()", -1, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+                                        "document.exitFullscreen()", -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
   }
   ForgetPage(w);
   if (w.fullscreen == FullscreenMode::Off) return;

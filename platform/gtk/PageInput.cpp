@@ -56,8 +56,7 @@ gboolean ScrollCb(GtkWidget*, GdkEventScroll* scroll, gpointer data) {
   args.index = direction;
   args.modifiers = Modifiers(scroll->state);
   bool consumed = false;
-  Guarded("scroll-event",
-          [&] { consumed = InputOf(data).raise(Event::WheelTurned, args, false); });
+  Guarded("scroll-event", [&] { consumed = InputOf(data).raise(Event::WheelTurned, args, false); });
   return consumed;
 }
 
