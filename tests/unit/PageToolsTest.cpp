@@ -35,8 +35,8 @@ class PageToolsTest : public ProgramTest {
 TEST(TabCycling, WrapsAmongThePageTabsAndNeverReachesTheTrailingTab) {
   const struct {
     int current, pageTabs, step, expected;
-  } cases[] = {{0, 1, 1, 0},  {0, 1, -1, 0}, {0, 3, 1, 1},  {2, 3, 1, 0},
-               {0, 3, -1, 2}, {1, 3, -1, 0}, {4, 5, 1, 0},  {0, 5, -1, 4}};
+  } cases[] = {{0, 1, 1, 0},  {0, 1, -1, 0}, {0, 3, 1, 1}, {2, 3, 1, 0},
+               {0, 3, -1, 2}, {1, 3, -1, 0}, {4, 5, 1, 0}, {0, 5, -1, 4}};
   for (const auto& c : cases)
     EXPECT_EQ(PageTabAfter(c.current, c.pageTabs, c.step), c.expected)
         << c.current << " of " << c.pageTabs << " step " << c.step;
@@ -46,11 +46,10 @@ TEST_F(PageToolsTest, TabKeysChoosePageTabsOnlyWrappingAtBothEnds) {
   OpenTabs(4);  // tabs 0..3 and the trailing tab 4; tab 3 current
   const struct {
     int key, modifiers, expected;
-  } presses[] = {
-      {9, kCtrl, 0},           {9, kCtrl, 1},           {34, kCtrl, 2},  {34, kCtrl, 3},
-      {34, kCtrl, 0},          {9, kCtrl | kShift, 3},  {33, kCtrl, 2},  {'1', kCtrl, 0},
-      {'4', kCtrl, 3},         {'5', kCtrl, 3},         {'8', kCtrl, 3}, {'2', kCtrl, 1},
-      {'9', kCtrl, 3},         {'1', kCtrl | kShift, 3}};
+  } presses[] = {{9, kCtrl, 0},   {9, kCtrl, 1},           {34, kCtrl, 2},  {34, kCtrl, 3},
+                 {34, kCtrl, 0},  {9, kCtrl | kShift, 3},  {33, kCtrl, 2},  {'1', kCtrl, 0},
+                 {'4', kCtrl, 3}, {'5', kCtrl, 3},         {'8', kCtrl, 3}, {'2', kCtrl, 1},
+                 {'9', kCtrl, 3}, {'1', kCtrl | kShift, 3}};
   for (const auto& p : presses) {
     EXPECT_TRUE(Press(p.key, p.modifiers) || p.modifiers != kCtrl) << p.key;
     EXPECT_EQ(Current(), p.expected) << p.key << "+" << p.modifiers;
@@ -72,9 +71,19 @@ TEST_F(PageToolsTest, TheAddressBarKeysFocusItWithItsWholeTextSelected) {
 
 TEST_F(PageToolsTest, TheBarsOwnEditingKeysAndOtherKeysGoOnUnused) {
   const size_t before = fake.log.size();
-  for (auto [key, modifiers] : {std::pair{'A', kCtrl}, {36, 0}, {35, 0}, {37, 0}, {39, kShift},
-                                {'C', kCtrl}, {'V', kCtrl}, {'T', kAlt}, {'W', 0}, {27, 0},
-                                {0x7A, kCtrl}, {'F', kCtrl}, {0x72, 0}})
+  for (auto [key, modifiers] : {std::pair{'A', kCtrl},
+                                {36, 0},
+                                {35, 0},
+                                {37, 0},
+                                {39, kShift},
+                                {'C', kCtrl},
+                                {'V', kCtrl},
+                                {'T', kAlt},
+                                {'W', 0},
+                                {27, 0},
+                                {0x7A, kCtrl},
+                                {'F', kCtrl},
+                                {0x72, 0}})
     EXPECT_FALSE(Press(key, modifiers)) << key << "+" << modifiers;
   EXPECT_EQ(fake.log.size(), before);
 }
@@ -148,14 +157,15 @@ TEST_F(PageToolsTest, CtrlDOffersTheAddressAsTheStarDoesAndCtrlPPrints) {
 TEST(ZoomSteps, GoThroughTheStepsAndStopAtTheEnds) {
   const struct {
     int percent, direction, expected;
-  } cases[] = {{100, 1, 110}, {100, -1, 90},  {110, 1, 120}, {120, 1, 133}, {133, 1, 150},
-               {240, 1, 300}, {300, 1, 300},  {50, -1, 30},  {30, -1, 30},  {67, -1, 50},
+  } cases[] = {{100, 1, 110}, {100, -1, 90},  {110, 1, 120}, {120, 1, 133},  {133, 1, 150},
+               {240, 1, 300}, {300, 1, 300},  {50, -1, 30},  {30, -1, 30},   {67, -1, 50},
                {125, 1, 133}, {125, -1, 120}, {10, 1, 30},   {999, -1, 300}, {80, 1, 90}};
   for (const auto& c : cases)
     EXPECT_EQ(ZoomStep(c.percent, c.direction), c.expected) << c.percent << " " << c.direction;
   std::vector<int> up{30};
   while (up.back() != 300) up.push_back(ZoomStep(up.back(), 1));
-  EXPECT_EQ(up, (std::vector<int>{30, 50, 67, 80, 90, 100, 110, 120, 133, 150, 170, 200, 240, 300}));
+  EXPECT_EQ(up,
+            (std::vector<int>{30, 50, 67, 80, 90, 100, 110, 120, 133, 150, 170, 200, 240, 300}));
 }
 
 TEST(ZoomHosts, AreTheAddressesHostsLowerCasedWithoutPort) {
@@ -175,9 +185,13 @@ TEST(ZoomHosts, AreTheAddressesHostsLowerCasedWithoutPort) {
 
 TEST_F(PageToolsTest, ZoomKeysStepThePageAndRememberItForItsSiteOnly) {
   fake.PageLoaded(Box(1), "http://a.example/x", "甲");
-  for (auto [key, modifiers, expected] :
-       {std::tuple{187, kCtrl, 110}, {187, kCtrl | kShift, 120}, {107, kCtrl, 133},
-        {189, kCtrl, 120}, {109, kCtrl, 110}, {'0', kCtrl, 100}, {187, kCtrl, 110}}) {
+  for (auto [key, modifiers, expected] : {std::tuple{187, kCtrl, 110},
+                                          {187, kCtrl | kShift, 120},
+                                          {107, kCtrl, 133},
+                                          {189, kCtrl, 120},
+                                          {109, kCtrl, 110},
+                                          {'0', kCtrl, 100},
+                                          {187, kCtrl, 110}}) {
     EXPECT_TRUE(Press(key, modifiers)) << key;
     EXPECT_EQ(Main("超文本浏览框1").zoom, expected) << key;
     EXPECT_EQ(Zoomed("a.example"), std::to_string(expected));
@@ -196,8 +210,7 @@ TEST_F(PageToolsTest, ZoomKeysStepThePageAndRememberItForItsSiteOnly) {
 TEST_F(PageToolsTest, AStoredZoomThatIsNoZoomReadsAsTheNormalOne) {
   for (const char* stored : {"abc", "", "20", "301", "120%", "-5", "150"}) {
     fake.ini[{fake.runDirectory + "/Zoom.ini", "缩放配置", "a.example"}] = stored;
-    EXPECT_EQ(StoredZoom(program, "a.example"), std::string(stored) == "150" ? 150 : 100)
-        << stored;
+    EXPECT_EQ(StoredZoom(program, "a.example"), std::string(stored) == "150" ? 150 : 100) << stored;
   }
 }
 
@@ -243,8 +256,10 @@ TEST_F(PageToolsTest, AZoomTheFileCannotKeepIsSaidSo) {
 
 TEST_F(PageToolsTest, ThePagesWheelWithCtrlZooms) {
   fake.PageLoaded(Box(1), "http://a.example/", "甲");
-  for (auto [index, modifiers, zoom, used] : {std::tuple{1, kCtrl, 110, true}, {1, kCtrl, 120, true},
-                                              {-1, kCtrl, 110, true}, {1, kCtrl | kShift, 110, false},
+  for (auto [index, modifiers, zoom, used] : {std::tuple{1, kCtrl, 110, true},
+                                              {1, kCtrl, 120, true},
+                                              {-1, kCtrl, 110, true},
+                                              {1, kCtrl | kShift, 110, false},
                                               {-1, 0, 110, false}}) {
     EventArgs e;
     e.index = index;

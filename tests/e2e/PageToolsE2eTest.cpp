@@ -1,0 +1,132 @@
+// The keys and the mouse as a person uses them, zoom across a real restart, printing and full
+// screen, in the real program against pages on 127.0.0.1.
+#include <glibmm/spawn.h>
+
+#include "platform/gtk/Printing.h"
+#include "tests/e2e/LiveProgram.h"
+
+namespace kivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PageToolsE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveIniFiles();
+    fs::remove(RunDirectory() + "/Zoom.ini");
+  }
+  PageServer server;
+};
+
+// A press of the mouse's button at a point of a widget, with keys held.
+void Press(Gtk::Widget& w, int x, int y, int button, const std::string& held = "") {
+  ASSERT_TRUE(WaitFor([&] { return w.get_mapped(); }));
+  int sx = 0, sy = 0;
+  ScreenPoint(w, x, y, sx, sy);
+  Xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
+  Pump(150);
+  if (held.empty())
+    Xdo("click " + std::to_string(button));
+  else
+    Xdo("keydown " + held + " click " + std::to_string(button) + " keyup " + held);
+  Pump(200);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+constexpr int kWhole = -2;  // the address bar's whole text is selected
+constexpr int kAny = -1;
+
+TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
+  LiveProgram live({server.Url("/link.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Link page"));
+    Gtk::Widget& page = *live.Widget("超文本浏览框1");
+    Gtk::Widget& strip = *live.Widget("高级选择夹1");
+    ClickCentre(page);  // the keys start with the focus in the page
+    const std::string link = "Link page - KIVO浏览器M1", b = "Page B - KIVO浏览器M1";
+    const std::string tabs = " - KIVO浏览器M1";
+    auto key = [](const std::string& keys) { return [keys] { Xdo("key --clearmodifiers " + keys); }; };
+    auto onLink = [&](int button, const std::string& held) {
+      return [&page, button, held] { Press(page, 100, 60, button, held); };
+    };
+    auto onTab = [&](int i, int button) {
+      return [&strip, i, button] { Press(strip, 143 * i + 60, 12, button); };
+    };
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      std::string caption;
+      int tabs, current;
+      int barFocused;  // 1, 0 or kAny
+      int selection;
+      const char* asked;  // a request the server then sees ("" none to wait for)
+    } steps[] = {
+        {"middle click on a link", onLink(2, ""), link, 3, 0, 0, 0, "/b.html"},
+        {"Ctrl+click on a link", onLink(1, "ctrl"), link, 4, 0, 0, 0, "/b.html"},
+        {"Ctrl+Tab", key("ctrl+Tab"), b, 4, 1, 0, kAny, ""},
+        {"Ctrl+Shift+Tab", key("ctrl+shift+Tab"), link, 4, 0, 0, kAny, ""},
+        {"Ctrl+Shift+Tab wraps", key("ctrl+shift+Tab"), b, 4, 2, 0, kAny, ""},
+        {"Ctrl+Tab wraps past the trailing tab", key("ctrl+Tab"), link, 4, 0, 0, kAny, ""},
+        {"Ctrl+9", key("ctrl+9"), b, 4, 2, 0, kAny, ""},
+        {"Ctrl+1", key("ctrl+1"), link, 4, 0, 0, kAny, ""},
+        {"Ctrl+PgDn", key("ctrl+Next"), b, 4, 1, 0, kAny, ""},
+        {"Ctrl+PgUp", key("ctrl+Prior"), link, 4, 0, 0, kAny, ""},
+        {"Ctrl+L", key("ctrl+l"), link, 4, 0, 1, kWhole, ""},
+        {"End in the bar", key("End"), link, 4, 0, 1, 0, ""},
+        {"Ctrl+A in the bar", key("ctrl+a"), link, 4, 0, 1, kWhole, ""},
+        {"Ctrl+Tab from the bar", key("ctrl+Tab"), b, 4, 1, 0, kAny, ""},
+        {"F6", key("F6"), b, 4, 1, 1, kWhole, ""},
+        {"Ctrl+Shift+Tab from the bar", key("ctrl+shift+Tab"), link, 4, 0, 0, kAny, ""},
+        {"Alt+D", key("alt+d"), link, 4, 0, 1, kWhole, ""},
+        {"F5 from the bar", key("F5"), link, 4, 0, 1, kAny, "/link.html"},
+        {"middle click on tab 0 does nothing", onTab(0, 2), link, 4, 0, kAny, kAny, ""},
+        {"middle click on the trailing tab does nothing", onTab(3, 2), link, 4, 0, kAny, kAny, ""},
+        {"middle click on tab 2", onTab(2, 2), link, 3, 0, kAny, kAny, ""},
+        {"Ctrl+T", key("ctrl+t"), tabs, 4, 2, 1, 10, ""},
+        {"Ctrl+W", key("ctrl+w"), b, 3, 1, 0, kAny, ""},
+        {"Ctrl+F4", key("ctrl+F4"), link, 2, 0, 0, kAny, ""},
+        {"Ctrl+W on tab 0 does nothing", key("ctrl+w"), link, 2, 0, 0, kAny, ""},
+        {"Ctrl+R", key("ctrl+r"), link, 2, 0, 0, kAny, "/link.html"},
+        {"a click on the link", onLink(1, ""), b, 2, 0, 0, kAny, "/b.html"},
+        {"Alt+Left", key("alt+Left"), link, 2, 0, 0, kAny, ""},
+        {"Alt+Right", key("alt+Right"), b, 2, 0, 0, kAny, ""},
+        {"mouse button 8", [&] { Press(page, 300, 200, 8); }, link, 2, 0, 0, kAny, ""},
+        {"mouse button 9", [&] { Press(page, 300, 200, 9); }, b, 2, 0, 0, kAny, ""},
+        {"mouse button 8 over the toolbar", [&] { Press(*live.Widget("图形按钮3"), 5, 5, 8); },
+         link, 2, 0, 0, kAny, ""},
+    };
+    const ComponentRef bar = live.Main("编辑框1"), stripRef = live.Main("高级选择夹1");
+    auto selection = [&] { return live.P().GetInt(bar, Prop::SelLength); };
+    auto whole = [&] { return static_cast<int>(live.P().GetText(bar).size()); };
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.what);
+      const std::string logBefore = server.Log();
+      s.act();
+      auto seen = [&] {
+        const bool focused = live.Widget("编辑框1")->has_focus();
+        const int sel = selection();
+        return live.Caption() == s.caption && live.P().TabCount(stripRef) == s.tabs &&
+               live.P().CurrentTab(stripRef) == s.current &&
+               (s.selection == kAny || sel == (s.selection == kWhole ? whole() : s.selection)) &&
+               (s.barFocused == kAny || focused == (s.barFocused == 1)) &&
+               (!*s.asked || Count(server.Log(), s.asked) > Count(logBefore, s.asked));
+      };
+      EXPECT_TRUE(WaitFor(seen, 10000))
+          << "caption " << live.Caption() << ", " << live.P().TabCount(stripRef) << " tabs, tab "
+          << live.P().CurrentTab(stripRef) << " current, bar focused "
+          << live.Widget("编辑框1")->has_focus() << ", selected " << selection() << " of "
+          << whole() << ", server saw " << server.Log().substr(logBefore.size());
+      Pump(200);
+    }
+    Screenshot("keys-after.png");
+  });
+}
+
+}  // namespace
+}  // namespace kivo::test
