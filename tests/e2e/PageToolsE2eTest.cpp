@@ -51,7 +51,9 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
     ClickCentre(page);  // the keys start with the focus in the page
     const std::string link = "Link page - KIVO浏览器M1", b = "Page B - KIVO浏览器M1";
     const std::string tabs = " - KIVO浏览器M1";
-    auto key = [](const std::string& keys) { return [keys] { Xdo("key --clearmodifiers " + keys); }; };
+    auto key = [](const std::string& keys) {
+      return [keys] { Xdo("key --clearmodifiers " + keys); };
+    };
     auto onLink = [&](int button, const std::string& held) {
       return [&page, button, held] { Press(page, 100, 60, button, held); };
     };
@@ -126,6 +128,116 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
     }
     Screenshot("keys-after.png");
   });
+}
+
+// The real executable, copied to a folder of its own, started on one address; a person's keys
+// through the window manager, and the window's caption read back from the display.
+class RealProgram {
+ public:
+  RealProgram(const fs::path& dir, const std::string& address) {
+    m_pid = fork();
+    if (m_pid == 0) {
+      execl((dir / "kivo").c_str(), "kivo", address.c_str(), nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 300 && m_window.empty(); ++i) {
+      const std::string found = Run("xdotool search --onlyvisible --name 'KIVO浏览器M1'");
+      m_window = found.substr(0, found.find('\n'));
+      if (m_window.empty()) usleep(100000);
+    }
+  }
+  ~RealProgram() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  bool Shown() const { return !m_window.empty(); }
+  std::string Caption() const {
+    const std::string name = Run("xdotool getwindowname " + m_window);
+    return name.substr(0, name.find('\n'));
+  }
+  // The page's width in CSS pixels, as its title tells it; 0 before it has told.
+  int PageWidth() const {
+    const std::string c = Caption();
+    if (c.size() < 2 || c[0] != 'w') return 0;
+    return std::atoi(c.c_str() + 1);
+  }
+  int WaitForPageWidth(const std::function<bool(int)>& good) const {
+    int width = 0;
+    for (int i = 0; i < 300 * kDeadlineRoom; ++i) {
+      width = PageWidth();
+      if (width > 0 && good(width)) return width;
+      usleep(50000);
+    }
+    return width;
+  }
+  void Keys(const std::string& keys) const {
+    Run("xdotool windowactivate --sync " + m_window + " key --clearmodifiers " + keys);
+  }
+  // The user closes the window, pressing again while it is still shown; the exit code.
+  int Close() {
+    int code = -1;
+    for (int i = 0; i < 300; ++i) {
+      if (i % 50 == 0 && Run("xdotool search --onlyvisible --name 'KIVO浏览器M1'").find(m_window) !=
+                             std::string::npos)
+        Keys("alt+F4");
+      if (waitpid(m_pid, &code, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+      }
+      usleep(100000);
+    }
+    return -1;
+  }
+
+ private:
+  static std::string Run(const std::string& command) {
+    std::string out, err;
+    int status = 0;
+    Glib::spawn_command_line_sync(command, &out, &err, &status);
+    return status == 0 ? out : "";
+  }
+  pid_t m_pid = -1;
+  std::string m_window;
+};
+
+TEST_F(PageToolsE2e, ASitesZoomIsRememberedAcrossARestartForThatSiteOnly) {
+  const fs::path dir = fs::temp_directory_path() / ("kivo-zoom-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(KIVO_BINARY, dir / "kivo", fs::copy_options::overwrite_existing);
+  const std::string page = server.Url("/zoom.html");
+  int normal = 0, zoomed = 0;
+  {
+    RealProgram kivo(dir, page);
+    ASSERT_TRUE(kivo.Shown());
+    normal = kivo.WaitForPageWidth([](int) { return true; });
+    ASSERT_GT(normal, 300) << kivo.Caption();
+    kivo.Keys("ctrl+plus");
+    kivo.Keys("ctrl+equal");
+    zoomed = kivo.WaitForPageWidth([&](int w) { return w * 118 <= normal * 100; });
+    EXPECT_NEAR(normal * 100.0 / zoomed, 120.0, 1.5) << normal << " " << zoomed;
+    Screenshot("zoom-120.png");
+    EXPECT_EQ(kivo.Close(), 0);
+  }
+  const std::string file = ReadFile((dir / "Zoom.ini").string());
+  EXPECT_NE(file.find(Gb("[缩放配置]")), std::string::npos) << file;
+  EXPECT_NE(file.find("127.0.0.1=120"), std::string::npos) << file;
+  {
+    RealProgram kivo(dir, page);
+    ASSERT_TRUE(kivo.Shown());
+    EXPECT_EQ(kivo.WaitForPageWidth([&](int w) { return w == zoomed; }), zoomed);
+    EXPECT_EQ(kivo.Close(), 0);
+  }
+  {
+    // The same server under another host name: a site of its own, at its designed size.
+    RealProgram kivo(dir, "http://localhost:" + std::to_string(server.Port()) + "/zoom.html");
+    ASSERT_TRUE(kivo.Shown());
+    EXPECT_EQ(kivo.WaitForPageWidth([&](int w) { return w == normal; }), normal);
+    EXPECT_EQ(kivo.Close(), 0);
+  }
+  EXPECT_EQ(ReadFile((dir / "Zoom.ini").string()), file);
+  fs::remove_all(dir);
 }
 
 }  // namespace
