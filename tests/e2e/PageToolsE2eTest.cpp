@@ -240,5 +240,139 @@ TEST_F(PageToolsE2e, ASitesZoomIsRememberedAcrossARestartForThatSiteOnly) {
   fs::remove_all(dir);
 }
 
+TEST_F(PageToolsE2e, APagePrintsToAPdfFileThroughWebKitsPrintOperation) {
+  const fs::path pdf =
+      fs::temp_directory_path() / ("kivo-print-" + std::to_string(getpid()) + ".pdf");
+  fs::remove(pdf);
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    auto* view = WEBKIT_WEB_VIEW(live.Widget("超文本浏览框1")->gobj());
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, "Print to File");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    g_free(uri);
+    auto printed = std::make_shared<int>(-1);
+    gtk::PrintWithSettings(view, settings, [printed](bool ok) { *printed = ok ? 1 : 0; });
+    g_object_unref(settings);
+    ASSERT_TRUE(WaitFor([&] { return *printed >= 0; }, 30000));
+    EXPECT_EQ(*printed, 1);
+  });
+  const std::string bytes = ReadFile(pdf.string());
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_GT(bytes.size(), 1000u);
+  EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+  fs::remove(pdf);
+}
+
+TEST_F(PageToolsE2e, CtrlPAndTheMenusPrintItemOpenThePrintDialog) {
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    ClickCentre(*live.Widget("超文本浏览框1"));
+    const std::function<void()> openers[] = {
+        [] { Xdo("key --clearmodifiers ctrl+p"); },
+        [] { ChooseMenuItem("菜单", "菜单打印"); },
+    };
+    int shown = 0;
+    for (const auto& open : openers) {
+      const int before = shown;
+      WhenShown("GtkPrintUnixDialog", [&shown](Gtk::Window& dialog) {
+        ++shown;
+        Screenshot("print-dialog-" + std::to_string(shown) + ".png");
+        if (auto* d = dynamic_cast<Gtk::Dialog*>(&dialog)) d->response(Gtk::RESPONSE_CANCEL);
+      });
+      open();
+      EXPECT_TRUE(WaitFor([&] { return shown == before + 1; }, 15000));
+      EXPECT_TRUE(WaitFor([&] {
+        for (auto* top : Gtk::Window::list_toplevels())
+          if (top->get_name() == "GtkPrintUnixDialog" && top->get_mapped()) return false;
+        return true;
+      }));
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(live.Caption(), "Page A - KIVO浏览器M1");
+  });
+}
+
+TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAgainAfter) {
+  LiveProgram live({server.Url("/zoom.html")});
+  live.Run([&] {
+    Gtk::Widget& page = *live.Widget("超文本浏览框1");
+    auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel());
+    ASSERT_TRUE(WaitFor([&] { return live.Caption().rfind("w", 0) == 0; })) << live.Caption();
+    const int screenW = window->get_screen()->get_width();
+    const int screenH = window->get_screen()->get_height();
+    const int w = live.P().GetInt(live.Main(""), Prop::Width);
+    const int h = live.P().GetInt(live.Main(""), Prop::Height);
+    const char* chrome[] = {"编辑框1",   "高级选择夹1", "状态条1", "图形按钮9",
+                            "图形按钮1", "图形按钮6",   "分组框1", "菜单"};
+    auto fullscreen = [&] {
+      auto gw = window->get_window();
+      return gw && (gw->get_state() & Gdk::WINDOW_STATE_FULLSCREEN);
+    };
+    auto pageCovers = [&](int width, int height, int x, int y) {
+      int sx = -1, sy = -1;
+      ScreenPoint(page, 0, 0, sx, sy);
+      return page.get_allocated_width() == width && page.get_allocated_height() == height &&
+             sx == x && sy == y;
+    };
+    auto onScreen = [&] {
+      int sx = 0, sy = 0;
+      ScreenPoint(page, 0, 0, sx, sy);
+      return std::to_string(page.get_allocated_width()) + "x" +
+             std::to_string(page.get_allocated_height()) + " at " + std::to_string(sx) + "," +
+             std::to_string(sy);
+    };
+    auto chromeHidden = [&] {
+      for (const char* c : chrome)
+        if (Gtk::Widget* widget = live.Widget(c); widget && widget->get_mapped()) return false;
+      return true;
+    };
+    auto designed = [&] {
+      return !fullscreen() && page.get_allocated_width() == w - 8 &&
+             page.get_allocated_height() == h - 116 &&
+             live.P().GetInt(live.Main("编辑框1"), Prop::Width) == w - 274 &&
+             live.Widget("编辑框1")->get_mapped() && live.Widget("状态条1")->get_mapped();
+    };
+    int x0 = 0, y0 = 0;
+    ScreenPoint(page, 0, 0, x0, y0);
+    Click(page, 600, 300);
+
+    // F11: the page alone on the whole screen.
+    Xdo("key --clearmodifiers F11");
+    EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }))
+        << onScreen();
+    EXPECT_TRUE(chromeHidden());
+    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Window);
+    EXPECT_TRUE(WaitFor([&] {
+      return live.Caption() == "w" + std::to_string(screenW) + " - KIVO浏览器M1";
+    })) << live.Caption();
+    Screenshot("fullscreen.png");
+    Xdo("key --clearmodifiers F11");
+    EXPECT_TRUE(WaitFor(designed)) << onScreen();
+    EXPECT_TRUE(pageCovers(w - 8, h - 116, x0, y0)) << onScreen();
+
+    // A page's own request: its element covers the screen; Esc gives the page its place back.
+    Click(page, 150, 110);  // the page's full screen button
+    EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }))
+        << onScreen();
+    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Page);
+    EXPECT_TRUE(chromeHidden());
+    Screenshot("fullscreen-page.png");
+    Xdo("key --clearmodifiers Escape");
+    EXPECT_TRUE(WaitFor(designed)) << onScreen();
+    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
+    // And F11 ends a page's full screen as well.
+    Click(page, 150, 110);
+    EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
+    Xdo("key --clearmodifiers F11");
+    EXPECT_TRUE(WaitFor(designed)) << onScreen();
+    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
+  });
+}
+
 }  // namespace
 }  // namespace kivo::test
