@@ -46,6 +46,12 @@ void SetFullscreen(WindowInstance& w, bool on) {
   w.window->unfullscreen();
 }
 
+void WindowLeftFullscreen(WindowInstance& w) {
+  if (w.fullscreen == FullscreenMode::Off) return;
+  ForgetPage(w);
+  Show(w, FullscreenMode::Off);
+}
+
 void PageFullscreen(WindowInstance& w, GtkWidget* view, bool on) {
   if (on) {
     ForgetPage(w);

@@ -8,6 +8,8 @@ namespace kivo::gtk {
 
 // The user's full screen on or off; off also ends a page's.
 void SetFullscreen(WindowInstance& window, bool on);
+// The window manager took the window off the screen by itself: the controls show again.
+void WindowLeftFullscreen(WindowInstance& window);
 // WebKit is taking the window to the screen for view's page (on), or back (off).
 void PageFullscreen(WindowInstance& window, GtkWidget* view, bool on);
 

@@ -346,6 +346,14 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
   g_signal_connect_data(press, "pressed", G_CALLBACK(&GtkPlatform::ExtraButton),
                         new Where{this, id}, &GtkPlatform::ForgetWhere, GConnectFlags(0));
   g_object_set_data_full(G_OBJECT(w.window->gobj()), "kivo-extra-buttons", press, g_object_unref);
+  w.window->signal_window_state_event().connect(
+      [this, id](GdkEventWindowState* state) {
+        const bool left = (state->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) &&
+                          !(state->new_window_state & GDK_WINDOW_STATE_FULLSCREEN);
+        if (WindowInstance* win = Instance(id); win && left) gtk::WindowLeftFullscreen(*win);
+        return false;
+      },
+      false);
   w.client->onAllocate = [this, id](int width, int height) {
     WindowInstance* win = Instance(id);
     if (!win || (width == win->clientW && height == win->clientH)) return;

@@ -371,6 +371,14 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     Xdo("key --clearmodifiers F11");
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
     EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
+
+    // The window manager takes the window off the screen by itself (asked as another program
+    // would ask it): the controls come back all the same.
+    Xdo("key --clearmodifiers F11");
+    EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
+    window->unfullscreen();
+    EXPECT_TRUE(WaitFor(designed)) << onScreen();
+    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
   });
 }
 
