@@ -447,9 +447,12 @@ void GtkPlatform::Raise(ComponentRef control) {
   if (!c) return;
   if (c->unit == 0)
     w->window->present();
-  else if (c->box)
+  else if (c->box) {
+    // A page's own full screen belongs to that page: another page in front ends it.
+    if (w->fullscreen == FullscreenMode::Page && w->fullscreenPage != c->box->Widget().gobj())
+      gtk::SetFullscreen(*w, false);
     w->browseStack->set_visible_child(c->box->Widget());
-  else if (c->widget)
+  } else if (c->widget)
     w->client->RaiseChild(*c->widget);
 }
 

@@ -68,6 +68,7 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
       int barFocused;  // 1, 0 or kAny
       int selection;
       const char* asked;  // a request the server then sees ("" none to wait for)
+      int zoom = kAny;    // the page in front's, in percent
     } steps[] = {
         {"middle click on a link", onLink(2, ""), link, 3, 0, 0, 0, "/b.html"},
         {"Ctrl+click on a link", onLink(1, "ctrl"), link, 4, 0, 0, 0, "/b.html"},
@@ -102,6 +103,14 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
         {"mouse button 9", [&] { Press(page, 300, 200, 9); }, b, 2, 0, 0, kAny, ""},
         {"mouse button 8 over the toolbar", [&] { Press(*live.Widget("图形按钮3"), 5, 5, 8); },
          link, 2, 0, 0, kAny, ""},
+        {"Shift+F5", key("shift+F5"), link, 2, 0, 0, kAny, "/link.html"},
+        {"Ctrl+plus", key("ctrl+plus"), link, 2, 0, 0, kAny, "", 110},
+        {"Ctrl+wheel up", [&] { Press(page, 300, 200, 4, "ctrl"); }, link, 2, 0, 0, kAny, "", 120},
+        {"Ctrl+wheel down", [&] { Press(page, 300, 200, 5, "ctrl"); }, link, 2, 0, 0, kAny, "",
+         110},
+        {"Ctrl+minus", key("ctrl+minus"), link, 2, 0, 0, kAny, "", 100},
+        {"Ctrl+minus again", key("ctrl+minus"), link, 2, 0, 0, kAny, "", 90},
+        {"Ctrl+0", key("ctrl+0"), link, 2, 0, 0, kAny, "", 100},
     };
     const ComponentRef bar = live.Main("编辑框1"), stripRef = live.Main("高级选择夹1");
     auto selection = [&] { return live.P().GetInt(bar, Prop::SelLength); };
@@ -117,13 +126,15 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
                live.P().CurrentTab(stripRef) == s.current &&
                (s.selection == kAny || sel == (s.selection == kWhole ? whole() : s.selection)) &&
                (s.barFocused == kAny || focused == (s.barFocused == 1)) &&
-               (!*s.asked || Count(server.Log(), s.asked) > Count(logBefore, s.asked));
+               (!*s.asked || Count(server.Log(), s.asked) > Count(logBefore, s.asked)) &&
+               (s.zoom == kAny || live.P().Zoom(live.Prog().CurrentBrowseBox()) == s.zoom);
       };
       EXPECT_TRUE(WaitFor(seen, 10000))
           << "caption " << live.Caption() << ", " << live.P().TabCount(stripRef) << " tabs, tab "
           << live.P().CurrentTab(stripRef) << " current, bar focused "
           << live.Widget("编辑框1")->has_focus() << ", selected " << selection() << " of "
-          << whole() << ", server saw " << server.Log().substr(logBefore.size());
+          << whole() << ", zoom " << live.P().Zoom(live.Prog().CurrentBrowseBox())
+          << ", server saw " << server.Log().substr(logBefore.size());
       Pump(200);
     }
     Screenshot("keys-after.png");
@@ -379,6 +390,15 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     window->unfullscreen();
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
     EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
+    // Another page in front ends a page's own full screen: it belongs to that page.
+    Click(page, 150, 110);
+    EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
+    Xdo("key --clearmodifiers ctrl+t");
+    EXPECT_TRUE(WaitFor([&] {
+      return !fullscreen() && live.Prog().globals.BrowserList.Length() == 2 &&
+             live.Widget("编辑框1")->get_mapped() &&
+             live.P().Fullscreen(live.Main("")) == FullscreenMode::Off;
+    }));
   });
 }
 
