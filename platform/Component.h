@@ -39,6 +39,7 @@ enum class Event {
   LinkForNewTab,        // browse box: address of a link clicked with the middle button or Ctrl
   WheelTurned,          // browse box: wheel over the page with Ctrl held: index 1 up, -1 down
   TabMiddleClicked,     // advanced tab control: index of the tab under the pointer
+  MemoryPressure,       // start window: now and then while the system is short of memory
 };
 
 struct EventArgs {

@@ -3,6 +3,7 @@
 #include "platform/gtk/GtkPlatform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "platform/gtk/HttpPreload.h"
 #include "platform/gtk/IniFile.h"
 #include "platform/gtk/KeyCodes.h"
+#include "platform/gtk/MemoryPressure.h"
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/PageZoom.h"
 #include "platform/gtk/Printing.h"
@@ -199,6 +201,27 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   }
   void ConsumeInput() override { m_consumed = true; }
   void After(int ms, std::function<void()> step) override;
+  bool PlayingAudio(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->PlayingAudio();
+  }
+  bool GuardsLeaving(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->GuardsLeaving();
+  }
+  bool Sleep(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->Sleep();
+  }
+  bool Asleep(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->Asleep();
+  }
+  void Wake(ComponentRef box) override {
+    if (auto* b = Box(box)) b->Wake();
+  }
+  long long NowMs() override { return g_get_monotonic_time() / 1000; }
+  long long AwakeAfterShownMs() override;
 
  private:
   WindowInstance* Open(const std::string& name, Gtk::Window* owner);
@@ -243,6 +266,8 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   bool m_consumed = false;                       // the running handler used its input
   std::map<int, std::function<void()>> m_steps;  // After's, by id
   int m_nextStep = 1;
+  int m_startWindow = 0;  // the window Run opened: the one that hears of memory pressure
+  gtk::MemoryPressure m_pressure{[this] { Deliver(m_startWindow, 0, Event::MemoryPressure, {}); }};
   gtk::HttpPreload m_httpPreload;  // last: its thread is joined once the windows are gone
 };
 
@@ -374,6 +399,7 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
     still->window->show();
     // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
     m_httpPreload.StartAfter(500);
+    if (id == m_startWindow) m_pressure.Start();
     still->loop->run();
   }
   Discard(id);
@@ -382,6 +408,7 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
 int GtkPlatform::Run(const std::string& startWindow) {
   WindowInstance* w = Open(gtk::ToUtf8(startWindow), nullptr);
   if (!w) return 1;
+  m_startWindow = w->id;
   RunUntilClosed(*w);
   return 0;
 }
@@ -497,6 +524,12 @@ Gtk::Window* GtkPlatform::Newest() {
   for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
     if (!(*it)->closed && (*it)->window->get_visible()) return (*it)->window.get();
   return nullptr;
+}
+
+long long GtkPlatform::AwakeAfterShownMs() {
+  // A developer's aid for trying sleeping tabs without waiting minutes.
+  if (const char* ms = std::getenv("KIVO_TAB_AWAKE_MS"); ms && *ms) return std::atoll(ms);
+  return 5 * 60 * 1000;
 }
 
 void GtkPlatform::MessageBox(const std::string& text) {

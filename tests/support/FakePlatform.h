@@ -39,6 +39,7 @@ struct FakeControl {
   std::string addressAsked;  // the last address written, as the handler wrote it
   LoadState load;
   int zoom = 100;
+  bool asleep = false, playingAudio = false, guardsLeaving = false;
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;
@@ -57,7 +58,9 @@ class FakePlatform : public Platform, public Inspection {
   std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
   bool failIniWrites = false;                      // every write then fails and changes nothing
   std::string workingFolder = "/home/kivo";        // where relative paths start
-  std::set<std::string> localFiles;                // absolute paths of existing local files
+  long long nowMs = 1000000;                       // the clock; a test moves it on
+  long long awakeAfterShownMs = 300000;
+  std::set<std::string> localFiles;  // absolute paths of existing local files
   // Runs while a modal window is open; the window closes when it returns.
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.
@@ -173,6 +176,14 @@ class FakePlatform : public Platform, public Inspection {
   void SetFullscreen(ComponentRef window, bool on) override;
   void ConsumeInput() override;
   void After(int ms, std::function<void()> step) override;
+
+  bool PlayingAudio(ComponentRef box) override { return Control(box).playingAudio; }
+  bool GuardsLeaving(ComponentRef box) override { return Control(box).guardsLeaving; }
+  bool Sleep(ComponentRef box) override;
+  bool Asleep(ComponentRef box) override { return Control(box).asleep; }
+  void Wake(ComponentRef box) override;
+  long long NowMs() override { return nowMs; }
+  long long AwakeAfterShownMs() override { return awakeAfterShownMs; }
 
  private:
   struct Window {
