@@ -6,6 +6,7 @@
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
 #include "nav/Toolbar.h"
+#include "pagetools/Keys.h"
 #include "settings/Bookmark.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
@@ -67,6 +68,7 @@ void BindAllWindows(Program& program) {
   BindBookmark(program);
   BindSettingsWindow(program);
   BindUpdateWindow(program);
+  BindPageTools(program);
 }
 
 }  // namespace kivo

@@ -8,6 +8,7 @@
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
 #include "platform/PageFinds.h"
+#include "platform/PageTools.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
@@ -21,7 +22,8 @@ class Platform : public Windows,
                  public Network,
                  public Desktop,
                  public TabSleep,
-                 public PageFinds {
+                 public PageFinds,
+                 public PageTools {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

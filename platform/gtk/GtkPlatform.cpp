@@ -2,6 +2,7 @@
 // and the services forwarded to their own files.
 #include "platform/gtk/GtkPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -13,12 +14,15 @@
 #include "platform/gtk/Controls.h"
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/Desktop.h"
+#include "platform/gtk/Fullscreen.h"
 #include "platform/gtk/Http.h"
 #include "platform/gtk/HttpPreload.h"
 #include "platform/gtk/IniFile.h"
 #include "platform/gtk/KeyCodes.h"
 #include "platform/gtk/MemoryPressure.h"
 #include "platform/gtk/MessageBox.h"
+#include "platform/gtk/PageZoom.h"
+#include "platform/gtk/Printing.h"
 #include "platform/gtk/ProcessProxy.h"
 #include "platform/gtk/Resources.h"
 #include "platform/gtk/Startup.h"
@@ -191,6 +195,27 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     return gtk::FromUtf8(gtk::LocalFileAddress(gtk::ToUtf8(path)));
   }
 
+  int Zoom(ComponentRef box) override {
+    auto* b = Box(box);
+    return b ? gtk::ZoomPercent(b->View()) : 100;
+  }
+  void SetZoom(ComponentRef box, int percent) override {
+    if (auto* b = Box(box)) gtk::SetZoomPercent(b->View(), percent);
+  }
+  void Print(ComponentRef box) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(box, &w);
+    if (c && c->box) gtk::PrintWithDialog(c->box->View(), w->window->gobj());
+  }
+  FullscreenMode Fullscreen(ComponentRef window) override {
+    auto* w = Instance(window.window);
+    return w ? w->fullscreen : FullscreenMode::Off;
+  }
+  void SetFullscreen(ComponentRef window, bool on) override {
+    if (auto* w = Instance(window.window)) gtk::SetFullscreen(*w, on);
+  }
+  void ConsumeInput() override { m_consumed = true; }
+  void After(int ms, std::function<void()> step) override;
   bool PlayingAudio(ComponentRef box) override {
     auto* b = Box(box);
     return b && b->PlayingAudio();
@@ -235,7 +260,15 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     Control* c = Resolve(ref);
     return c ? c->strip.get() : nullptr;
   }
-  void Deliver(int window, int unit, Event event, EventArgs args);
+  // Answers whether the handler consumed the input event.
+  bool Deliver(int window, int unit, Event event, EventArgs args);
+  void RunStep(int id);
+  struct Where {
+    GtkPlatform* platform;
+    int window;
+  };
+  static void ExtraButton(GtkGestureMultiPress* press, gint, gdouble, gdouble, gpointer where);
+  static void ForgetWhere(gpointer where, GClosure*) { delete static_cast<Where*>(where); }
   Gtk::Window* Newest();  // the newest window on screen: the one the user is in
   void ClearGraveyard() { m_graveyard.clear(); }
 
@@ -245,19 +278,25 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   std::vector<ComponentRef> m_senders;  // handlers may open windows that raise events too
   std::vector<std::unique_ptr<Control>> m_graveyard;  // destroyed, freed once GTK lets go
   int m_nextId = 1;
+  bool m_consumed = false;                       // the running handler used its input
+  std::map<int, std::function<void()>> m_steps;  // After's, by id
+  int m_nextStep = 1;
   int m_startWindow = 0;  // the window Run opened: the one that hears of memory pressure
   gtk::MemoryPressure m_pressure{[this] { Deliver(m_startWindow, 0, Event::MemoryPressure, {}); }};
   gtk::HttpPreload m_httpPreload;  // last: its thread is joined once the windows are gone
 };
 
-void GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
+bool GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
   WindowInstance* w = Instance(window);
   Control* c = w ? w->Unit(unit) : nullptr;
-  if (!c) return;
+  if (!c) return false;
   auto it = m_bindings.find({w->name, unit == 0 ? std::string() : c->name, event});
-  if (it == m_bindings.end()) return;
+  if (it == m_bindings.end()) return false;
   const Handler handler = it->second;  // a handler may bind anew while it runs
   m_senders.push_back({window, unit});
+  // A handler may run a loop (a modal window) in which other input is handled.
+  const bool outer = m_consumed;
+  m_consumed = false;
   // Nothing may unwind into GTK's C callbacks.
   try {
     handler(args);
@@ -267,6 +306,49 @@ void GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
     std::cerr << "kivo: handler of " << w->name << "." << c->name << " failed\n";
   }
   m_senders.pop_back();
+  const bool consumed = m_consumed;
+  m_consumed = outer;
+  return consumed;
+}
+
+void GtkPlatform::ExtraButton(GtkGestureMultiPress* press, gint, gdouble, gdouble, gpointer data) {
+  GtkGesture* gesture = GTK_GESTURE(press);
+  const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(press));
+  bool consumed = false;
+  if (button == 8 || button == 9) {
+    EventArgs args;
+    args.index = static_cast<int>(button);
+    GdkModifierType state{};
+    if (const GdkEvent* e = gtk_gesture_get_last_event(gesture, nullptr))
+      gdk_event_get_state(e, &state);
+    args.modifiers = gtk::Modifiers(state);
+    auto* where = static_cast<Where*>(data);
+    consumed = where->platform->Deliver(where->window, 0, Event::ButtonPressed, args);
+  }
+  // Claimed, the press reaches no control; denied, everything goes on as without us.
+  gtk_gesture_set_state(gesture, consumed ? GTK_EVENT_SEQUENCE_CLAIMED : GTK_EVENT_SEQUENCE_DENIED);
+}
+
+void GtkPlatform::After(int ms, std::function<void()> step) {
+  const int id = m_nextStep++;
+  m_steps[id] = std::move(step);
+  // Tracked: a step still waiting when the platform goes never runs.
+  Glib::signal_timeout().connect_once(sigc::bind(sigc::mem_fun(*this, &GtkPlatform::RunStep), id),
+                                      static_cast<unsigned>(std::max(0, ms)));
+}
+
+void GtkPlatform::RunStep(int id) {
+  auto it = m_steps.find(id);
+  if (it == m_steps.end()) return;
+  const std::function<void()> step = std::move(it->second);
+  m_steps.erase(it);
+  try {
+    step();
+  } catch (const std::exception& e) {
+    std::cerr << "kivo: a later step: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "kivo: a later step failed\n";
+  }
 }
 
 WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
@@ -275,8 +357,9 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
   const int id = m_nextId++;
   auto raise = [this, id](int unit, Event event, const EventArgs& args, bool later) {
     if (!later) return Deliver(id, unit, event, args);
-    Glib::signal_idle().connect_once(
-        sigc::bind(sigc::mem_fun(*this, &GtkPlatform::Deliver), id, unit, event, args));
+    Glib::signal_idle().connect_once(sigc::hide_return(
+        sigc::bind(sigc::mem_fun(*this, &GtkPlatform::Deliver), id, unit, event, args)));
+    return false;
   };
   m_windows.push_back(gtk::BuildWindow(desc, id, owner, raise));
   WindowInstance& w = *m_windows.back();
@@ -292,7 +375,22 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
         EventArgs args;
         args.keyCode = gtk::VirtualKey(key);
         args.modifiers = gtk::Modifiers(key->state);
-        Deliver(id, 0, Event::KeyPressed, args);
+        return Deliver(id, 0, Event::KeyPressed, args);  // a used key goes no further
+      },
+      false);
+  // The mouse's back and forward buttons, wherever the pointer is: before the control under
+  // it (the page would take them) sees them.
+  GtkGesture* press = gtk_gesture_multi_press_new(GTK_WIDGET(w.window->gobj()));
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), 0);  // every button
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+  g_signal_connect_data(press, "pressed", G_CALLBACK(&GtkPlatform::ExtraButton),
+                        new Where{this, id}, &GtkPlatform::ForgetWhere, GConnectFlags(0));
+  g_object_set_data_full(G_OBJECT(w.window->gobj()), "kivo-extra-buttons", press, g_object_unref);
+  w.window->signal_window_state_event().connect(
+      [this, id](GdkEventWindowState* state) {
+        const bool left = (state->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) &&
+                          !(state->new_window_state & GDK_WINDOW_STATE_FULLSCREEN);
+        if (WindowInstance* win = Instance(id); win && left) gtk::WindowLeftFullscreen(*win);
         return false;
       },
       false);
@@ -391,9 +489,12 @@ void GtkPlatform::Raise(ComponentRef control) {
   if (!c) return;
   if (c->unit == 0)
     w->window->present();
-  else if (c->box)
+  else if (c->box) {
+    // A page's own full screen belongs to that page: another page in front ends it.
+    if (w->fullscreen == FullscreenMode::Page && w->fullscreenPage != c->box->Widget().gobj())
+      gtk::SetFullscreen(*w, false);
     w->browseStack->set_visible_child(c->box->Widget());
-  else if (c->widget)
+  } else if (c->widget)
     w->client->RaiseChild(*c->widget);
 }
 
@@ -414,6 +515,7 @@ void GtkPlatform::Act(ComponentRef box, BrowseAction action) {
     case BrowseAction::Forward: b->Forward(); break;
     case BrowseAction::Reload: b->Reload(); break;
     case BrowseAction::Stop: b->Stop(); break;
+    case BrowseAction::ReloadBypassingCache: b->ReloadBypassingCache(); break;
   }
 }
 

@@ -15,6 +15,8 @@
 #include "platform/gtk/Controls.h"
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/EditBox.h"
+#include "platform/gtk/Fullscreen.h"
+#include "platform/gtk/PageInput.h"
 #include "platform/gtk/PictureButton.h"
 #include "platform/gtk/Resources.h"
 #include "platform/gtk/Styles.h"
@@ -268,6 +270,11 @@ void ConnectStrips(WindowInstance& w) {
       raise(u, Event::DoubleClicked, a, false);
     };
     c->strip->onChanged = [&raise, u] { raise(u, Event::TabsChanged, {}, false); };
+    c->strip->onMiddleClick = [&raise, u](int index) {
+      EventArgs a;
+      a.index = index;
+      raise(u, Event::TabMiddleClicked, a, false);
+    };
   }
 }
 
@@ -306,6 +313,12 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     // Later: the handlers make new views, which WebKit must not see from inside its request.
     raise(u, Event::NewWindowRequested, a, true);
   };
+  WindowInstance* win = &w;
+  ConnectPageInput(c->box->View(),
+                   {[&raise, u](Event event, const EventArgs& args, bool later) {
+                      return raise(u, event, args, later);
+                    },
+                    [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); }});
   w.units.push_back(std::move(c));
   return *w.units.back();
 }

@@ -144,6 +144,7 @@ void FakePlatform::Fire(ComponentRef sender, Event event, const EventArgs& args)
   }
   FakeControl& c = Live(sender, "an event");
   if (c.destroyed) return;
+  consumed = false;
   Raise(c.window, sender.unit == 0 ? "" : c.name, event, sender, args);
 }
 
@@ -376,7 +377,7 @@ LoadState FakePlatform::Loading(ComponentRef box) {
 }
 
 void FakePlatform::Act(ComponentRef box, BrowseAction action) {
-  static const char* names[] = {"Back", "Forward", "Reload", "Stop"};
+  static const char* names[] = {"Back", "Forward", "Reload", "Stop", "ReloadBypassingCache"};
   Live(box, __func__);
   log.push_back(std::string(names[static_cast<int>(action)]) + " " + NameOf(box));
 }
@@ -388,6 +389,7 @@ ComponentRef FakePlatform::CloneBrowseBox(ComponentRef templateBox) {
   copy.statusText.clear();
   copy.load = {};
   copy.findText.clear();  // a new view has found nothing yet
+  copy.zoom = 100;        // a new view starts at its own zoom
   Window& w = m_windows[templateBox.window];
   const ComponentRef ref{templateBox.window, static_cast<int>(m_controls.size()) + 100};
   m_controls[{ref.window, ref.unit}] = copy;
@@ -546,6 +548,57 @@ std::string FakePlatform::LocalFileAddress(const std::string& path) {
   if (path.empty()) return "";
   const std::string absolute = path[0] == '/' ? path : workingFolder + "/" + path;
   return localFiles.count(absolute) ? "file://" + absolute : "";
+}
+
+int FakePlatform::Zoom(ComponentRef box) {
+  return Live(box, __func__).zoom;
+}
+
+void FakePlatform::SetZoom(ComponentRef box, int percent) {
+  Live(box, __func__).zoom = percent;
+  log.push_back("SetZoom " + NameOf(box) + " " + std::to_string(percent));
+}
+
+void FakePlatform::Print(ComponentRef box) {
+  Live(box, __func__);
+  log.push_back("Print " + NameOf(box));
+}
+
+FullscreenMode FakePlatform::Fullscreen(ComponentRef window) {
+  Live(window, __func__);
+  return fullscreen;
+}
+
+void FakePlatform::SetFullscreen(ComponentRef window, bool on) {
+  Live(window, __func__);
+  if (on == (fullscreen != FullscreenMode::Off)) return;
+  fullscreen = on ? FullscreenMode::Window : FullscreenMode::Off;
+  log.push_back(on ? "Fullscreen on" : "Fullscreen off");
+}
+
+void FakePlatform::ConsumeInput() {
+  if (m_senders.empty()) ADD_FAILURE() << "ConsumeInput outside an event";
+  consumed = true;
+}
+
+void FakePlatform::After(int ms, std::function<void()> step) {
+  m_steps.push_back({m_now + std::max(0, ms), std::move(step)});
+}
+
+void FakePlatform::PassTime(int ms) {
+  const int until = m_now + ms;
+  for (;;) {
+    auto next = std::min_element(m_steps.begin(), m_steps.end(),
+                                 [](const Step& a, const Step& b) { return a.due < b.due; });
+    if (next == m_steps.end() || next->due > until) break;
+    m_now = next->due;
+    const std::function<void()> step = std::move(next->step);
+    m_steps.erase(next);
+    m_senders.push_back({});
+    step();
+    m_senders.pop_back();
+  }
+  m_now = until;
 }
 
 }  // namespace kivo::test
