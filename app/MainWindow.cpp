@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CommandLine.h"
+#include "downloads/Downloads.h"
 #include "info/UpdateWindow.h"
 #include "nav/AddressBar.h"
 #include "nav/Toolbar.h"
@@ -65,6 +66,7 @@ void BindAllWindows(Program& program) {
   BindBookmark(program);
   BindSettingsWindow(program);
   BindUpdateWindow(program);
+  BindDownloads(program);
 }
 
 }  // namespace kivo

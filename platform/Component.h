@@ -34,6 +34,8 @@ enum class Event {
   LoadChanged,          // browse box: a load started, progressed, finished or failed
   NewWindowRequested,   // browse box: address (empty when the request carried none)
   KeyPressed,           // window: every key pressed in it, before the control with the focus
+  CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
+  DownloadChanged,      // window: a download started, progressed or ended (index: its id)
 };
 
 struct EventArgs {
@@ -42,6 +44,7 @@ struct EventArgs {
   int modifiers = 0;
   int x = 0;
   int y = 0;
+  int button = 0;  // a list's row button, from 0
   std::string address;
 };
 

@@ -5,8 +5,10 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/Component.h"
 #include "platform/Desktop.h"
+#include "platform/Downloads.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
+#include "platform/RowLists.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
 
@@ -17,7 +19,9 @@ class Platform : public Windows,
                  public TabStrips,
                  public IniFiles,
                  public Network,
-                 public Desktop {
+                 public Desktop,
+                 public Downloads,
+                 public RowLists {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

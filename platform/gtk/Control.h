@@ -20,6 +20,7 @@
 #include "platform/WindowDescription.h"
 #include "platform/gtk/BrowseBox.h"
 #include "platform/gtk/ClientArea.h"
+#include "platform/gtk/RowList.h"
 #include "platform/gtk/TabStrip.h"
 
 namespace kivo::gtk {
@@ -43,6 +44,7 @@ struct Control {
   int page = -1;                      // a page: its index in that notebook
   std::unique_ptr<BrowseBox> box;
   std::unique_ptr<TabStrip> strip;
+  std::unique_ptr<RowList> rows;
   Glib::RefPtr<Gtk::CssProvider> colorCss;
 };
 

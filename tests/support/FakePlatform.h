@@ -44,6 +44,8 @@ struct FakeControl {
   int images = 0;
   int scrolled = 0;                           // pixels the strip has scrolled
   std::map<std::string, int> appendedImages;  // bytes -> their image
+  // Lists.
+  std::vector<ListRow> rows;
 };
 
 class FakePlatform : public Platform, public Inspection {
@@ -63,6 +65,8 @@ class FakePlatform : public Platform, public Inspection {
   std::function<void(const std::string& text)> onMessage;
   // The answer to every question box (true: 确定).
   bool confirmAnswer = true;
+  // This run's downloads, as the platform reports them.
+  std::vector<Download> downloads;
 
   // What a test reads back.
   std::vector<std::string> log;  // "SetAddress 超文本浏览框1#1 http://a", "Focus 编辑框1", ...
@@ -107,6 +111,12 @@ class FakePlatform : public Platform, public Inspection {
   void LoadStarts(ComponentRef box, const std::string& address);
   void LoadProgresses(ComponentRef box, int percent);
   void LoadEnds(ComponentRef box, const std::string& failure = "");
+  // A download starts (a new id) or changes: stored, then every open window hears of it, from
+  // the loop as the adapter tells it.
+  void DownloadChanges(const Download& download);
+  // The user asks to close a window with its close box: a handler bound to CloseAsked
+  // decides; without one the window closes.
+  void AskToClose(ComponentRef window);
 
   // Platform.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -158,6 +168,11 @@ class FakePlatform : public Platform, public Inspection {
   std::string RunDirectory() override;
   void PrintError(const std::string& line) override;
   std::string LocalFileAddress(const std::string& path) override;
+  std::vector<Download> DownloadList() override;
+  void CancelDownload(int id) override;  // a running one is cancelled, and says so
+  void OpenDownload(int id) override;
+  void OpenDownloadFolder(int id) override;
+  void SetRows(ComponentRef list, const std::vector<ListRow>& rows) override;
 
  private:
   struct Window {
