@@ -13,11 +13,11 @@ enum class DownloadPhase { Running, Finished, Failed, Cancelled };
 enum class DownloadFailure { None, Network, Disk, Other };
 
 struct Download {
-  int id = 0;                // unique in the run, from 1
-  std::string name;          // the file's name in the download folder
-  std::string folder;        // the download folder, no trailing separator
-  std::int64_t received = 0; // bytes arrived so far
-  std::int64_t size = -1;    // the whole file's bytes; -1 while unknown
+  int id = 0;                 // unique in the run, from 1
+  std::string name;           // the file's name in the download folder
+  std::string folder;         // the download folder, no trailing separator
+  std::int64_t received = 0;  // bytes arrived so far
+  std::int64_t size = -1;     // the whole file's bytes; -1 while unknown
   DownloadPhase phase = DownloadPhase::Running;
   DownloadFailure failure = DownloadFailure::None;
 };

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <optional>
-#include <cstring>
 #include <vector>
 
 namespace kivo::gtk {

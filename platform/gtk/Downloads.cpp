@@ -167,7 +167,8 @@ gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointe
 void ReceivedCb(WebKitDownload* download, guint64, gpointer data) {
   Guarded("received-data", [&] {
     Item& item = ItemOf(data);
-    item.info.received = static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
+    item.info.received =
+        static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
     if (g_get_monotonic_time() - item.reportedUs >= kProgressEveryUs) item.Report();
   });
 }
@@ -195,7 +196,8 @@ void FinishedCb(WebKitDownload* download, gpointer data) {
   Guarded("download finished", [&] {
     Item& item = ItemOf(data);
     if (item.info.phase != DownloadPhase::Running) return;
-    item.info.received = static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
+    item.info.received =
+        static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
     item.info.size = item.info.received;
     std::set<std::string> reserved = item.NamesOfOthers();
     // The name chosen at the start may have been taken meanwhile: the next free one then.

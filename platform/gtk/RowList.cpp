@@ -73,7 +73,8 @@ void RowList::Fill(Row& row, int index, const ListRow& content) {
   }
   int b = 0;
   for (Gtk::Widget* button : row.buttonBox->get_children())
-    Identify(*button, m_name + ":" + std::to_string(index) + ":" + row.buttons[static_cast<size_t>(b++)]);
+    Identify(*button,
+             m_name + ":" + std::to_string(index) + ":" + row.buttons[static_cast<size_t>(b++)]);
 }
 
 void RowList::SetRows(const std::vector<ListRow>& rows) {

@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "café.txt"},
         NameCase{"ExtendedUnknownCharsetGivesWay",
                  "attachment; filename*=koi8-r''x.txt; filename=plain.txt", "", kAt, "plain.txt"},
-        NameCase{"ExtendedInvalidUtf8GivesWay", "attachment; filename*=UTF-8''%FF%FE.txt", "",
-                 kAt, "file.bin"},
+        NameCase{"ExtendedInvalidUtf8GivesWay", "attachment; filename*=UTF-8''%FF%FE.txt", "", kAt,
+                 "file.bin"},
         NameCase{"PlainToken", "attachment; filename=report.pdf", "", kAt, "report.pdf"},
         NameCase{"PlainQuotedWithEscapes", "attachment; filename=\"a\\\"b;c.txt\"", "", kAt,
                  "a\"b;c.txt"},
@@ -75,17 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                  kAt, "reportfdp.exe"},
         NameCase{"LeadingDot", "attachment; filename=\".bashrc\"", "", kAt, "bashrc"},
         NameCase{"OnlyDotsGivesWay", "attachment; filename=\"...\"", "", kAt, "file.bin"},
-        NameCase{"OnlyDotsEverywhere", "attachment; filename=\"..\"", "", "http://h/...",
-                 "下载"},
+        NameCase{"OnlyDotsEverywhere", "attachment; filename=\"..\"", "", "http://h/...", "下载"},
         NameCase{"SurroundingSpaces", "attachment; filename=\"  a.txt  \"", "", kAt, "a.txt"},
         NameCase{"LongNameKeepsExtension", "attachment; filename=\"" + k296 + ".pdf\"", "", kAt,
                  std::string(251, 'a') + ".pdf"},
         NameCase{"LongChineseCutBetweenCharacters",
-                 "attachment; filename*=UTF-8''" + [] {
-                   std::string s;
-                   for (int i = 0; i < 100; ++i) s += "%E6%8A%A5";
-                   return s;
-                 }() + ".pdf",
+                 "attachment; filename*=UTF-8''" +
+                     [] {
+                       std::string s;
+                       for (int i = 0; i < 100; ++i) s += "%E6%8A%A5";
+                       return s;
+                     }() +
+                     ".pdf",
                  "", kAt,
                  [] {
                    std::string s;

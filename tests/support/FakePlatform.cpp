@@ -499,6 +499,11 @@ std::string FakePlatform::LocalFileAddress(const std::string& path) {
 }
 
 void FakePlatform::DownloadChanges(const Download& download) {
+  StoreDownload(download);
+  Pump();
+}
+
+void FakePlatform::StoreDownload(const Download& download) {
   auto it = std::find_if(downloads.begin(), downloads.end(),
                          [&](const Download& d) { return d.id == download.id; });
   if (it == downloads.end())
@@ -509,7 +514,6 @@ void FakePlatform::DownloadChanges(const Download& download) {
   args.index = download.id;
   for (const auto& [id, w] : m_windows)
     if (w.open) Post({id, 0}, Event::DownloadChanged, args);
-  if (m_senders.empty()) Pump();
 }
 
 void FakePlatform::AskToClose(ComponentRef window) {
@@ -530,7 +534,8 @@ void FakePlatform::CancelDownload(int id) {
     if (d.id == id && d.phase == DownloadPhase::Running) {
       Download cancelled = d;
       cancelled.phase = DownloadPhase::Cancelled;
-      DownloadChanges(cancelled);
+      StoreDownload(cancelled);  // told once the handler has returned, as WebKit tells it
+      if (m_senders.empty()) Pump();
       return;
     }
 }

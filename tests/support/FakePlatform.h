@@ -112,7 +112,7 @@ class FakePlatform : public Platform, public Inspection {
   void LoadProgresses(ComponentRef box, int percent);
   void LoadEnds(ComponentRef box, const std::string& failure = "");
   // A download starts (a new id) or changes: stored, then every open window hears of it, from
-  // the loop as the adapter tells it.
+  // the loop as the adapter tells it (which runs inside a modal window too).
   void DownloadChanges(const Download& download);
   // The user asks to close a window with its close box: a handler bound to CloseAsked
   // decides; without one the window closes.
@@ -184,6 +184,7 @@ class FakePlatform : public Platform, public Inspection {
   void Raise(const std::string& window, const std::string& control, Event event,
              ComponentRef sender, const EventArgs& args);
   FakeTab& TabAt(ComponentRef tabs, int index);
+  void StoreDownload(const Download& download);  // and queues its event
   // The live control, or a failure of the running test and a stand-in.
   FakeControl& Live(ComponentRef ref, const char* operation);
   // Fails the running test unless the description of window names control ("" = itself).
