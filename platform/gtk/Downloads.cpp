@@ -198,6 +198,13 @@ void FinishedCb(WebKitDownload* download, gpointer data) {
     if (item.info.phase != DownloadPhase::Running) return;
     item.info.received =
         static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
+    // WebKit calls a transfer whose connection closed before the announced length complete.
+    if (item.info.size > 0 && item.info.received < item.info.size) {
+      item.Fail(DownloadFailure::Network);
+      item.RemoveTemporary();
+      item.Report();
+      return;
+    }
     item.info.size = item.info.received;
     std::set<std::string> reserved = item.NamesOfOthers();
     // The name chosen at the start may have been taken meanwhile: the next free one then.

@@ -107,8 +107,8 @@ TEST_F(DownloadsTest, StatusBarFollowsTheDownload) {
   EXPECT_EQ(Status(), "正在下载 报告.pdf（50%，1.0 MB / 2.0 MB）");
   fake.DownloadChanges(Ended(Running(1, "报告.pdf", kMb, 2 * kMb), DownloadPhase::Finished));
   EXPECT_EQ(Status(), "下载完成：报告.pdf");
-  fake.DownloadChanges(Ended(Running(2, "b.zip", kMb, 2 * kMb), DownloadPhase::Failed,
-                             DownloadFailure::Network));
+  fake.DownloadChanges(
+      Ended(Running(2, "b.zip", kMb, 2 * kMb), DownloadPhase::Failed, DownloadFailure::Network));
   EXPECT_EQ(Status(), "下载失败：b.zip（网络连接中断）");
 }
 
@@ -123,8 +123,8 @@ TEST_F(DownloadsTest, WindowWithoutDownloadsSaysSo) {
 
 TEST_F(DownloadsTest, WindowListsNewestFirstWithTheirButtons) {
   fake.DownloadChanges(Ended(Running(1, "旧.zip", 0, 3 * kMb), DownloadPhase::Finished));
-  fake.DownloadChanges(Ended(Running(2, "断.zip", kMb, 3 * kMb), DownloadPhase::Failed,
-                             DownloadFailure::Network));
+  fake.DownloadChanges(
+      Ended(Running(2, "断.zip", kMb, 3 * kMb), DownloadPhase::Failed, DownloadFailure::Network));
   fake.DownloadChanges(Running(3, "新.pdf", kMb, 2 * kMb));
   OpenWindow([this] {
     const std::vector<ListRow>& rows = List().rows;

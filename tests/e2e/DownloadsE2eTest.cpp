@@ -1,0 +1,273 @@
+// Downloads end to end: the real program saves what a loopback server hands it into a private
+// download folder, under safe names, with the status bar, the download window and the question
+// on closing as a user sees them.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/e2e/LiveProgram.h"
+
+namespace kivo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Byte i of every file the server sends is i % 251.
+bool IsPattern(const std::string& path, std::int64_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(1 << 20);
+  std::int64_t at = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const std::streamsize n = in.gcount();
+    for (std::streamsize i = 0; i < n; ++i, ++at)
+      if (static_cast<unsigned char>(buffer[static_cast<size_t>(i)]) != at % 251) return false;
+  }
+  return at == size;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* hex = "0123456789abcdef";
+  std::string h;
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    h += {hex[c >> 4], hex[c & 15]};
+  }
+  return h;
+}
+
+class DownloadsE2e : public ::testing::Test {
+ protected:
+  DownloadsE2e() : server(KIVO_SOURCE_DIR "/tests/e2e/downloads.py") {}
+
+  void SetUp() override {
+    RemoveIniFiles();
+    char pattern[] = "/tmp/kivo-downloads-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    folder = root + "/下载 folder";  // a space and Chinese in the path, and made by the program
+    fs::create_directories(root + "/config");
+    std::ofstream(root + "/config/user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << folder << "\"\n";
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    g_reload_user_special_dirs_cache();
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Every name in the download folder, hidden ones too.
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The saved file is complete, the pattern's bytes, and not executable.
+  void ExpectSaved(const std::string& name, std::int64_t size) {
+    const std::string path = folder + "/" + name;
+    ASSERT_TRUE(fs::exists(path)) << name;
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(path)), size) << name;
+    EXPECT_TRUE(IsPattern(path, size)) << name;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0111, 0u) << name << " is executable";
+    EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
+  }
+  static std::string StatusBar(LiveProgram& live) {
+    auto* box = dynamic_cast<Gtk::Box*>(live.Widget("状态条1"));
+    if (!box || box->get_children().empty()) return "?";
+    auto* label = dynamic_cast<Gtk::Label*>(box->get_children().front());
+    return label ? std::string(label->get_text()) : "?";
+  }
+  bool WaitForStatus(LiveProgram& live, const std::string& text, int ms = 20000) {
+    const bool seen = WaitFor([&] { return StatusBar(live) == text; }, ms);
+    EXPECT_TRUE(seen) << "status bar: " << StatusBar(live) << "; waited for " << text;
+    return seen;
+  }
+  bool WaitForStatusStart(LiveProgram& live, const std::string& start, int ms = 20000) {
+    const bool seen = WaitFor([&] { return StatusBar(live).rfind(start, 0) == 0; }, ms);
+    EXPECT_TRUE(seen) << "status bar: " << StatusBar(live) << "; waited for " << start;
+    return seen;
+  }
+  // The page the downloads start from; it stays in its tab throughout.
+  void OpenPage(LiveProgram& live) { ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Downloads")); }
+  void ExpectPageStayed(LiveProgram& live) {
+    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Downloads");
+    EXPECT_EQ(U8(live.P().Address(live.Box(1))), server.Url("/page.html"));
+    EXPECT_EQ(live.Prog().globals.BrowserList.Length(), 1) << "no tab of its own";
+  }
+  void ClickPage(LiveProgram& live, int y) {
+    Gtk::Widget* page = live.Widget("超文本浏览框1");
+    ASSERT_NE(page, nullptr);
+    Click(*page, 100, y);
+  }
+
+  PageServer server;
+  std::string root, folder;
+};
+
+// What the user does, and the name the file is saved under.
+struct SaveCase {
+  const char* name;
+  std::string disposition;  // for /cd: the header as the server sends it
+  int linkY;                // otherwise a link on the page, by its height
+  std::string saved;
+  std::int64_t size;
+};
+
+class SavedAs : public DownloadsE2e, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SavedAs, SafelyInTheDownloadFolder) {
+  const SaveCase& c = GetParam();
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    if (c.disposition.empty())
+      ClickPage(live, c.linkY);
+    else
+      live.P().SetAddress(live.Box(1), Gb(server.Url("/cd?size=" + std::to_string(c.size) +
+                                                      "&h=" + Hex(c.disposition))));
+    WaitForStatus(live, "下载完成：" + c.saved);
+    EXPECT_EQ(Files(), std::vector<std::string>{c.saved}) << "nothing else, no temporary";
+    ExpectSaved(c.saved, c.size);
+    if (c.disposition.empty()) ExpectPageStayed(live);
+    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Downloads");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedAs,
+    testing::Values(
+        SaveCase{"ZipLink", "", 20, "archive.zip", 100000},
+        SaveCase{"DownloadAttribute", "", 60, "保存的名字.txt", 5000},
+        SaveCase{"ChineseFilenameStar",
+                 "attachment; filename=\"fallback.pdf\"; filename*=UTF-8''%E6%8A%A5%E5%91%8A.pdf",
+                 0, "报告.pdf", 26000},
+        SaveCase{"Traversal", "attachment; filename=\"../../x\"", 0, "_.._x", 1000},
+        SaveCase{"AbsolutePath", "attachment; filename=\"/etc/passwd\"", 0, "_etc_passwd", 1000},
+        SaveCase{"Nul", "attachment; filename*=UTF-8''a%00b", 0, "ab", 1000},
+        SaveCase{"LongName", "attachment; filename=\"" + std::string(296, 'n') + ".pdf\"", 0,
+                 std::string(251, 'n') + ".pdf", 1000},
+        SaveCase{"DotFile", "attachment; filename=\".bashrc\"", 0, "bashrc", 1000},
+        SaveCase{"OnlyDots", "attachment; filename=\"....\"", 0, "cd", 1000}),
+    [](const testing::TestParamInfo<SaveCase>& p) { return std::string(p.param.name); });
+
+TEST_F(DownloadsE2e, TheSameFileTwiceGetsANumber) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    ClickPage(live, 20);
+    WaitForStatus(live, "下载完成：archive.zip");
+    ClickPage(live, 20);
+    WaitForStatus(live, "下载完成：archive(1).zip");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"archive(1).zip", "archive.zip"}));
+    ExpectSaved("archive.zip", 100000);
+    ExpectSaved("archive(1).zip", 100000);
+    ExpectPageStayed(live);
+  });
+}
+
+TEST_F(DownloadsE2e, AConnectionClosedHalfWayFailsAndLeavesNothing) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/half?size=3000000")));
+    WaitForStatus(live, "下载失败：half（网络连接中断）");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+  });
+}
+
+// Progress at most a few times a second, then the window, live, and its 取消.
+TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    auto* box = dynamic_cast<Gtk::Box*>(live.Widget("状态条1"));
+    ASSERT_NE(box, nullptr);
+    auto* label = dynamic_cast<Gtk::Label*>(box->get_children().front());
+    int changes = 0;
+    sigc::connection counter =
+        label->property_label().signal_changed().connect([&changes] { ++changes; });
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
+    ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
+    const auto start = std::chrono::steady_clock::now();
+    changes = 0;
+    Pump(3000);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    counter.disconnect();
+    EXPECT_GE(changes, 2) << "the status bar follows the download";
+    EXPECT_LE(changes / seconds, 5.0) << changes << " changes in " << seconds << " s";
+    EXPECT_NE(StatusBar(live).find(" / 2.6 MB）"), std::string::npos) << StatusBar(live);
+    Screenshot("download-status.png");
+    EXPECT_EQ(Files().size(), 2u) << "a temporary file and WebKit's part of it, nothing named";
+    for (const std::string& f : Files()) EXPECT_EQ(f[0], '.') << f;
+
+    bool cancelled = false;
+    WhenShown("DownloadWindow", [&](Gtk::Window& w) {
+      EXPECT_EQ(w.get_title(), "下载 - KIVO浏览器M1");
+      EXPECT_TRUE(w.get_modal());
+      Gtk::Widget* heading = In(w, "列表1:0");
+      ASSERT_NE(heading, nullptr);
+      // The row follows the download while the window is open.
+      auto* state = dynamic_cast<Gtk::Label*>(
+          dynamic_cast<Gtk::Box*>(dynamic_cast<Gtk::Box*>(heading)->get_children().front())
+              ->get_children()
+              .at(1));
+      ASSERT_NE(state, nullptr);
+      const std::string first = state->get_text();
+      EXPECT_EQ(first.rfind("正在下载（", 0), 0u) << first;
+      EXPECT_TRUE(WaitFor([&] { return state->get_text() != first; }, 5000)) << first;
+      ASSERT_NE(In(w, "列表1:0:打开"), nullptr);
+      ASSERT_NE(In(w, "列表1:0:打开所在文件夹"), nullptr);
+      Screenshot("download-window.png");
+      ClickCentre(*In(w, "列表1:0:取消"));
+      cancelled = WaitFor([&] { return state->get_text() == "已取消"; }, 5000);
+      EXPECT_TRUE(WaitFor([&] { return In(w, "列表1:0:取消") == nullptr; }, 3000));
+      ClickCentre(*In(w, "按钮1"));
+    });
+    ChooseMenuItem("菜单", "菜单下载");
+    EXPECT_TRUE(WaitFor([] { return FindWidget("DownloadWindow", "列表1") == nullptr; }, 5000));
+    EXPECT_TRUE(cancelled);
+    WaitForStatus(live, "下载已取消：slow.txt");
+    EXPECT_TRUE(WaitFor([&] { return Files().empty(); }, 5000)) << Files().size();
+    ExpectPageStayed(live);
+  });
+}
+
+// Closing asks first; 取消 keeps the window and the download, 确定 ends both without a file.
+TEST_F(DownloadsE2e, ClosingWithADownloadRunningAsks) {
+  LiveProgram live({server.Url("/page.html")});
+  auto question = std::make_shared<std::string>();
+  const int code = live.Run([&] {
+    OpenPage(live);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
+    ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
+    auto* main = dynamic_cast<Gtk::Window*>(live.Widget("超文本浏览框1")->get_toplevel());
+    ASSERT_NE(main, nullptr);
+    auto answer = [question](const char* button) {
+      WhenShown("QuestionBox", [question, button](Gtk::Window& box) {
+        auto* dialog = dynamic_cast<Gtk::MessageDialog*>(&box);
+        *question = dialog ? std::string(dialog->property_text().get_value()) : "?";
+        ClickCentre(*In(box, button));
+      });
+    };
+    answer("QuestionCancel");
+    main->close();  // the close box's delete event
+    EXPECT_TRUE(WaitFor([&] { return !question->empty(); }, 10000));
+    EXPECT_EQ(*question, "有下载正在进行，确定要退出吗？");
+    Pump(500);
+    EXPECT_TRUE(main->get_mapped()) << "取消 keeps the window";
+    EXPECT_EQ(StatusBar(live).rfind("正在下载 slow.txt（", 0), 0u) << StatusBar(live);
+
+    question->clear();
+    answer("QuestionOK");
+    main->close();
+    EXPECT_TRUE(WaitFor([&] { return !question->empty(); }, 10000));
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Files(), std::vector<std::string>{}) << "no partial file, no temporary";
+}
+
+}  // namespace
+}  // namespace kivo::test
