@@ -1,110 +1,10 @@
 // Downloads end to end: the real program saves what a loopback server hands it into a private
 // download folder, under safe names, with the status bar, the download window and the question
 // on closing as a user sees them.
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstdlib>
-
-#include "tests/e2e/LiveProgram.h"
+#include "tests/e2e/DownloadFolder.h"
 
 namespace kivo::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-// Byte i of every file the server sends is i % 251.
-bool IsPattern(const std::string& path, std::int64_t size) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> buffer(1 << 20);
-  std::int64_t at = 0;
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::streamsize n = in.gcount();
-    for (std::streamsize i = 0; i < n; ++i, ++at)
-      if (static_cast<unsigned char>(buffer[static_cast<size_t>(i)]) != at % 251) return false;
-  }
-  return at == size;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char* hex = "0123456789abcdef";
-  std::string h;
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    h += {hex[c >> 4], hex[c & 15]};
-  }
-  return h;
-}
-
-class DownloadsE2e : public ::testing::Test {
- protected:
-  DownloadsE2e() : server(KIVO_SOURCE_DIR "/tests/e2e/downloads.py") {}
-
-  void SetUp() override {
-    RemoveIniFiles();
-    char pattern[] = "/tmp/kivo-downloads-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-    folder = root + "/下载 folder";  // a space and Chinese in the path, and made by the program
-    fs::create_directories(root + "/config");
-    std::ofstream(root + "/config/user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << folder << "\"\n";
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    g_reload_user_special_dirs_cache();
-  }
-  void TearDown() override { fs::remove_all(root); }
-
-  // Every name in the download folder, hidden ones too.
-  std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    if (!fs::exists(folder)) return names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // The saved file is complete, the pattern's bytes, and not executable.
-  void ExpectSaved(const std::string& name, std::int64_t size) {
-    const std::string path = folder + "/" + name;
-    ASSERT_TRUE(fs::exists(path)) << name;
-    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(path)), size) << name;
-    EXPECT_TRUE(IsPattern(path, size)) << name;
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0111, 0u) << name << " is executable";
-    EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
-  }
-  static std::string StatusBar(LiveProgram& live) {
-    auto* box = dynamic_cast<Gtk::Box*>(live.Widget("状态条1"));
-    if (!box || box->get_children().empty()) return "?";
-    auto* label = dynamic_cast<Gtk::Label*>(box->get_children().front());
-    return label ? std::string(label->get_text()) : "?";
-  }
-  bool WaitForStatus(LiveProgram& live, const std::string& text, int ms = 20000) {
-    const bool seen = WaitFor([&] { return StatusBar(live) == text; }, ms);
-    EXPECT_TRUE(seen) << "status bar: " << StatusBar(live) << "; waited for " << text;
-    return seen;
-  }
-  bool WaitForStatusStart(LiveProgram& live, const std::string& start, int ms = 20000) {
-    const bool seen = WaitFor([&] { return StatusBar(live).rfind(start, 0) == 0; }, ms);
-    EXPECT_TRUE(seen) << "status bar: " << StatusBar(live) << "; waited for " << start;
-    return seen;
-  }
-  // The page the downloads start from; it stays in its tab throughout.
-  void OpenPage(LiveProgram& live) { ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Downloads")); }
-  void ExpectPageStayed(LiveProgram& live) {
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Downloads");
-    EXPECT_EQ(U8(live.P().Address(live.Box(1))), server.Url("/page.html"));
-    EXPECT_EQ(live.Prog().globals.BrowserList.Length(), 1) << "no tab of its own";
-  }
-  void ClickPage(LiveProgram& live, int y) {
-    Gtk::Widget* page = live.Widget("超文本浏览框1");
-    ASSERT_NE(page, nullptr);
-    Click(*page, 100, y);
-  }
-
-  PageServer server;
-  std::string root, folder;
-};
 
 // What the user does, and the name the file is saved under.
 struct SaveCase {
@@ -126,7 +26,7 @@ TEST_P(SavedAs, SafelyInTheDownloadFolder) {
       ClickPage(live, c.linkY);
     else
       live.P().SetAddress(live.Box(1), Gb(server.Url("/cd?size=" + std::to_string(c.size) +
-                                                      "&h=" + Hex(c.disposition))));
+                                                     "&h=" + Hex(c.disposition))));
     WaitForStatus(live, "下载完成：" + c.saved);
     EXPECT_EQ(Files(), std::vector<std::string>{c.saved}) << "nothing else, no temporary";
     ExpectSaved(c.saved, c.size);
@@ -233,6 +133,50 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
     EXPECT_TRUE(WaitFor([&] { return Files().empty(); }, 5000)) << Files().size();
     ExpectPageStayed(live);
   });
+}
+
+// The saved file and its folder go to the desktop's default application when the user asks,
+// and never before: a recording application of the test's own stands in for it.
+TEST_F(DownloadsE2e, OpenAndOpenFolderHandOverOnlyWhenAsked) {
+  const std::string record = root + "/launched";
+  const std::string script = root + "/record.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << record
+                        << ".tmp\"\nmv \"" << record << ".tmp\" \"" << record << "\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+  fs::create_directories(root + "/data/applications");
+  std::ofstream(root + "/data/applications/kivo-test-open.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Test opener\nNoDisplay=true\nExec=" << script
+      << " %u\nMimeType=application/zip;inode/directory;\n";
+  std::ofstream(root + "/config/mimeapps.list")
+      << "[Default Applications]\napplication/zip=kivo-test-open.desktop\n"
+         "inode/directory=kivo-test-open.desktop\n";
+  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  auto launched = [&] {
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(record); }, 10000)) << "nothing was opened";
+    const std::string what = ReadFile(record);
+    fs::remove(record);
+    return what;
+  };
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    ClickPage(live, 20);
+    WaitForStatus(live, "下载完成：archive.zip");
+    Pump(1500);
+    EXPECT_FALSE(fs::exists(record)) << "opened without being asked";
+    WhenShown("DownloadWindow", [&](Gtk::Window& w) {
+      ClickCentre(*In(w, "列表1:0:打开"));
+      // GIO hands a local file over as its path, one argument, no shell.
+      EXPECT_EQ(launched(), "1\n" + folder + "/archive.zip\n");
+      ClickCentre(*In(w, "列表1:0:打开所在文件夹"));
+      EXPECT_EQ(launched(), "1\n" + folder + "\n");
+      CloseWithCloseBox(w);
+    });
+    ChooseMenuItem("菜单", "菜单下载");
+  });
+  struct stat st {};
+  ASSERT_EQ(stat((folder + "/archive.zip").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0111, 0u);
 }
 
 // Closing asks first; 取消 keeps the window and the download, 确定 ends both without a file.
