@@ -69,11 +69,13 @@ struct DownloadService::Item {
   WebKitDownload* download = nullptr;  // our own reference
   Download info;                       // UTF-8 name and folder
   std::string temp;                    // the file WebKit writes to; "" before it is chosen
-  gint64 reportedUs = 0;
 
   void Report() {
-    reportedUs = g_get_monotonic_time();
+    service->m_reportedUs = g_get_monotonic_time();
     service->m_changed(info.id);
+  }
+  void ReportProgress() {
+    if (g_get_monotonic_time() - service->m_reportedUs >= kProgressEveryUs) Report();
   }
   void RemoveTemporary() {
     if (temp.empty()) return;
@@ -169,7 +171,9 @@ void ReceivedCb(WebKitDownload* download, guint64, gpointer data) {
     Item& item = ItemOf(data);
     item.info.received =
         static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
-    if (g_get_monotonic_time() - item.reportedUs >= kProgressEveryUs) item.Report();
+    // One report for all running downloads at a time: the status bar and the download window
+    // read every download's progress when they hear of one.
+    item.ReportProgress();
   });
 }
 

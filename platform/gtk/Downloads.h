@@ -27,7 +27,8 @@ std::string DownloadFolder();
 // leaves no file behind. Nothing is opened or made executable unless the user asks.
 class DownloadService {
  public:
-  // changed(id): a download started, progressed (a few times a second at most) or ended.
+  // changed(id): a download started, progressed (a few times a second at most, for all of
+  // them together) or ended.
   explicit DownloadService(std::function<void(int id)> changed);
   ~DownloadService();
   DownloadService(const DownloadService&) = delete;
@@ -48,6 +49,7 @@ class DownloadService {
   std::function<void(int)> m_changed;
   std::vector<std::unique_ptr<Item>> m_items;
   gulong m_handler = 0;
+  gint64 m_reportedUs = 0;  // when changed() was last called
 };
 
 }  // namespace kivo::gtk

@@ -135,6 +135,50 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
   });
 }
 
+// The item of a context menu on screen whose label reads text (mnemonic marks aside).
+Gtk::Widget* ContextMenuItem(const std::string& text) {
+  for (auto* top : Gtk::Window::list_toplevels()) {
+    if (!top->get_mapped()) continue;
+    std::vector<GtkWidget*> pending{GTK_WIDGET(top->gobj())};
+    while (!pending.empty()) {
+      GtkWidget* w = pending.back();
+      pending.pop_back();
+      if (GTK_IS_MENU_ITEM(w) && gtk_widget_get_mapped(w)) {
+        std::string label = gtk_menu_item_get_label(GTK_MENU_ITEM(w)) ?: "";
+        label.erase(std::remove(label.begin(), label.end(), '_'), label.end());
+        if (label == text) return Glib::wrap(w);
+      }
+      if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c; c = c->next) pending.push_back(GTK_WIDGET(c->data));
+        g_list_free(children);
+      }
+    }
+  }
+  return nullptr;
+}
+
+// WebKit's own context menu item for saving what a link points to.
+TEST_F(DownloadsE2e, TheContextMenuDownloadsALink) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    Gtk::Widget* page = live.Widget("超文本浏览框1");
+    ASSERT_NE(page, nullptr);
+    int x = 0, y = 0;
+    ScreenPoint(*page, 40, 100, x, y);  // the image link's block
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+    Gtk::Widget* item = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (item = ContextMenuItem("Download Linked File")); }, 5000))
+        << "no context menu with a download item";
+    ClickCentre(*item);
+    WaitForStatus(live, "下载完成：picture.png");
+    EXPECT_EQ(Files(), std::vector<std::string>{"picture.png"});
+    ExpectSaved("picture.png", 3000);
+    ExpectPageStayed(live);
+  });
+}
+
 // The saved file and its folder go to the desktop's default application when the user asks,
 // and never before: a recording application of the test's own stands in for it.
 TEST_F(DownloadsE2e, OpenAndOpenFolderHandOverOnlyWhenAsked) {
