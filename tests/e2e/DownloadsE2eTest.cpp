@@ -77,6 +77,22 @@ TEST_F(DownloadsE2e, AConnectionClosedHalfWayFailsAndLeavesNothing) {
   });
 }
 
+// A reply with no content is nothing to save: no file, no download line, the page as it was.
+TEST_F(DownloadsE2e, NoContentIsNoDownload) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/nocontent")));
+    ASSERT_TRUE(WaitFor([&] { return server.Log().find("/nocontent") != std::string::npos; }))
+        << "the request was made";
+    Pump(1500);
+    EXPECT_TRUE(live.P().DownloadList().empty());
+    EXPECT_EQ(StatusBar(live).find("下载"), std::string::npos) << StatusBar(live);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Downloads");
+  });
+}
+
 // Progress at most a few times a second, then the window, live, and its 取消.
 TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
   LiveProgram live({server.Url("/page.html")});

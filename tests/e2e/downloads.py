@@ -9,7 +9,8 @@ file's bytes are the same pattern (byte i is i % 251), so a test can check what 
   /half?size=N                announces N bytes, sends half of them and closes
   /slow?size=N&ms=T           text/plain attachment trickled over T ms
   /stream?size=N              application/octet-stream as fast as the socket takes it
-  /control/served/<path>      how many bytes the server has written for requests to path
+  /nocontent                  204 No Content, no type
+  /control/log                every request target seen, one a line
 """
 import os
 import sys
@@ -22,7 +23,7 @@ from pages import Server, serve  # noqa: E402,F401
 import http.server  # noqa: E402
 
 BLOCK = bytes(i % 251 for i in range(251 * 4096))  # whole periods: every slice starts at 0
-served = {}
+log = []
 lock = threading.Lock()
 
 
@@ -52,15 +53,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def send_body(self, key, size, chunk=65536, pause=0.0):
+    def send_body(self, size, chunk=65536, pause=0.0):
         sent = 0
         try:
             while sent < size:
                 part = pattern(sent, min(chunk, size - sent))
                 self.wfile.write(part)
                 sent += len(part)
-                with lock:
-                    served[key] = sent
                 if pause:
                     self.wfile.flush()
                     time.sleep(pause)
@@ -69,30 +68,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
+        if url.path == "/control/log":
+            with lock:
+                body = "\n".join(log).encode()
+            self.head(200, "text/plain", len(body))
+            return self.wfile.write(body)
+        with lock:
+            log.append(self.path)
         query = urllib.parse.parse_qs(url.query)
         size = int(query.get("size", ["1000"])[0])
-        if url.path.startswith("/control/served/"):
-            key = "/" + url.path[len("/control/served/"):]
-            with lock:
-                body = str(served.get(key, 0)).encode()
-            return self.head(200, "text/plain", len(body)) or self.wfile.write(body)
         if url.path == "/page.html":
             body = PAGE.encode("utf-8")
             self.head(200, "text/html; charset=utf-8", len(body))
             return self.wfile.write(body)
         if url.path.startswith("/files/"):
             self.head(200, "application/zip", size)
-            return self.send_body(url.path, size)
+            return self.send_body(size)
         if url.path == "/cd":
             header = bytes.fromhex(query.get("h", [""])[0])
             self.send_response(200)
             self.send_header("Content-Type", "text/plain")
             self.send_header("Content-Length", str(size))
             self.end_headers_with(b"Content-Disposition: " + header)
-            return self.send_body(url.path, size)
+            return self.send_body(size)
         if url.path == "/half":
             self.head(200, "application/zip", size)
-            self.send_body(url.path, size // 2)
+            self.send_body(size // 2)
             self.wfile.flush()
             self.connection.shutdown(2)
             return
@@ -103,10 +104,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(size))
             self.end_headers_with(b"Content-Disposition: attachment; filename=\"slow.txt\"")
             chunks = max(1, size // 4096)
-            return self.send_body(url.path, size, 4096, ms / 1000.0 / chunks)
+            return self.send_body(size, 4096, ms / 1000.0 / chunks)
+        if url.path == "/nocontent":
+            self.send_response(204)
+            self.end_headers()
+            return
         if url.path == "/stream":
             self.head(200, "application/octet-stream", size)
-            return self.send_body(url.path, size, 1 << 20)
+            return self.send_body(size, 1 << 20)
         body = b"not found"
         self.head(404, "text/plain", len(body))
         self.wfile.write(body)
