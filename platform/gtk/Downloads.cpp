@@ -69,10 +69,16 @@ struct DownloadService::Item {
   WebKitDownload* download = nullptr;  // our own reference
   Download info;                       // UTF-8 name and folder
   std::string temp;                    // the file WebKit writes to; "" before it is chosen
+  bool cancelAsked = false;            // WebKit must be asked only once
 
   void Report() {
     service->m_reportedUs = g_get_monotonic_time();
     service->m_changed(info.id);
+  }
+  void Cancel() {
+    if (info.phase != DownloadPhase::Running || cancelAsked) return;
+    cancelAsked = true;
+    webkit_download_cancel(download);
   }
   void ReportProgress() {
     if (g_get_monotonic_time() - service->m_reportedUs >= kProgressEveryUs) Report();
@@ -154,6 +160,7 @@ gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointe
     }
     if (item.temp.empty()) {
       item.Fail(DownloadFailure::Disk);
+      item.cancelAsked = true;
       webkit_download_cancel(download);
       item.Report();
       return;
@@ -291,8 +298,7 @@ std::vector<Download> DownloadService::List() const {
 
 void DownloadService::Cancel(int id) {
   if (id < 1 || id > static_cast<int>(m_items.size())) return;
-  Item& item = *m_items[static_cast<size_t>(id - 1)];
-  if (item.info.phase == DownloadPhase::Running) webkit_download_cancel(item.download);
+  m_items[static_cast<size_t>(id - 1)]->Cancel();
 }
 
 bool DownloadService::Open(int id) {
@@ -314,8 +320,7 @@ void DownloadService::Settle() {
     return false;
   };
   if (!running()) return;
-  for (const auto& item : m_items)
-    if (item->info.phase == DownloadPhase::Running) webkit_download_cancel(item->download);
+  for (const auto& item : m_items) item->Cancel();
   const gint64 until = g_get_monotonic_time() + kSettleUs;
   while (running() && g_get_monotonic_time() < until)
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10000);

@@ -205,7 +205,8 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
 
  private:
   WindowInstance* Open(const std::string& name, Gtk::Window* owner);
-  void RunUntilClosed(WindowInstance& w);
+  // endsRun: the start window, whose close ends the run.
+  void RunUntilClosed(WindowInstance& w, bool endsRun = false);
   void Discard(int id);
   WindowInstance* Instance(int id) {
     for (auto& w : m_windows)
@@ -309,7 +310,7 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
   return &w;
 }
 
-void GtkPlatform::RunUntilClosed(WindowInstance& w) {
+void GtkPlatform::RunUntilClosed(WindowInstance& w, bool endsRun) {
   const int id = w.id;
   Deliver(id, 0, Event::Created, {});
   WindowInstance* still = Instance(id);
@@ -320,15 +321,16 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
     m_httpPreload.StartAfter(500);
     still->loop->run();
   }
+  // Downloads still running end with the run and leave nothing behind; WebKit must hear the
+  // last of them while the window's views still exist.
+  if (endsRun) m_downloads->Settle();
   Discard(id);
 }
 
 int GtkPlatform::Run(const std::string& startWindow) {
   WindowInstance* w = Open(gtk::ToUtf8(startWindow), nullptr);
   if (!w) return 1;
-  RunUntilClosed(*w);
-  // Downloads still running end with the run, and leave nothing behind.
-  m_downloads->Settle();
+  RunUntilClosed(*w, true);
   return 0;
 }
 

@@ -273,5 +273,58 @@ TEST_F(DownloadsE2e, ClosingWithADownloadRunningAsks) {
   EXPECT_EQ(Files(), std::vector<std::string>{}) << "no partial file, no temporary";
 }
 
+std::string XdoOut(const std::string& args) {
+  std::string out, err;
+  int status = 0;
+  Glib::spawn_command_line_sync("xdotool " + args, &out, &err, &status);
+  return out.substr(0, out.find('\n'));
+}
+
+// The program itself, closed with its close box while a download runs and 确定 answered: it
+// ends with 0 and leaves nothing behind.
+TEST_F(DownloadsE2e, TheProgramEndsWithZeroWhenClosedDuringADownload) {
+  const fs::path dir = root + "/run";
+  fs::create_directories(dir);
+  fs::copy_file(KIVO_BINARY, dir / "kivo");
+  const std::vector<std::string> argv{(dir / "kivo").string(),
+                                      server.Url("/slow?size=2726298&ms=60000")};
+  GPid pid = 0;
+  Glib::spawn_async(dir.string(), argv, Glib::SpawnFlags::SPAWN_DO_NOT_REAP_CHILD,
+                    Glib::SlotSpawnChildSetup(), &pid);
+  ASSERT_GT(pid, 0);
+  int status = -1;
+  bool ended = false;
+  auto waitForEnd = [&](int ms) {
+    return WaitFor(
+        [&] {
+          if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+          return ended;
+        },
+        ms);
+  };
+  // WebKit's temporary file and ours: the download runs.
+  EXPECT_TRUE(WaitFor([&] { return Files().size() == 2; }, 20000)) << Files().size();
+  const std::string window = XdoOut("search --sync --pid " + std::to_string(pid) + " --name KIVO");
+  ASSERT_FALSE(window.empty());
+  // The window manager's close key; activation is asked for, not waited on (a window that
+  // already has the focus gives no sign that it got it).
+  Xdo("windowactivate " + window);
+  Pump(500);
+  Xdo("key --clearmodifiers alt+F4");
+  const std::string question = XdoOut("search --sync --name '^KIVO浏览器M1$'");
+  ASSERT_FALSE(question.empty());
+  Pump(300);
+  // The focus starts on 取消, so that Enter does not quit by accident: one step back is 确定.
+  Xdo("windowactivate --sync " + question + " key --clearmodifiers shift+Tab space");
+  if (!waitForEnd(20000)) {
+    kill(pid, SIGKILL);
+    waitForEnd(5000);
+    ADD_FAILURE() << "the program did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "status " << status << (WIFSIGNALED(status) ? " (a signal)" : "");
+  EXPECT_EQ(Files(), std::vector<std::string>{}) << "no partial file, no temporary";
+}
+
 }  // namespace
 }  // namespace kivo::test
