@@ -77,6 +77,25 @@ TEST_F(DownloadsE2e, AConnectionClosedHalfWayFailsAndLeavesNothing) {
   });
 }
 
+// A length the server does not announce: the status bar shows what has arrived, and the end
+// of the run cancels the download and leaves nothing.
+TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {
+  LiveProgram live({server.Url("/page.html")});
+  const int code = live.Run([&] {
+    OpenPage(live);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000&nolength=1")));
+    ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
+    ASSERT_TRUE(WaitFor([&] { return StatusBar(live).find(" KB）") != std::string::npos; }))
+        << StatusBar(live);
+    const std::string line = StatusBar(live);
+    EXPECT_EQ(line.find('%'), std::string::npos) << line;
+    EXPECT_EQ(line.find(" / "), std::string::npos) << line;
+    EXPECT_EQ(Files().size(), 2u);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
 // A reply with no content is nothing to save: no file, no download line, the page as it was.
 TEST_F(DownloadsE2e, NoContentIsNoDownload) {
   LiveProgram live({server.Url("/page.html")});

@@ -7,7 +7,8 @@ file's bytes are the same pattern (byte i is i % 251), so a test can check what 
   /files/<name>?size=N        served as application/zip (a type no page can show)
   /cd?h=<hex>&size=N          Content-Disposition: <the hex-encoded bytes>, as text/plain
   /half?size=N                announces N bytes, sends half of them and closes
-  /slow?size=N&ms=T           text/plain attachment trickled over T ms
+  /slow?size=N&ms=T           text/plain attachment trickled over T ms (&nolength=1: its
+                              length unannounced, the end is where the connection closes)
   /stream?size=N              application/octet-stream as fast as the socket takes it
   /nocontent                  204 No Content, no type
   /control/log                every request target seen, one a line
@@ -101,7 +102,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ms = int(query.get("ms", ["20000"])[0])
             self.send_response(200)
             self.send_header("Content-Type", "text/plain")
-            self.send_header("Content-Length", str(size))
+            if "nolength" not in query:
+                self.send_header("Content-Length", str(size))
             self.end_headers_with(b"Content-Disposition: attachment; filename=\"slow.txt\"")
             chunks = max(1, size // 4096)
             return self.send_body(size, 4096, ms / 1000.0 / chunks)
