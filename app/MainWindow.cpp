@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CommandLine.h"
+#include "downloads/Downloads.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
@@ -69,6 +70,7 @@ void BindAllWindows(Program& program) {
   BindSettingsWindow(program);
   BindUpdateWindow(program);
   BindPageTools(program);
+  BindDownloads(program);
 }
 
 }  // namespace kivo

@@ -40,6 +40,8 @@ enum class Event {
   WheelTurned,          // browse box: wheel over the page with Ctrl held: index 1 up, -1 down
   TabMiddleClicked,     // advanced tab control: index of the tab under the pointer
   MemoryPressure,       // start window: now and then while the system is short of memory
+  CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
+  DownloadChanged,      // window: a download started, progressed or ended (index: its id)
 };
 
 struct EventArgs {
@@ -48,6 +50,7 @@ struct EventArgs {
   int modifiers = 0;
   int x = 0;
   int y = 0;
+  int button = 0;  // a list's row button, from 0
   std::string address;
 };
 

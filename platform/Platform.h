@@ -5,10 +5,12 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/Component.h"
 #include "platform/Desktop.h"
+#include "platform/Downloads.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
 #include "platform/PageFinds.h"
 #include "platform/PageTools.h"
+#include "platform/RowLists.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
@@ -23,7 +25,9 @@ class Platform : public Windows,
                  public Desktop,
                  public TabSleep,
                  public PageFinds,
-                 public PageTools {
+                 public PageTools,
+                 public Downloads,
+                 public RowLists {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

@@ -21,6 +21,7 @@
 #include "platform/gtk/BrowseBox.h"
 #include "platform/gtk/ClientArea.h"
 #include "platform/gtk/FindBar.h"
+#include "platform/gtk/RowList.h"
 #include "platform/gtk/TabStrip.h"
 
 namespace kivo::gtk {
@@ -44,6 +45,7 @@ struct Control {
   int page = -1;                      // a page: its index in that notebook
   std::unique_ptr<BrowseBox> box;
   std::unique_ptr<TabStrip> strip;
+  std::unique_ptr<RowList> rows;
   Glib::RefPtr<Gtk::CssProvider> colorCss;
 };
 

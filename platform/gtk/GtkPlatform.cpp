@@ -14,6 +14,7 @@
 #include "platform/gtk/Controls.h"
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/Desktop.h"
+#include "platform/gtk/Downloads.h"
 #include "platform/gtk/Fullscreen.h"
 #include "platform/gtk/Http.h"
 #include "platform/gtk/HttpPreload.h"
@@ -37,8 +38,14 @@ using gtk::WindowInstance;
 
 class GtkPlatform final : public Platform, public Inspection, public sigc::trackable {
  public:
-  explicit GtkPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
-  ~GtkPlatform() override { m_windows.clear(); }
+  explicit GtkPlatform(std::vector<std::string> arguments)
+      : m_arguments(std::move(arguments)),
+        m_downloads(
+            std::make_unique<gtk::DownloadService>([this](int id) { DownloadChanged(id); })) {}
+  ~GtkPlatform() override {
+    m_windows.clear();
+    m_downloads.reset();
+  }
 
   // Names are program texts like any other; the descriptions spell them in UTF-8.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -189,6 +196,28 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     gtk::OpenInDefaultBrowser(gtk::ToUtf8(address));
   }
   std::vector<std::string> Arguments() override { return m_arguments; }
+
+  std::vector<Download> DownloadList() override {
+    std::vector<Download> list = m_downloads->List();
+    for (Download& d : list) {
+      d.name = gtk::FromUtf8(d.name);
+      d.folder = gtk::FromUtf8(d.folder);
+    }
+    return list;
+  }
+  void CancelDownload(int id) override { m_downloads->Cancel(id); }
+  void OpenDownload(int id) override { m_downloads->Open(id); }
+  void OpenDownloadFolder(int id) override { m_downloads->OpenFolder(id); }
+  void SetRows(ComponentRef list, const std::vector<ListRow>& rows) override {
+    Control* c = Resolve(list);
+    if (!c || !c->rows) return;
+    std::vector<ListRow> utf8 = rows;
+    for (ListRow& row : utf8) {
+      for (std::string& line : row.lines) line = gtk::ToUtf8(line);
+      for (std::string& caption : row.buttons) caption = gtk::ToUtf8(caption);
+    }
+    c->rows->SetRows(utf8);
+  }
   std::string RunDirectory() override { return gtk::FromUtf8(gtk::RunDirectory()); }
   void PrintError(const std::string& line) override { std::cerr << gtk::ToUtf8(line) << std::endl; }
   std::string LocalFileAddress(const std::string& path) override {
@@ -240,7 +269,8 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
 
  private:
   WindowInstance* Open(const std::string& name, Gtk::Window* owner);
-  void RunUntilClosed(WindowInstance& w);
+  // endsRun: the start window, whose close ends the run.
+  void RunUntilClosed(WindowInstance& w, bool endsRun = false);
   void Discard(int id);
   WindowInstance* Instance(int id) {
     for (auto& w : m_windows)
@@ -269,6 +299,15 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   };
   static void ExtraButton(GtkGestureMultiPress* press, gint, gdouble, gdouble, gpointer where);
   static void ForgetWhere(gpointer where, GClosure*) { delete static_cast<Where*>(where); }
+  // Every open window hears of it, outside WebKit's own signal.
+  void DownloadChanged(int id) {
+    EventArgs args;
+    args.index = id;
+    for (auto& w : m_windows)
+      if (!w->closed)
+        Glib::signal_idle().connect_once(sigc::hide_return(sigc::bind(
+            sigc::mem_fun(*this, &GtkPlatform::Deliver), w->id, 0, Event::DownloadChanged, args)));
+  }
   Gtk::Window* Newest();  // the newest window on screen: the one the user is in
   void ClearGraveyard() { m_graveyard.clear(); }
 
@@ -283,6 +322,7 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   int m_nextStep = 1;
   int m_startWindow = 0;  // the window Run opened: the one that hears of memory pressure
   gtk::MemoryPressure m_pressure{[this] { Deliver(m_startWindow, 0, Event::MemoryPressure, {}); }};
+  std::unique_ptr<gtk::DownloadService> m_downloads;  // goes after the windows
   gtk::HttpPreload m_httpPreload;  // last: its thread is joined once the windows are gone
 };
 
@@ -363,8 +403,12 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
   };
   m_windows.push_back(gtk::BuildWindow(desc, id, owner, raise));
   WindowInstance& w = *m_windows.back();
-  w.window->signal_delete_event().connect([this, id](GdkEventAny*) {
-    CloseWindow({id, 0});
+  w.window->signal_delete_event().connect([this, id, name = w.name](GdkEventAny*) {
+    // A handler bound to the request decides; it closes the window itself when it agrees.
+    if (m_bindings.count({name, std::string(), Event::CloseAsked}))
+      Deliver(id, 0, Event::CloseAsked, {});
+    else
+      CloseWindow({id, 0});
     return true;  // closing is ours: the window is destroyed once its loop has ended
   });
   // Every key pressed in the window, before the control with the focus (the page included)
@@ -405,7 +449,7 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
   return &w;
 }
 
-void GtkPlatform::RunUntilClosed(WindowInstance& w) {
+void GtkPlatform::RunUntilClosed(WindowInstance& w, bool endsRun) {
   const int id = w.id;
   Deliver(id, 0, Event::Created, {});
   WindowInstance* still = Instance(id);
@@ -417,6 +461,9 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
     if (id == m_startWindow) m_pressure.Start();
     still->loop->run();
   }
+  // Downloads still running end with the run and leave nothing behind; WebKit must hear the
+  // last of them while the window's views still exist.
+  if (endsRun) m_downloads->Settle();
   Discard(id);
 }
 
@@ -424,7 +471,7 @@ int GtkPlatform::Run(const std::string& startWindow) {
   WindowInstance* w = Open(gtk::ToUtf8(startWindow), nullptr);
   if (!w) return 1;
   m_startWindow = w->id;
-  RunUntilClosed(*w);
+  RunUntilClosed(*w, true);
   return 0;
 }
 

@@ -43,6 +43,7 @@ struct Builder {
   void BuildTabs(Control& c, const ControlDesc& d);
   void BuildTab(Control& c, const ControlDesc& d);
   void BuildStatus(Control& c, const ControlDesc& d);
+  void BuildList(Control& c, const ControlDesc& d);
 };
 
 std::string Caption(const ControlDesc& d) {
@@ -117,6 +118,7 @@ void Builder::Add(const ControlDesc& d) {
       {ControlKind::Tabs, &Builder::BuildTabs},
       {ControlKind::Tab, &Builder::BuildTab},
       {ControlKind::Status, &Builder::BuildStatus},
+      {ControlKind::List, &Builder::BuildList},
   };
   if (auto it = kBuilders.find(k); it != kBuilders.end()) (this->*it->second)(c, d);
   if (!c.widget) return;
@@ -249,6 +251,19 @@ void Builder::BuildStatus(Control& c, const ControlDesc& d) {
   l->show();
   c.widget = box;
   c.label = l;
+}
+
+void Builder::BuildList(Control& c, const ControlDesc& d) {
+  c.rows = std::make_unique<RowList>(d.name, FontCss(d.Text("font"), d.Int("fontsize")));
+  WindowInstance* win = &w;
+  c.rows->onClicked = [win, u = c.unit](int row, int button) {
+    EventArgs a;
+    a.index = row;
+    a.button = button;
+    // Later: the handler rewrites the rows, this button's among them.
+    win->raise(u, Event::Clicked, a, true);
+  };
+  c.widget = &c.rows->Widget();
 }
 
 // The strips' events start once the designed tabs are in: nothing is raised while building.

@@ -24,7 +24,7 @@ namespace {
 bool Deferred(Event event) {
   return event == Event::NewWindowRequested || event == Event::TabChosen ||
          event == Event::DoubleClicked || event == Event::LeftButtonReleased ||
-         event == Event::RightButtonReleased;
+         event == Event::RightButtonReleased || event == Event::DownloadChanged;
 }
 
 }  // namespace
@@ -599,6 +599,62 @@ void FakePlatform::PassTime(int ms) {
     m_senders.pop_back();
   }
   m_now = until;
+}
+
+void FakePlatform::DownloadChanges(const Download& download) {
+  StoreDownload(download);
+  Pump();
+}
+
+void FakePlatform::StoreDownload(const Download& download) {
+  auto it = std::find_if(downloads.begin(), downloads.end(),
+                         [&](const Download& d) { return d.id == download.id; });
+  if (it == downloads.end())
+    downloads.push_back(download);
+  else
+    *it = download;
+  EventArgs args;
+  args.index = download.id;
+  for (const auto& [id, w] : m_windows)
+    if (w.open) Post({id, 0}, Event::DownloadChanged, args);
+}
+
+void FakePlatform::AskToClose(ComponentRef window) {
+  const std::string name = Live(window, __func__).window;
+  if (m_bindings.count({name, "", Event::CloseAsked}))
+    Fire(window, Event::CloseAsked);
+  else
+    CloseWindow(window);
+}
+
+std::vector<Download> FakePlatform::DownloadList() {
+  return downloads;
+}
+
+void FakePlatform::CancelDownload(int id) {
+  log.push_back("CancelDownload " + std::to_string(id));
+  for (Download& d : downloads)
+    if (d.id == id && d.phase == DownloadPhase::Running) {
+      Download cancelled = d;
+      cancelled.phase = DownloadPhase::Cancelled;
+      StoreDownload(cancelled);  // told once the handler has returned, as WebKit tells it
+      if (m_senders.empty()) Pump();
+      return;
+    }
+}
+
+void FakePlatform::OpenDownload(int id) {
+  log.push_back("OpenDownload " + std::to_string(id));
+}
+
+void FakePlatform::OpenDownloadFolder(int id) {
+  log.push_back("OpenDownloadFolder " + std::to_string(id));
+}
+
+void FakePlatform::SetRows(ComponentRef list, const std::vector<ListRow>& rows) {
+  FakeControl& c = Live(list, __func__);
+  if (c.kind != "list") ADD_FAILURE() << "SetRows on a " << c.kind;
+  c.rows = rows;
 }
 
 }  // namespace kivo::test

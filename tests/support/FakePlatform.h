@@ -47,6 +47,8 @@ struct FakeControl {
   int images = 0;
   int scrolled = 0;                           // pixels the strip has scrolled
   std::map<std::string, int> appendedImages;  // bytes -> their image
+  // Lists.
+  std::vector<ListRow> rows;
 };
 
 class FakePlatform : public Platform, public Inspection {
@@ -70,6 +72,8 @@ class FakePlatform : public Platform, public Inspection {
   bool confirmAnswer = true;
   // The main window's full screen, as the user or a page made it.
   FullscreenMode fullscreen = FullscreenMode::Off;
+  // This run's downloads, as the platform reports them.
+  std::vector<Download> downloads;
 
   // What a test reads back.
   std::vector<std::string> log;  // "SetAddress 超文本浏览框1#1 http://a", "Focus 编辑框1", ...
@@ -125,6 +129,12 @@ class FakePlatform : public Platform, public Inspection {
   // The user types into the find bar, or closes it (Esc): the page gets the focus back.
   void TypeFindText(const std::string& text);
   void CloseFindBar();
+  // A download starts (a new id) or changes: stored, then every open window hears of it, from
+  // the loop as the adapter tells it (which runs inside a modal window too).
+  void DownloadChanges(const Download& download);
+  // The user asks to close a window with its close box: a handler bound to CloseAsked
+  // decides; without one the window closes.
+  void AskToClose(ComponentRef window);
 
   // Platform.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -195,6 +205,11 @@ class FakePlatform : public Platform, public Inspection {
   void Wake(ComponentRef box) override;
   long long NowMs() override { return nowMs; }
   long long AwakeAfterShownMs() override { return awakeAfterShownMs; }
+  std::vector<Download> DownloadList() override;
+  void CancelDownload(int id) override;  // a running one is cancelled, and says so
+  void OpenDownload(int id) override;
+  void OpenDownloadFolder(int id) override;
+  void SetRows(ComponentRef list, const std::vector<ListRow>& rows) override;
 
  private:
   struct Window {
@@ -206,6 +221,7 @@ class FakePlatform : public Platform, public Inspection {
   void Raise(const std::string& window, const std::string& control, Event event,
              ComponentRef sender, const EventArgs& args);
   FakeTab& TabAt(ComponentRef tabs, int index);
+  void StoreDownload(const Download& download);  // and queues its event
   // The live control, or a failure of the running test and a stand-in.
   FakeControl& Live(ComponentRef ref, const char* operation);
   // Fails the running test unless the description of window names control ("" = itself).
