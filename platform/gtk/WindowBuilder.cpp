@@ -148,7 +148,12 @@ void Builder::BuildMenu(Control& c, const ControlDesc& d) {
     w.menuBar = menuBar;
   }
   auto* item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));  // shown exactly as given
-  item->set_submenu(*Gtk::manage(new Gtk::Menu));
+  auto* menu = Gtk::manage(new Gtk::Menu);
+  // A menu that lay over the page leaves it blank without a compositor (WebKit draws nothing
+  // anew for the uncovered part): the window draws itself again once the menu has gone.
+  Gtk::Window* window = w.window.get();
+  menu->signal_hide().connect([window] { window->queue_draw(); });
+  item->set_submenu(*menu);
   menuBar->append(*item);
   Identify(*item, d.name);
   c.item = item;
