@@ -6,6 +6,7 @@
 #include "nav/AddressBar.h"
 #include "nav/Toolbar.h"
 #include "settings/Bookmark.h"
+#include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
 #include "tabs/TabSet.h"
@@ -65,6 +66,7 @@ void BindAllWindows(Program& program) {
   BindBookmark(program);
   BindSettingsWindow(program);
   BindUpdateWindow(program);
+  BindBrowsingData(program);
 }
 
 }  // namespace kivo

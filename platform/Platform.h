@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/BrowseBoxes.h"
+#include "platform/BrowsingData.h"
 #include "platform/Component.h"
 #include "platform/Desktop.h"
 #include "platform/IniFiles.h"
@@ -17,7 +18,8 @@ class Platform : public Windows,
                  public TabStrips,
                  public IniFiles,
                  public Network,
-                 public Desktop {
+                 public Desktop,
+                 public BrowsingData {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

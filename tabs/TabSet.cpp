@@ -45,18 +45,37 @@ void SetWindowCaption(Program& program, const std::string& title) {
                                                  : title + " - " + proxy + " - KIVO浏览器M1");
 }
 
-void CreatePageTab(Program& program, int position, const std::string& address) {
+namespace {
+
+// Tab position shows box, which is made current: the browser list gains it.
+void InsertPageTab(Program& program, int position, ComponentRef box, const std::string& address) {
   Platform& p = program.platform;
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
-  program.globals.BrowserList.Append(p.CloneBrowseBox(first));
+  program.globals.BrowserList.Append(box);
   p.InsertTab(strip, position, kNewTabCaption, 0);
   p.SetCurrentTab(strip, position);
-  const ComponentRef box = program.globals.BrowserList.Element(position + 1);
-  p.SetAddress(box, address);
+  if (!address.empty()) p.SetAddress(box, address);
   p.SetInt(box, Prop::Visible, 1);
   p.SetInt(box, Prop::Width, p.GetInt(first, Prop::Width));
   p.SetInt(box, Prop::Height, p.GetInt(first, Prop::Height));
+}
+
+// The tab that shows box, or -1.
+int TabShowing(Program& program, ComponentRef box) {
+  const BrowserListType& list = program.globals.BrowserList;
+  for (int k = 1; k <= list.Length(); ++k)
+    if (list.Element(k) == box) return k - 1;
+  return -1;
+}
+
+}  // namespace
+
+void CreatePageTab(Program& program, int position, const std::string& address) {
+  const ComponentRef first = program.Main(mw::超文本浏览框1);
+  const ComponentRef box = program.platform.CloneBrowseBox(first);
+  // The empty text loads nothing, as writing it to a box does.
+  InsertPageTab(program, position, box, address);
 }
 
 void SelectTab(Program& program, int k) {
@@ -67,24 +86,44 @@ void SelectTab(Program& program, int k) {
 }
 
 void CloseCurrentTab(Program& program) {
+  CloseTab(program, program.platform.CurrentTab(program.Main(kStrip)));
+}
+
+void CloseTab(Program& program, int k) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(kStrip);
-  const int i = p.CurrentTab(strip);
+  const int current = p.CurrentTab(strip);
   const int n = p.TabCount(strip);
-  if (i == 0 || i >= n - 1) return;  // tab 0 and the trailing tab stay
-  p.Destroy(program.globals.BrowserList.Element(i + 1));
-  program.globals.BrowserList.Remove(i + 1);
-  p.RemoveTab(strip, i);
-  p.SetCurrentTab(strip, i - 1);
+  if (k <= 0 || k >= n - 1) return;  // tab 0 and the trailing tab stay
+  p.Destroy(program.globals.BrowserList.Element(k + 1));
+  program.globals.BrowserList.Remove(k + 1);
+  p.RemoveTab(strip, k);
+  const int next = k == current ? k - 1 : (current > k ? current - 1 : current);
+  p.SetCurrentTab(strip, next);
   SelectTab(program, p.CurrentTab(strip));
 }
 
-bool OnNewWindowRequest(Program& program, const std::string& requestedAddress) {
+bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
+                        ComponentRef madeBox) {
+  Platform& p = program.platform;
   // The address the request carries; the status text only when it carries none.
-  OpenAddressInNewTab(program, requestedAddress.empty()
-                                   ? program.platform.StatusText(program.platform.Sender())
-                                   : requestedAddress);
+  const std::string address =
+      requestedAddress.empty() ? p.StatusText(p.Sender()) : requestedAddress;
+  if (!madeBox.Valid()) {
+    OpenAddressInNewTab(program, address);
+    return false;
+  }
+  const int position = p.TabCount(program.Main(kStrip)) - 1;
+  // The box already loads what the page asked for; only a request without an address
+  // takes the link under the pointer.
+  InsertPageTab(program, position, madeBox, requestedAddress.empty() ? address : "");
+  ShowTab(program, madeBox, TabShow::Opened);
   return false;
+}
+
+void OnPageCloseRequest(Program& program) {
+  const int tab = TabShowing(program, program.platform.Sender());
+  if (tab > 0) CloseTab(program, tab);
 }
 
 void OpenAddressInNewTab(Program& program, const std::string& address) {
@@ -125,7 +164,9 @@ void BindTabSet(Program& program) {
   p.Bind(kMainWindow, kStrip, Event::TabsChanged,
          [&program](const EventArgs&) { PlaceCloseButton(program); });
   p.Bind(kMainWindow, mw::超文本浏览框1, Event::NewWindowRequested,
-         [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address); });
+         [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address, e.box); });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::CloseRequested,
+         [&program](const EventArgs&) { OnPageCloseRequest(program); });
 }
 
 }  // namespace kivo
