@@ -165,12 +165,14 @@ void BrowseBox::Impl::LoadFinished() {
   if (load.phase != LoadPhase::Loading) return;  // a failure stays until the next load
   load = LoadState{LoadPhase::Loaded, 100, ""};
   if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
+  ReportRefusals();
 }
 
 void BrowseBox::Impl::LoadFailedWith(const std::string& heading) {
   load = LoadState{LoadPhase::Failed, 0, heading};
   failurePagePending = true;
   if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
+  refusalsToReport.clear();  // what the failed page asked for is no longer in front
 }
 
 void BrowseBox::Impl::ReportTitle() {
@@ -194,8 +196,16 @@ void BrowseBox::Impl::ReportNewWindow(const std::string& address,
 
 void BrowseBox::Impl::ReportPermission(Permission kind) {
   if (!refusedPermissions.insert(kind).second) return;  // said once for this page
-  if (owner.onPermissionRefused)
-    Guarded("permission event", [&] { owner.onPermissionRefused(kind); });
+  refusalsToReport.push_back(kind);
+  if (load.phase != LoadPhase::Loading) ReportRefusals();
+}
+
+void BrowseBox::Impl::ReportRefusals() {
+  std::vector<Permission> kinds;
+  kinds.swap(refusalsToReport);
+  for (Permission kind : kinds)
+    if (owner.onPermissionRefused)
+      Guarded("permission event", [&] { owner.onPermissionRefused(kind); });
 }
 
 BrowseBox::BrowseBox() : m_impl(std::make_unique<Impl>(*this, nullptr)) {}

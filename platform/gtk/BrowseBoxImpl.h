@@ -51,8 +51,11 @@ struct BrowseBox::Impl {
   std::string refusedHost;
   std::string refusedAddress;
   std::string continueToken;
-  // The kinds of permission refused since the page committed: each is reported once.
+  // The kinds of permission refused since the page committed: each is reported once, and
+  // those refused while the page loads once it has loaded, so that the end of the load does
+  // not overwrite what was said.
   std::set<Permission> refusedPermissions;
+  std::vector<Permission> refusalsToReport;
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.
   void Later(std::function<void(Impl&)> step);
@@ -86,6 +89,7 @@ struct BrowseBox::Impl {
   void ReportStatus(const std::string& link);
   void ReportNewWindow(const std::string& address, std::unique_ptr<BrowseBox> window);
   void ReportPermission(Permission kind);
+  void ReportRefusals();
 };
 
 // Makes every g_signal_connect of the box's view; the second part is the page's requests

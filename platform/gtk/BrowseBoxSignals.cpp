@@ -48,6 +48,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.ReportStatus("");  // the link under the pointer belonged to the old page
       box.refusedPermissions.clear();
+      box.refusalsToReport.clear();
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
       if (!box.ownPagePending && !box.failurePagePending) {

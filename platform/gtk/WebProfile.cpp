@@ -33,9 +33,11 @@ const ProfileFolders& WebProfileFolders() {
 WebKitWebsiteDataManager* WebProfileData() {
   static WebKitWebsiteDataManager* manager = [] {
     const ProfileFolders& folders = WebProfileFolders();
+    // WebKit keeps HSTS beside the cache unless told: it is site data, kept with the rest.
+    const std::string hsts = folders.data + "/hsts";
     auto* m = webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),
                                               "base-cache-directory", folders.cache.c_str(),
-                                              nullptr);
+                                              "hsts-cache-directory", hsts.c_str(), nullptr);
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(m);
     const std::string file = folders.data + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(cookies, file.c_str(),

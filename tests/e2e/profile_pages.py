@@ -2,9 +2,10 @@
 """Pages for the web profile's end-to-end tests, on 127.0.0.1 only.
 
 Cookies: /set?name=N (a cookie that lasts a day), /set?name=N&session=1 (one that ends with the
-program), /echo (its title is the Cookie header it got). /control/log lists every request
+program), /kept-and-gone (one of each), /echo (its title is the Cookie header it got), and
+/turn.html?name=N, which sets N only once two pages (two running programs) have asked. /control/log lists every request
 target with the Cookie header it carried. Pop-ups: /opener.html and /popup.html talk to each
-other. Permissions: /ask.html asks for notifications and the position.
+other. Permissions: /ask.html asks for the position, twice.
 
 With two arguments, a certificate and its key (PEM), it serves the same over HTTPS.
 Prints its port on the first line of standard output, then serves until stdin closes.
@@ -21,6 +22,7 @@ from pages import Server  # noqa: E402
 
 log = []
 lock = threading.Lock()
+turns = set()
 
 PAGES = {
     "/opener.html": "<html><head><title>Opener</title></head><body style='margin:0'>"
@@ -29,16 +31,26 @@ PAGES = {
                     "window.addEventListener('message', function (e) {"
                     "  document.title = 'got: ' + e.data; e.source.postMessage('bye', '*'); });"
                     "</script></body></html>",
-    "/popup.html": "<html><head><title>Popup</title></head><body>popup<script>"
+    "/popup.html": "<html><head><title>Popup</title></head><body style='margin:0'>"
+                   "<button id='close' style='display:block;width:300px;height:100px' "
+                   "onclick='window.close()'>close</button><script>"
                    "window.addEventListener('message', function (e) {"
-                   "  if (e.data === 'bye') window.close(); });"
+                   "  document.title = 'popup got: ' + e.data; });"
                    "window.opener.postMessage('hello from popup', '*');"
                    "</script></body></html>",
+    # Asks twice: the second refusal comes without a second word in the status bar.
     "/ask.html": "<html><head><title>Asks</title></head><body>asks<script>"
-                 "Notification.requestPermission().then(function (r) {"
-                 "  document.title = 'notifications: ' + r;"
-                 "  Notification.requestPermission(); });"
+                 "function ask(then) { navigator.geolocation.getCurrentPosition("
+                 "  function () { document.title = 'allowed'; }, then); }"
+                 "ask(function (first) { ask(function (second) {"
+                 "  document.title = 'asked twice: ' + first.code + ' ' + second.code; }); });"
                  "</script></body></html>",
+    "/turn.html": "<html><head><title>Waiting</title></head><body><script>"
+                  "var name = new URLSearchParams(location.search).get('name');"
+                  "function ask() { fetch('/turn?name=' + name).then(function (r) { return r.text(); })"
+                  "  .then(function (t) { if (t === 'set') document.title = 'set ' + name;"
+                  "                       else setTimeout(ask, 100); }); }"
+                  "ask();</script></body></html>",
     "/secure.html": "<html><head><title>Secure page</title></head><body>secure</body></html>",
 }
 
@@ -76,6 +88,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 value += "; Max-Age=86400"
             return self.reply("<html><head><title>set " + name + "</title></head><body>"
                               "</body></html>", [("Set-Cookie", value)])
+        if url.path == "/kept-and-gone":
+            return self.reply("<html><head><title>set kept and gone</title></head><body>"
+                              "</body></html>",
+                              [("Set-Cookie", "kept=1; Path=/; Max-Age=86400"),
+                               ("Set-Cookie", "gone=1; Path=/")])
+        if url.path == "/turn":
+            name = query.get("name", ["c"])[0]
+            with lock:
+                turns.add(name)
+                both = len(turns) >= 2
+            if not both:
+                return self.reply("wait")
+            return self.reply("set", [("Set-Cookie", name + "=1; Path=/; Max-Age=86400")])
         if url.path == "/echo":
             return self.reply("<html><head><title>cookies: " + cookie + "</title></head>"
                               "<body></body></html>")

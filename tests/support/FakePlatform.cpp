@@ -491,6 +491,7 @@ void FakePlatform::FinishClearing() {
 ComponentRef FakePlatform::PageOpensWindow(ComponentRef opener, const std::string& address) {
   FakeControl made = Live(opener, __func__);
   made.address = address;
+  made.addressAsked.clear();
   made.title.clear();
   made.statusText.clear();
   made.load = {};
