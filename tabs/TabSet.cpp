@@ -85,11 +85,11 @@ void SelectTab(Program& program, int k) {
   if (box.Valid()) ShowTab(program, box, TabShow::Chosen);
 }
 
-void CloseCurrentTab(Program& program) {
-  CloseTab(program, program.platform.CurrentTab(program.Main(kStrip)));
-}
+namespace {
 
-void CloseTab(Program& program, int k) {
+// Closes tab k unless it is tab 0 or the trailing tab: the left neighbour follows when it was
+// the current tab, else the current tab stays in front.
+void CloseTabAt(Program& program, int k) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(kStrip);
   const int current = p.CurrentTab(strip);
@@ -101,6 +101,12 @@ void CloseTab(Program& program, int k) {
   const int next = k == current ? k - 1 : (current > k ? current - 1 : current);
   p.SetCurrentTab(strip, next);
   SelectTab(program, p.CurrentTab(strip));
+}
+
+}  // namespace
+
+void CloseCurrentTab(Program& program) {
+  CloseTabAt(program, program.platform.CurrentTab(program.Main(kStrip)));
 }
 
 bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
@@ -123,7 +129,7 @@ bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
 
 void OnPageCloseRequest(Program& program) {
   const int tab = TabShowing(program, program.platform.Sender());
-  if (tab > 0) CloseTab(program, tab);
+  if (tab > 0) CloseTabAt(program, tab);
 }
 
 void OpenAddressInNewTab(Program& program, const std::string& address) {

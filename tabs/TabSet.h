@@ -18,9 +18,6 @@ void OpenNewTab(Program& program);
 void CreatePageTab(Program& program, int position, const std::string& address);
 // Closes the current tab unless it is tab 0 or the trailing tab; its left neighbour follows.
 void CloseCurrentTab(Program& program);
-// Closes tab k unless it is tab 0 or the trailing tab: the current tab's left neighbour
-// follows when it was the current one, else the current tab stays.
-void CloseTab(Program& program, int k);
 // A page asked for a new window: its address opens in a new tab instead, in the box already
 // made for it when there is one (that box loads the page itself).
 bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,

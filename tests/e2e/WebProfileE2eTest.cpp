@@ -17,8 +17,8 @@ constexpr const char* kProfilePages = KIVO_SOURCE_DIR "/tests/e2e/profile_pages.
 constexpr const char* kCertificateHeading = "此网站的安全证书有问题";
 
 fs::path TestFolder(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("kivo-profile-" + name + "-" +
-                                                    std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("kivo-profile-" + name + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -38,9 +38,9 @@ bool Run(const fs::path& dir, const std::vector<std::string>& argv) {
 std::vector<std::string> MakeCertificate(const fs::path& dir, bool expired) {
   const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
   if (!expired) {
-    Run(dir, {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-              cert, "-days", "30", "-subj", "/CN=127.0.0.1", "-addext",
-              "subjectAltName=IP:127.0.0.1"});
+    Run(dir,
+        {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+         "-days", "30", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
     return {cert, key};
   }
   // openssl req cannot date a certificate in the past; its small CA can.
@@ -51,9 +51,9 @@ std::vector<std::string> MakeCertificate(const fs::path& dir, bool expired) {
   std::ofstream(dir / "serial") << "01\n";
   Run(dir, {"openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-subj",
             "/CN=127.0.0.1", "-out", "req.csr"});
-  Run(dir, {"openssl", "ca", "-batch", "-config", "ca.cnf", "-selfsign", "-keyfile", key, "-in",
-            "req.csr", "-startdate", "20200101000000Z", "-enddate", "20200102000000Z", "-out",
-            cert});
+  Run(dir,
+      {"openssl", "ca", "-batch", "-config", "ca.cnf", "-selfsign", "-keyfile", key, "-in",
+       "req.csr", "-startdate", "20200101000000Z", "-enddate", "20200102000000Z", "-out", cert});
   return {cert, key};
 }
 
@@ -167,8 +167,8 @@ class ProgramProcess {
 
  private:
   std::string Window() {
-    std::string found = Spawn("xdotool search --all --onlyvisible --pid " +
-                              std::to_string(m_pid) + " --name 'KIVO浏览器M1'");
+    std::string found = Spawn("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) +
+                              " --name 'KIVO浏览器M1'");
     return found.substr(0, found.find('\n'));
   }
   static std::string Spawn(const std::string& command) {
@@ -263,7 +263,8 @@ TEST_F(WebProfileE2e, TwoProgramsAtOnceEachSetACookieAndTheNextStartSendsBoth) {
 
 TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSettings) {
   PageServer server(kProfilePages);
-  std::ofstream(RunDirectory() + "/Set save.ini") << Gb("[网址配置]\r\n主页=http://home.example/\r\n");
+  std::ofstream(RunDirectory() + "/Set save.ini")
+      << Gb("[网址配置]\r\n主页=http://home.example/\r\n");
   const std::string settings = ReadFile(RunDirectory() + "/Set save.ini");
   LiveProgram live({server.Url("/set?name=c")});
   live.Run([&] {
@@ -284,10 +285,12 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
     ChooseMenuItem("菜单", "菜单清除浏览数据");
     ASSERT_TRUE(WaitFor([&] { return questions->size() == 1; }, 10000));
     live.P().Act(live.Box(1), BrowseAction::Reload);
-    ASSERT_TRUE(WaitFor([&] { return Has(server.Log(), "/echo c=1") &&
-                                     server.Log().rfind("/echo c=1") !=
-                                         server.Log().find("/echo c=1"); },
-                        15000))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Has(server.Log(), "/echo c=1") &&
+                 server.Log().rfind("/echo c=1") != server.Log().find("/echo c=1");
+        },
+        15000))
         << server.Log();
     // 确定: cleared, and then said so.
     auto messages = std::make_shared<std::vector<std::string>>();
@@ -307,15 +310,14 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
 TEST_F(WebProfileE2e, ACookieOfAnotherSiteInAFrameIsRefused) {
   PageServer server(kProfilePages);
   // localhost and 127.0.0.1 are two sites to WebKit, though the same server.
-  const std::string other =
-      "http://localhost:" + std::to_string(server.Port()) + "/set?name=third";
+  const std::string other = "http://localhost:" + std::to_string(server.Port()) + "/set?name=third";
   LiveProgram live({server.Url("/frame.html?other=" + other)});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Framing"));
     ASSERT_TRUE(WaitFor([&] { return Has(server.Log(), "/set?name=third "); })) << server.Log();
     // The same site on its own, as the page in front: its cookies go through.
-    live.P().SetAddress(live.Box(1), Gb("http://localhost:" + std::to_string(server.Port()) +
-                                        "/set?name=first"));
+    live.P().SetAddress(
+        live.Box(1), Gb("http://localhost:" + std::to_string(server.Port()) + "/set?name=first"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "set first"));
     live.P().SetAddress(live.Box(1),
                         Gb("http://localhost:" + std::to_string(server.Port()) + "/echo"));
@@ -408,11 +410,13 @@ TEST_F(CertificateE2e, AnUntrustedCertificateIsExplainedAndOnlyOurButtonGoesOnFo
     EXPECT_EQ(U8(live.P().Title(live.Box(1))), kCertificateHeading);
     EXPECT_FALSE(Has(TlsLog(server), "/secure.html ")) << TlsLog(server);
     // The user's click on it loads the page.
-    const int x = std::atoi(Evaluate(live, "Math.round(document.getElementById('continue')"
-                                           ".getBoundingClientRect().left + 10)")
+    const int x = std::atoi(Evaluate(live,
+                                     "Math.round(document.getElementById('continue')"
+                                     ".getBoundingClientRect().left + 10)")
                                 .c_str());
-    const int y = std::atoi(Evaluate(live, "Math.round(document.getElementById('continue')"
-                                           ".getBoundingClientRect().top + 8)")
+    const int y = std::atoi(Evaluate(live,
+                                     "Math.round(document.getElementById('continue')"
+                                     ".getBoundingClientRect().top + 8)")
                                 .c_str());
     ASSERT_GT(y, 0);
     Click(*live.Widget("超文本浏览框1"), x, y);
