@@ -36,6 +36,7 @@ enum class Event {
   CloseRequested,       // browse box: its page asked to close its window
   PermissionRefused,    // browse box: index, the Permission its page was refused
   KeyPressed,           // window: every key pressed in it, before the control with the focus
+  MemoryPressure,       // start window: now and then while the system is short of memory
 };
 
 struct EventArgs {

@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
+#include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
 
@@ -19,6 +20,7 @@ class Platform : public Windows,
                  public IniFiles,
                  public Network,
                  public Desktop,
+                 public TabSleep,
                  public BrowsingData {
  public:
   Platform() = default;

@@ -1,6 +1,7 @@
 // Choosing, creating and closing tabs, kept in step with the browser list.
 #include "tabs/TabSet.h"
 
+#include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
 #include "platform/Text.h"
 #include "tabs/PageEvents.h"
@@ -55,6 +56,7 @@ void InsertPageTab(Program& program, int position, ComponentRef box, const std::
   program.globals.BrowserList.Append(box);
   p.InsertTab(strip, position, kNewTabCaption, 0);
   p.SetCurrentTab(strip, position);
+  NoteTabShown(program, box);
   if (!address.empty()) p.SetAddress(box, address);
   p.SetInt(box, Prop::Visible, 1);
   p.SetInt(box, Prop::Width, p.GetInt(first, Prop::Width));
@@ -82,7 +84,11 @@ void SelectTab(Program& program, int k) {
   Platform& p = program.platform;
   if (k == p.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
   const ComponentRef box = program.globals.BrowserList.Element(k + 1);
-  if (box.Valid()) ShowTab(program, box, TabShow::Chosen);
+  if (!box.Valid()) return;
+  NoteTabShown(program, box);
+  // Shown as it was put to sleep, then woken: caption and address stay while it loads.
+  ShowTab(program, box, TabShow::Chosen);
+  if (WakeTab(program, box)) ShowStatusText(program, box);
 }
 
 namespace {
@@ -95,6 +101,7 @@ void CloseTabAt(Program& program, int k) {
   const int current = p.CurrentTab(strip);
   const int n = p.TabCount(strip);
   if (k <= 0 || k >= n - 1) return;  // tab 0 and the trailing tab stay
+  ForgetTab(program, program.globals.BrowserList.Element(k + 1));
   p.Destroy(program.globals.BrowserList.Element(k + 1));
   program.globals.BrowserList.Remove(k + 1);
   p.RemoveTab(strip, k);

@@ -35,7 +35,8 @@ struct BrowseBox::Impl {
   // WebKit lets a page of our own that is still loading win over a later load_uri, so an
   // address asked for meanwhile waits here until that page has finished.
   bool ownPagePending = false;
-  std::string ownPageBase;  // the address that page reads as
+  bool ownPageStarted = false;  // its own load has started: what ends before is an older load's
+  std::string ownPageBase;      // the address that page reads as
   std::string waitingAddress;
   // New windows this box's page asked for, made at WebKit's request and handed over once
   // WebKit is ready to show them; a pending one's opener is the box that holds it.
@@ -45,6 +46,9 @@ struct BrowseBox::Impl {
   };
   std::vector<PendingWindow> pendingWindows;
   Impl* opener = nullptr;
+  // Shared by a box and the boxes of the windows its pages opened (and theirs): they share one
+  // web process and one user content manager, so none of them sleeps while another lives.
+  std::shared_ptr<int> relatives = std::make_shared<int>(0);
   // The certificate page shown now: the certificate refused, its host and address, and the
   // secret only that page's button knows. Empty token: no such page.
   GTlsCertificate* refusedCertificate = nullptr;  // our own reference
@@ -56,6 +60,11 @@ struct BrowseBox::Impl {
   // not overwrite what was said.
   std::set<Permission> refusedPermissions;
   std::vector<Permission> refusalsToReport;
+  // Asleep: no web process; what the box reads as until it wakes.
+  bool asleep = false;
+  WebKitWebViewSessionState* sleepState = nullptr;
+  std::string sleepAddress, sleepTitle;
+  bool guardsLeaving = false;  // the page shown has said it has a beforeunload handler
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.
   void Later(std::function<void(Impl&)> step);
@@ -96,6 +105,8 @@ struct BrowseBox::Impl {
 // (new windows, closing, permissions, certificates).
 void ConnectBrowseBox(BrowseBox::Impl& box);
 void ConnectBrowseBoxRequests(BrowseBox::Impl& box);
+// Lets the box's pages say when they have a beforeunload handler.
+void WatchLeaveGuards(BrowseBox::Impl& box);
 
 bool IsTabsPage(const std::string& address);
 

@@ -312,6 +312,22 @@ TEST_F(BrowseBoxTest, NewWindowRequestsComeWithTheBoxThatLoadsThemAndOpenNoWindo
   EXPECT_EQ(m_box->Address(), m_server.Url("/opener"));
 }
 
+// A page and the windows it opened share one web process: none of them sleeps while another
+// lives, since ending it would end the others' pages too.
+TEST_F(BrowseBoxTest, APageWithALivePopUpDoesNotSleep) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/opener"), "打开者"));
+  RunScript(*m_box, "window.open('/popup');");
+  ASSERT_TRUE(RunUntil([&] { return m_madeBoxes.size() == 1; }, kLoadMs));
+  ASSERT_TRUE(m_madeBoxes[0]);
+  ASSERT_TRUE(RunUntil([&] { return !m_madeBoxes[0]->Address().empty(); }, kLoadMs));
+  EXPECT_FALSE(m_madeBoxes[0]->Sleep());
+  EXPECT_FALSE(m_box->Sleep());
+  EXPECT_FALSE(m_box->Asleep());
+  m_madeBoxes.clear();
+  EXPECT_TRUE(m_box->Sleep());
+  EXPECT_TRUE(m_box->Asleep());
+}
+
 TEST_F(BrowseBoxTest, StatusTextIsTheLinkUnderThePointer) {
   ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/hover"), "悬停"));
   int x = 0, y = 0;
@@ -454,6 +470,23 @@ TEST_F(BrowseBoxTest, HugeAndControlCharacterAddressesDoNotBreakTheBox) {
   }
   SetProcessProxy("");
   ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+}
+
+// The same address failing again: the old page about its failure ends while the new one is
+// on its way, and an address asked for meanwhile must still load after it.
+TEST_F(BrowseBoxTest, AnAddressAskedForWhileAFailureIsShownAgainIsLoaded) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
+  ASSERT_TRUE(LoadAndWaitTitle(refused, "无法显示此网页"));
+  Settle(500);
+  bool asked = false;
+  m_box->onLoadChanged = [&] {
+    if (asked || m_box->Loading().phase != LoadPhase::Failed) return;
+    asked = true;
+    m_box->Load(m_server.Url("/titled"));
+  };
+  m_box->Reload();
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "第一页"; }, kLoadMs));
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(BrowseBoxTest, WindowMayGoBeforeItsBoxAndABoxMayGoMidLoad) {

@@ -525,6 +525,22 @@ void FakePlatform::PrintError(const std::string& line) {
   errors.push_back(line);
 }
 // As the adapter answers for plain paths (no ".", "..", or bytes that need escaping).
+bool FakePlatform::Sleep(ComponentRef box) {
+  FakeControl& c = Control(box);
+  if (c.asleep || c.address.empty()) return false;
+  c.asleep = true;
+  log.push_back("Sleep " + NameOf(box));
+  return true;
+}
+
+void FakePlatform::Wake(ComponentRef box) {
+  FakeControl& c = Control(box);
+  if (!c.asleep) return;
+  c.asleep = false;
+  c.load = LoadState{LoadPhase::Loading, 0, ""};  // its page loads again
+  log.push_back("Wake " + NameOf(box));
+}
+
 std::string FakePlatform::LocalFileAddress(const std::string& path) {
   if (path.empty()) return "";
   const std::string absolute = path[0] == '/' ? path : workingFolder + "/" + path;

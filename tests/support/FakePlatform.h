@@ -38,6 +38,7 @@ struct FakeControl {
   std::string address, title, statusText;
   std::string addressAsked;  // the last address written, as the handler wrote it
   LoadState load;
+  bool asleep = false, playingAudio = false, guardsLeaving = false;
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;
@@ -56,7 +57,9 @@ class FakePlatform : public Platform, public Inspection {
   std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
   bool failIniWrites = false;                      // every write then fails and changes nothing
   std::string workingFolder = "/home/kivo";        // where relative paths start
-  std::set<std::string> localFiles;                // absolute paths of existing local files
+  long long nowMs = 1000000;                       // the clock; a test moves it on
+  long long awakeAfterShownMs = 300000;
+  std::set<std::string> localFiles;  // absolute paths of existing local files
   // Runs while a modal window is open; the window closes when it returns.
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.
@@ -168,6 +171,14 @@ class FakePlatform : public Platform, public Inspection {
   std::string RunDirectory() override;
   void PrintError(const std::string& line) override;
   std::string LocalFileAddress(const std::string& path) override;
+
+  bool PlayingAudio(ComponentRef box) override { return Control(box).playingAudio; }
+  bool GuardsLeaving(ComponentRef box) override { return Control(box).guardsLeaving; }
+  bool Sleep(ComponentRef box) override;
+  bool Asleep(ComponentRef box) override { return Control(box).asleep; }
+  void Wake(ComponentRef box) override;
+  long long NowMs() override { return nowMs; }
+  long long AwakeAfterShownMs() override { return awakeAfterShownMs; }
 
  private:
   struct Window {
