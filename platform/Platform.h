@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
+#include "platform/PageFinds.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
@@ -21,6 +22,7 @@ class Platform : public Windows,
                  public Network,
                  public Desktop,
                  public TabSleep,
+                 public PageFinds,
                  public BrowsingData {
  public:
   Platform() = default;

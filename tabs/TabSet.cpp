@@ -3,6 +3,7 @@
 
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
+#include "pagetools/Find.h"
 #include "platform/Text.h"
 #include "tabs/PageEvents.h"
 #include "ui/MainWindow.h"
@@ -164,9 +165,12 @@ void OpenNewTab(Program& program) {
 
 void BindTabSet(Program& program) {
   Platform& p = program.platform;
-  constexpr int kCtrl = 1;
+  constexpr int kCtrl = 1, kShift = 2, kF3 = 0x72;
   p.Bind(kMainWindow, "", Event::KeyPressed, [&program](const EventArgs& e) {
     if (e.keyCode == 'T' && e.modifiers == kCtrl) OpenNewTab(program);
+    if (e.keyCode == 'F' && e.modifiers == kCtrl) OpenFind(program);
+    if (e.keyCode == kF3 && (e.modifiers == 0 || e.modifiers == kShift))
+      FindNextMatch(program, e.modifiers == kShift);
   });
   p.Bind(kMainWindow, kStrip, Event::TabChosen,
          [&program](const EventArgs& e) { SelectTab(program, e.index); });

@@ -87,6 +87,7 @@ void BrowseBox::Wake() {
   if (!box.asleep) return;
   box.asleep = false;
   box.guardsLeaving = false;
+  box.load = LoadState{LoadPhase::Loading, 0, ""};  // its page loads again from now on
   WebKitWebViewSessionState* state = box.sleepState;
   box.sleepState = nullptr;
   if (state) {

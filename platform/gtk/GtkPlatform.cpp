@@ -95,6 +95,21 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     return state;
   }
   void Act(ComponentRef box, BrowseAction action) override;
+  void OpenFindBar(ComponentRef box) override;
+  bool FindBarShown(ComponentRef box) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(box, &w);
+    return c && c->box && w->findBar && w->findBar->ShownFor(c->box->Widget());
+  }
+  std::string FindText(ComponentRef box) override {
+    auto* b = Box(box);
+    return b ? gtk::FromUtf8(gtk::FindBar::Text(b->Widget())) : std::string();
+  }
+  void FindAgain(ComponentRef box, bool backwards) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(box, &w);
+    if (c && c->box && w->findBar) w->findBar->Again(c->box->Widget(), backwards);
+  }
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   void Destroy(ComponentRef control) override;
 
@@ -384,6 +399,15 @@ void GtkPlatform::Raise(ComponentRef control) {
     w->browseStack->set_visible_child(c->box->Widget());
   else if (c->widget)
     w->client->RaiseChild(*c->widget);
+}
+
+void GtkPlatform::OpenFindBar(ComponentRef box) {
+  WindowInstance* w = nullptr;
+  Control* c = Resolve(box, &w);
+  if (!c || !c->box || !w->browseStack) return;
+  if (!w->findBar)
+    w->findBar = std::make_unique<gtk::FindBar>(*w->client, *w->browseStack, w->stackRect);
+  w->findBar->Open(c->box->Widget());
 }
 
 void GtkPlatform::Act(ComponentRef box, BrowseAction action) {

@@ -80,7 +80,7 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
     ASSERT_TRUE(WaitFor([&] { return !p.Asleep(live.Box(1)); }));
     EXPECT_EQ(live.Caption(), "历史二 - KIVO浏览器M1");
     ASSERT_TRUE(WaitFor([&] { return p.Loading(live.Box(1)).phase == LoadPhase::Loaded; }, 15000));
-    EXPECT_EQ(U8(p.Title(live.Box(1))), "历史二");
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史二"));
     EXPECT_EQ(U8(p.Address(live.Box(1))), server.Url("/h2.html"));
     Screenshot("sleep-woken.png");
     p.Act(live.Box(1), BrowseAction::Back);

@@ -39,6 +39,7 @@ struct FakeControl {
   std::string addressAsked;  // the last address written, as the handler wrote it
   LoadState load;
   bool asleep = false, playingAudio = false, guardsLeaving = false;
+  std::string findText;  // what the find bar finds in this box's page
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;
@@ -81,6 +82,9 @@ class FakePlatform : public Platform, public Inspection {
   bool maximized = false;
   ComponentRef focused;
   ComponentRef raised;
+  // The find bar: the box it finds in while shown; it follows the box raised.
+  bool findBarShown = false;
+  ComponentRef findBarBox;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> ini;  // path,sec,key
 
   FakeControl& Control(ComponentRef ref);  // a live control; anything else fails the test
@@ -113,6 +117,9 @@ class FakePlatform : public Platform, public Inspection {
   void LoadStarts(ComponentRef box, const std::string& address);
   void LoadProgresses(ComponentRef box, int percent);
   void LoadEnds(ComponentRef box, const std::string& failure = "");
+  // The user types into the find bar, or closes it (Esc): the page gets the focus back.
+  void TypeFindText(const std::string& text);
+  void CloseFindBar();
   // A page of opener asks for a new window: as the adapter does, a box is made for it beside
   // the opener, already on address, and the request names it. Returns that box.
   ComponentRef PageOpensWindow(ComponentRef opener, const std::string& address);
@@ -171,6 +178,10 @@ class FakePlatform : public Platform, public Inspection {
   std::string RunDirectory() override;
   void PrintError(const std::string& line) override;
   std::string LocalFileAddress(const std::string& path) override;
+  void OpenFindBar(ComponentRef box) override;
+  bool FindBarShown(ComponentRef box) override;
+  std::string FindText(ComponentRef box) override;
+  void FindAgain(ComponentRef box, bool backwards) override;
 
   bool PlayingAudio(ComponentRef box) override { return Control(box).playingAudio; }
   bool GuardsLeaving(ComponentRef box) override { return Control(box).guardsLeaving; }
