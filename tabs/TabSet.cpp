@@ -106,8 +106,12 @@ void CloseTabAt(Program& program, int k) {
   p.Destroy(program.globals.BrowserList.Element(k + 1));
   program.globals.BrowserList.Remove(k + 1);
   p.RemoveTab(strip, k);
-  const int next = k == current ? k - 1 : (current > k ? current - 1 : current);
-  p.SetCurrentTab(strip, next);
+  if (k != current) {
+    // Behind the tab in front: that tab, the address bar and what the user types there stay.
+    p.SetCurrentTab(strip, current > k ? current - 1 : current);
+    return;
+  }
+  p.SetCurrentTab(strip, k - 1);
   SelectTab(program, p.CurrentTab(strip));
 }
 
