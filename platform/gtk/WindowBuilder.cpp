@@ -327,11 +327,22 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
   c->box->onTitleChanged = [&raise, u] { raise(u, Event::TitleChanged, {}, false); };
   c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
   c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
-  c->box->onNewWindow = [&raise, u](const std::string& address) {
+  c->box->onNewWindow = [&w, u, name](const std::string& address,
+                                      std::unique_ptr<BrowseBox> window) {
     EventArgs a;
     a.address = FromUtf8(address);
-    // Later: the handlers make new views, which WebKit must not see from inside its request.
-    raise(u, Event::NewWindowRequested, a, true);
+    // The box WebKit already loads the page in becomes a unit of this window, for the
+    // handlers to give a tab.
+    if (window) a.box = {w.id, AddBrowseBox(w, name, std::move(window)).unit};
+    // Later: the handlers may make new views, which WebKit must not see from inside its
+    // request.
+    w.raise(u, Event::NewWindowRequested, a, true);
+  };
+  c->box->onCloseRequested = [&raise, u] { raise(u, Event::CloseRequested, {}, true); };
+  c->box->onPermissionRefused = [&raise, u](Permission kind) {
+    EventArgs a;
+    a.index = static_cast<int>(kind);
+    raise(u, Event::PermissionRefused, a, false);
   };
   WindowInstance* win = &w;
   ConnectPageInput(c->box->View(),
