@@ -19,10 +19,15 @@ std::vector<std::string> StartToolkit(int argc, char** argv) {
   char* gtkArgs[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
   int gtkArgc = 1;
   char** gtkArgv = gtkArgs;
+  // One name for the desktop: the launcher's file, its icon and the window's class, so the
+  // running window shows under the launcher's icon.
+  g_set_prgname(KIVO_APP_ID);
+  g_set_application_name("KIVO浏览器M1");
   if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
     std::cerr << "kivo: cannot open the display\n";
     std::exit(1);
   }
+  gdk_set_program_class(KIVO_APP_ID);  // GTK's start gives it a capital first letter
   Gtk::Main::init_gtkmm_internals();
   static const bool sandboxed = (ConfigureSandbox(), true);  // before the first view only
   (void)sandboxed;
