@@ -10,8 +10,9 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   libcurl4-openssl-dev libsimpleini-dev libgtest-dev libgmock-dev \
   librsvg2-common librsvg2-bin fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
   xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3 \
-  clang-format \
-  dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
+  clang-format
+# The Debian package and its checks (make package, the package test).
+PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
 
 .PHONY: all build deps run test test-unit clean test-asan fuzz bench format format-check package
 
