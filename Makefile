@@ -7,9 +7,11 @@ JOBS ?= $(shell nproc)
 
 # Everything the build, the browser and its tests need, from Debian's packages.
 PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
-  libcurl4-openssl-dev libsimpleini-dev libgtest-dev libgmock-dev \
+  libcurl4-openssl-dev libsimpleini-dev libgtest-dev libgmock-dev libx11-dev \
   librsvg2-common librsvg2-bin fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
   xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3 \
+  gstreamer1.0-alsa \
+  python3-gi gir1.2-atspi-2.0 \
   clang-format
 # The Debian package and its checks (make package, the package test).
 PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
@@ -80,6 +82,7 @@ bench: deps
 	cmake --build $(BENCH_DIR)/bench-tools -j$(JOBS)
 	python3 -B bench/run.py --kivo $(BENCH_DIR)/kivo \
 	  --reference $(BENCH_DIR)/bench-tools/kivo-reference \
+	  --barest $(BENCH_DIR)/bench-tools/kivo-barest --xtitle $(BENCH_DIR)/bench-tools/kivo-xtitle \
 	  --probe $(BENCH_DIR)/bench-tools/libkivo-probe.so --keep $(BENCH_DIR)/bench-failures \
 	  $(BENCH_ARGS)
 

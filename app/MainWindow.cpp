@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "info/UpdateWindow.h"
+#include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
 #include "nav/Toolbar.h"
 #include "settings/Bookmark.h"
@@ -62,6 +63,7 @@ void BindAllWindows(Program& program) {
   BindToolbar(program);
   BindTabSet(program);
   BindPageEvents(program);
+  BindTabSleep(program);
   BindBookmark(program);
   BindSettingsWindow(program);
   BindUpdateWindow(program);

@@ -9,9 +9,10 @@ import os
 import platform
 import subprocess
 import sys
+import tempfile
 import time
 
-from benchlib import report, scenarios
+from benchlib import manytabs, report, scenarios
 from benchlib.pages import PAGE_COUNT, PageServer
 from benchlib.session import Session
 
@@ -37,11 +38,13 @@ class Bench:
         self.results = {name: [] for name in report.PROGRAMS}
         self.errors = []
 
-    def launch(self, name, urls, scenario):
-        exe = self.args.kivo if name == report.BROWSER else self.args.reference
+    def launch(self, name, urls, scenario, watch=False, env=None):
+        """One launch; watch: start-up is also timed from outside, through the X server."""
+        exe = {report.BROWSER: self.args.kivo, report.BAREST: self.args.barest}.get(
+            name, self.args.reference)
         args = (["--related"] if name == report.SHARED else []) + urls
         figures = scenarios.run_launch(self.session, exe, args, self.args.probe, name, scenario,
-                                       self.args.keep)
+                                       self.args.keep, self.args.xtitle if watch else None, env)
         if name == report.SHARED:  # its start-up is the reference's; only its tabs differ
             for key in [k for k in figures if k.startswith("startup")]:
                 del figures[key]
@@ -54,9 +57,10 @@ class Bench:
         s = self.server
         if name == report.BROWSER:
             return self.launch(name, [s.url("/page1.html")],
-                               functools.partial(scenarios.browser_main, server=s))
+                               functools.partial(scenarios.browser_main, server=s), watch=True)
         one = self.launch(name, [s.url("/page1.html")],
-                          functools.partial(scenarios.reference_one, server=s))
+                          functools.partial(scenarios.reference_one, server=s),
+                          watch=name == report.REFERENCE)
         pages = [s.url("/page%d.html" % k) for k in range(1, PAGE_COUNT + 1)]
         five = self.launch(name, pages, functools.partial(
             scenarios.reference_five, server=s, web_one=one.get("one_web", 1)))
@@ -68,35 +72,50 @@ class Bench:
                            functools.partial(scenarios.title_stall, server=self.server, case=case))
 
     def start_up_figures(self, name, into):
-        """One launch that only starts; adds its figures to into and returns its start-up."""
-        figures = self.launch(name, [self.server.url("/page1.html")], scenarios.start_up_only)
+        """One launch that only starts; adds its figures to into and returns its start-up, from
+        inside and from outside."""
+        figures = self.launch(name, [self.server.url("/page1.html")], scenarios.start_up_only,
+                              watch=True)
         for key, vs in figures.items():
             into.setdefault(key, []).extend(vs)
-        return figures.get("startup", [None])[0]
+        return (figures.get("startup", [None])[0], figures.get("startup_outside", [None])[0])
 
     def warm_up(self):
         """One uncounted start of each: the bus starts its services, the caches fill."""
-        for name in (report.BROWSER, report.REFERENCE):
+        for name in (report.BROWSER, report.REFERENCE, report.BAREST):
             self.launch(name, [self.server.url("/page1.html")], scenarios.start_up_only)
+
+    def many_tabs(self, into):
+        """The browser with 30 tabs under the pressure switch, and with 100 tabs."""
+        s = self.server
+        folder = tempfile.mkdtemp(prefix="pressure-", dir=self.session.tmp)
+        into.update(self.launch(report.BROWSER, [s.url("/page1.html")], functools.partial(
+            manytabs.thirty, server=s, folder=folder), env=manytabs.pressure_env(folder)))
+        into.update(self.launch(report.BROWSER, [s.url("/page1.html")],
+                                functools.partial(manytabs.hundred, server=s)))
 
     def run(self, index):
         """One run: every program through every scenario, in an order that turns each run."""
-        names = list(report.PROGRAMS)
+        names = [report.BROWSER, report.REFERENCE, report.SHARED]
         names = names[index % 3:] + names[:index % 3]
         pair = [n for n in names if n != report.SHARED]
-        figures = {name: {} for name in names}
+        starters = pair + [report.BAREST] if index % 2 else [report.BAREST] + pair
+        figures = {name: {} for name in report.PROGRAMS}
         if not self.args.only_startup:
             for name in names:
                 figures[name].update(self.main_figures(name))
         for _ in range(EXTRA_STARTUPS + (1 if self.args.only_startup else 0)):
-            took = {name: self.start_up_figures(name, figures[name]) for name in pair}
-            k, r = took[report.BROWSER], took[report.REFERENCE]
-            if k and r:  # two launches side by side: a ratio that slow phases spare
+            took = {name: self.start_up_figures(name, figures[name]) for name in starters}
+            (k, k_out), (r, _), (_, b_out) = (took[report.BROWSER], took[report.REFERENCE],
+                                              took[report.BAREST])
+            if k and r:  # launches side by side: ratios that slow phases spare
                 figures[report.BROWSER].setdefault("startup_pair", []).append(k / r)
+            if k_out and b_out:
+                figures[report.BROWSER].setdefault("startup_pair_barest", []).append(k_out / b_out)
         for case in () if self.args.only_startup else ("slow", "never"):
             for name in pair:
                 figures[name].update(self.stall_figures(name, case))
-        for name in names:
+        for name in report.PROGRAMS:
             self.results[name].append(figures[name])
         k, r = figures[report.BROWSER], figures[report.REFERENCE]
         _say("run %d: start-up %s / %s ms, PSS 1 page %s / %s MiB, new tab %s / %s ms, "
@@ -116,29 +135,42 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--kivo", required=True, help="the browser's executable")
     parser.add_argument("--reference", required=True, help="the reference's executable")
+    parser.add_argument("--barest", required=True, help="the barest window's executable")
+    parser.add_argument("--xtitle", required=True, help="the outside title watcher")
     parser.add_argument("--probe", required=True, help="the probe module (libkivo-probe.so)")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--max-minutes", type=float, default=15,
                         help="start no further run after this long")
     parser.add_argument("--only-startup", action="store_true",
                         help="measure start-up alone (five side-by-side launches per run)")
+    parser.add_argument("--tab-runs", type=int, default=1,
+                        help="launches with 30 and with 100 tabs (each takes minutes)")
+    parser.add_argument("--only-tabs", action="store_true",
+                        help="measure the 30- and 100-tab launches alone")
     parser.add_argument("--keep", help="folder for the screen and logs of a failed launch")
     args = parser.parse_args()
-    for path in (args.kivo, args.reference, args.probe):
+    for path in (args.kivo, args.reference, args.barest, args.xtitle, args.probe):
         if not os.path.isfile(path):
             parser.error("not found: " + path)
     args.probe = os.path.abspath(args.probe)
+    args.xtitle = os.path.abspath(args.xtitle)
     started = time.monotonic()
     with PageServer() as server, Session() as session:
         bench = Bench(args, session, server)
         _say("warming up (not counted)")
         bench.warm_up()
         bench.errors.clear()
-        for i in range(args.runs):
+        for i in range(0 if args.only_tabs else args.runs):
             if time.monotonic() - started > args.max_minutes * 60:
                 _say("stopping after %d runs: over %.0f minutes" % (i, args.max_minutes))
                 break
             bench.run(i)
+        for i in range(args.tab_runs):
+            _say("many tabs %d of %d" % (i + 1, args.tab_runs))
+            if i >= len(bench.results[report.BROWSER]):
+                for name in report.PROGRAMS:
+                    bench.results[name].append({})
+            bench.many_tabs(bench.results[report.BROWSER][i])
     root = os.geteuid() == 0
     print()
     print("KIVO浏览器M1 against the reference (a window with a notebook of bare WebKit views)")

@@ -1,9 +1,10 @@
-// What every handler works with: the platform and the globals.
+// What every handler works with: the platform, the globals and what is kept beside them.
 #pragma once
 
 #include <string>
 
 #include "core/Globals.h"
+#include "core/TabMemory.h"
 #include "platform/Platform.h"
 #include "ui/MainWindow.h"
 
@@ -16,6 +17,7 @@ struct Program {
 
   Platform& platform;
   Globals globals;
+  TabMemory tabMemory;
 
   // A control of the main window by its name ("" = the window itself).
   ComponentRef Main(const std::string& control) { return platform.Find(kMainWindow, control); }

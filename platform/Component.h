@@ -34,6 +34,7 @@ enum class Event {
   LoadChanged,          // browse box: a load started, progressed, finished or failed
   NewWindowRequested,   // browse box: address (empty when the request carried none)
   KeyPressed,           // window: every key pressed in it, before the control with the focus
+  MemoryPressure,       // start window: now and then while the system is short of memory
 };
 
 struct EventArgs {

@@ -7,6 +7,8 @@
 #include "platform/Desktop.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
+#include "platform/PageFinds.h"
+#include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
 
@@ -17,7 +19,9 @@ class Platform : public Windows,
                  public TabStrips,
                  public IniFiles,
                  public Network,
-                 public Desktop {
+                 public Desktop,
+                 public TabSleep,
+                 public PageFinds {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "memory/TabSleep.h"
 #include "platform/Text.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
@@ -40,6 +41,7 @@ std::string StatusOf(Program& program, ComponentRef box) {
   switch (load.phase) {
     case LoadPhase::None: return "";
     case LoadPhase::Loading:
+      if (TabIsWaking(program, box)) return "此选项卡已休眠以节省内存，正在重新载入…";
       return "正在打开网页 " + p.Address(box) + "…" +
              (load.percent > 0 ? "（" + std::to_string(load.percent) + "%）" : "");
     case LoadPhase::Loaded: return "完成";
@@ -93,6 +95,7 @@ void OnStatusText(Program& program) {
 }
 
 void OnLoadChanged(Program& program) {
+  NoteTabLoad(program, program.platform.Sender());
   OnStatusOrLoad(program);
 }
 

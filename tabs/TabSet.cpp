@@ -1,7 +1,9 @@
 // Choosing, creating and closing tabs, kept in step with the browser list.
 #include "tabs/TabSet.h"
 
+#include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
+#include "pagetools/Find.h"
 #include "platform/Text.h"
 #include "tabs/PageEvents.h"
 #include "ui/MainWindow.h"
@@ -53,6 +55,7 @@ void CreatePageTab(Program& program, int position, const std::string& address) {
   p.InsertTab(strip, position, kNewTabCaption, 0);
   p.SetCurrentTab(strip, position);
   const ComponentRef box = program.globals.BrowserList.Element(position + 1);
+  NoteTabShown(program, box);
   p.SetAddress(box, address);
   p.SetInt(box, Prop::Visible, 1);
   p.SetInt(box, Prop::Width, p.GetInt(first, Prop::Width));
@@ -63,7 +66,11 @@ void SelectTab(Program& program, int k) {
   Platform& p = program.platform;
   if (k == p.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
   const ComponentRef box = program.globals.BrowserList.Element(k + 1);
-  if (box.Valid()) ShowTab(program, box, TabShow::Chosen);
+  if (!box.Valid()) return;
+  NoteTabShown(program, box);
+  // Shown as it was put to sleep, then woken: caption and address stay while it loads.
+  ShowTab(program, box, TabShow::Chosen);
+  if (WakeTab(program, box)) ShowStatusText(program, box);
 }
 
 void CloseCurrentTab(Program& program) {
@@ -72,6 +79,7 @@ void CloseCurrentTab(Program& program) {
   const int i = p.CurrentTab(strip);
   const int n = p.TabCount(strip);
   if (i == 0 || i >= n - 1) return;  // tab 0 and the trailing tab stay
+  ForgetTab(program, program.globals.BrowserList.Element(i + 1));
   p.Destroy(program.globals.BrowserList.Element(i + 1));
   program.globals.BrowserList.Remove(i + 1);
   p.RemoveTab(strip, i);
@@ -112,9 +120,12 @@ void OpenNewTab(Program& program) {
 
 void BindTabSet(Program& program) {
   Platform& p = program.platform;
-  constexpr int kCtrl = 1;
+  constexpr int kCtrl = 1, kShift = 2, kF3 = 0x72;
   p.Bind(kMainWindow, "", Event::KeyPressed, [&program](const EventArgs& e) {
     if (e.keyCode == 'T' && e.modifiers == kCtrl) OpenNewTab(program);
+    if (e.keyCode == 'F' && e.modifiers == kCtrl) OpenFind(program);
+    if (e.keyCode == kF3 && (e.modifiers == 0 || e.modifiers == kShift))
+      FindNextMatch(program, e.modifiers == kShift);
   });
   p.Bind(kMainWindow, kStrip, Event::TabChosen,
          [&program](const EventArgs& e) { SelectTab(program, e.index); });

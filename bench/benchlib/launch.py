@@ -53,7 +53,7 @@ LOAD_FINISHED = 3
 class Launch:
     """Starts a copy of exe in a fresh temporary folder, with the probe loaded."""
 
-    def __init__(self, session, exe, args, probe, label):
+    def __init__(self, session, exe, args, probe, label, extra_env=None):
         self.session = session
         self.dir = tempfile.mkdtemp(prefix=label + "-", dir=session.tmp)
         self.exe = os.path.join(self.dir, os.path.basename(exe))
@@ -62,6 +62,7 @@ class Launch:
         env = session.program_env()
         env.update(GTK_MODULES=probe, KIVO_PROBE_LOG=self.log_path,
                    KIVO_PROBE_WIDGETS=PROBE_WIDGETS)
+        env.update(extra_env or {})
         self.events = []
         self._buffer = b""
         self._offset = 0

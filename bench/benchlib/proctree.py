@@ -74,6 +74,23 @@ def memory(root):
             "web": sum(1 for n in names if is_web_process(n))}
 
 
+def own_memory(pid):
+    """PSS and its anonymous part (MiB) of one process alone."""
+    pss = anon = 0
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as f:
+            rollup = f.read()
+    except OSError:
+        return None
+    for line in rollup.splitlines():
+        key, _, rest = line.partition(":")
+        if key == "Pss":
+            pss += int(rest.split()[0])
+        elif key == "Pss_Anon":
+            anon += int(rest.split()[0])
+    return {"pss": pss / 1024.0, "anon": anon / 1024.0}
+
+
 def snapshot(root):
     """The processes below root as they are now, to end later without touching a reused PID."""
     return {pid: _stat(pid) for pid in descendants(root)}

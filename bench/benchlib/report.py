@@ -1,8 +1,8 @@
 """The table: min / median / max per program and the browser's median against the reference's."""
 import statistics
 
-BROWSER, REFERENCE, SHARED = "kivo", "reference", "shared"
-PROGRAMS = (BROWSER, REFERENCE, SHARED)
+BROWSER, REFERENCE, SHARED, BAREST = "kivo", "reference", "shared", "barest"
+PROGRAMS = (BROWSER, REFERENCE, SHARED, BAREST)
 PAIR = (BROWSER, REFERENCE)
 TICK_MS = 10.0  # the probe's timer: a gap is known to within one tick
 STARTUP_RATIO = 1.05
@@ -13,6 +13,13 @@ EXTRA_TAB_PSS_RATIO = 1.0
 ICON_DELAY_MS = 200.0
 STALL_SLACK_MS = 20.0
 HTTP_TIMEOUT_MS = 10000.0
+BAREST_RATIO = 1.03
+ASLEEP_PCT = 15.0
+WAKE_RATIO = 1.2
+MANY_NEW_TAB_MS = 100.0
+MANY_SWITCH_MS = 50.0
+MANY_CLOSE_MS = 50.0
+UI_PER_TAB_MIB = 1.0
 
 
 def _derived(run):
@@ -25,12 +32,20 @@ def _derived(run):
         run["closed_vs_one_anon"] = 100.0 * run["closed_anon"] / run["one_anon"] - 100.0
     if "closed_web" in run and "one_web" in run:
         run["web_left"] = run["closed_web"] - run["one_web"]
+    if "thirty_pss" in run and "slept_pss" in run and "one_pss" in run:
+        awake, asleep = run["thirty_pss"] - run["one_pss"], run["slept_pss"] - run["one_pss"]
+        run["background_awake"], run["background_asleep"] = awake, asleep
+        run["asleep_pct"] = 100.0 * asleep / awake if awake > 0 else None
+    if "ui100_pss" in run and "ui2_pss" in run:
+        run["ui_per_tab"] = (run["ui100_pss"] - run["ui2_pss"]) / 98
+        run["ui_per_tab_anon"] = (run["ui100_anon"] - run["ui2_anon"]) / 98
     return run
 
 
 # (key, label, number format)
 ROWS = [
     ("startup", "start-up: exec to page title (ms)", "%.0f"),
+    ("startup_outside", "  seen from outside: exec to X title (ms)", "%.0f"),
     ("startup_gtk", "  exec to GTK start (ms)", "%.0f"),
     ("startup_view", "  exec to first web view (ms)", "%.0f"),
     ("startup_load", "  exec to load start (ms)", "%.0f"),
@@ -55,6 +70,20 @@ ROWS = [
     ("icon_requests_slow", "  icon requests per navigation", "%.0f"),
     ("stall_never", "title stall, icon never answers (ms)", "%.0f"),
     ("icon_requests_never", "  icon requests per navigation", "%.0f"),
+    ("thirty_pss", "30 pages: PSS awake (MiB)", "%.1f"),
+    ("slept_pss", "  after the pressure signal (MiB)", "%.1f"),
+    ("background_awake", "  29 background tabs awake (MiB)", "%.1f"),
+    ("background_asleep", "  29 background tabs asleep (MiB)", "%.1f"),
+    ("asleep_pct", "  asleep against awake (%)", "%.1f"),
+    ("wake_ms", "waking a tab: press to page loaded (ms)", "%.0f"),
+    ("new_tab_page_ms", "  that page in a new tab (ms)", "%.0f"),
+    ("newtab100", "100 tabs: new tab (ms)", "%.0f"),
+    ("switch100", "  tab switch (ms)", "%.0f"),
+    ("close100", "  closing a tab (ms)", "%.0f"),
+    ("ui2_pss", "  UI process PSS with 2 tabs (MiB)", "%.1f"),
+    ("ui100_pss", "  UI process PSS with 100 tabs (MiB)", "%.1f"),
+    ("ui_per_tab", "  UI process per tab (MiB)", "%.2f"),
+    ("ui_per_tab_anon", "  UI process per tab, anonymous (MiB)", "%.2f"),
 ]
 
 
@@ -82,7 +111,7 @@ def table(results):
         first = True
         for name in PROGRAMS:
             vs = values(results.get(name, []), key)
-            if not vs and name == SHARED:
+            if not vs and name not in PAIR:
                 continue
             s = _stats(vs)
             cells = [fmt % x for x in s] if s else ["-"] * 3
@@ -161,12 +190,48 @@ def verdicts(results):
          "title stall with an icon that never comes: largest %s ms (target: the %.0f ms HTTP"
          " time-out, to within the timer's %.0f ms tick)"
          % (_fmt(max(never) if never else None), HTTP_TIMEOUT_MS, TICK_MS))
+    ours = _median(results, BROWSER, "startup_outside")
+    bare = _median(results, BAREST, "startup_outside")
+    line(None if not (ours and bare) else ours <= BAREST_RATIO * bare,
+         "start-up seen from outside: median %s ms = %s x the barest window's %s ms (target <= "
+         "%.2f x; median of the side-by-side ratios %s; from inside %s x)"
+         % (_fmt(ours), _fmt(ours / bare if ours and bare else None, "%.3f"), _fmt(bare),
+            BAREST_RATIO, _fmt(_median(results, BROWSER, "startup_pair_barest"), "%.3f"),
+            _fmt(_ratio(results, "startup", BAREST), "%.3f")))
+    pct = _median(results, BROWSER, "asleep_pct")
+    line(None if pct is None else pct <= ASLEEP_PCT,
+         "29 background tabs asleep cost %s %% of what they cost awake (target <= %.0f %%)"
+         % (_fmt(pct, "%.1f"), ASLEEP_PCT))
+    wake, fresh = _median(results, BROWSER, "wake_ms"), _median(results, BROWSER,
+                                                               "new_tab_page_ms")
+    line(None if not (wake and fresh) else wake <= WAKE_RATIO * fresh,
+         "waking a sleeping tab: median %s ms = %s x loading its page in a new tab, %s ms"
+         " (target <= %.1f x)" % (_fmt(wake), _fmt(wake / fresh if wake and fresh else None,
+                                                   "%.2f"), _fmt(fresh), WAKE_RATIO))
+    for key, what, limit in (("newtab100", "new tab", MANY_NEW_TAB_MS),
+                             ("switch100", "tab switch", MANY_SWITCH_MS),
+                             ("close100", "closing a tab", MANY_CLOSE_MS)):
+        vs = values(results[BROWSER], key)
+        line(None if not vs else max(vs) <= limit,
+             "100 tabs, %s: largest %s ms, median %s ms (target <= %.0f ms)"
+             % (what, _fmt(max(vs) if vs else None), _fmt(_median(results, BROWSER, key)),
+                limit))
+    per = _median(results, BROWSER, "ui_per_tab")
+    line(None if per is None else per <= UI_PER_TAB_MIB,
+         "100 tabs: the UI process grows %s MiB per tab over 2 tabs (anonymous %s; target <= %.0f"
+         " MiB)" % (_fmt(per, "%.2f"), _fmt(_median(results, BROWSER, "ui_per_tab_anon"),
+                                             "%.2f"), UI_PER_TAB_MIB))
     retyped = sum(run.get("retyped", 0) for run in results[BROWSER])
     typed = len(values(results[BROWSER], "newtab"))
     if retyped:
         lines.append("NOTE     the browser replaced an address being typed into a new tab %d times"
                      " in %d new tabs (typed again)" % (retyped, typed))
     return "\n".join(lines), len(unmet)
+
+
+def _ratio(results, key, other):
+    ours, theirs = _median(results, BROWSER, key), _median(results, other, key)
+    return ours / theirs if ours and theirs else None
 
 
 def _fmt(v, fmt="%.0f"):

@@ -4,6 +4,7 @@ The browser gets its tabs through its real interface (the trailing tab, the addr
 close button); the reference gets its five tabs from its command line, "+" for a new tab and
 Ctrl+W to close one. Times are CLOCK_MONOTONIC milliseconds, shared by the driver and the probe.
 """
+import subprocess
 import time
 
 from .launch import LOAD_FINISHED, PROBE_WIDGETS, Launch, Timeout
@@ -220,13 +221,55 @@ def go_url(server, case):
     return server.url("/go.html?to=" + case)
 
 
-def run_launch(session, exe, args, probe, label, scenario, keep=None):
+def _watch_title(session, watcher):
+    """Starts the outside title watcher; returns it once it listens to the X server."""
+    proc = subprocess.Popen([watcher, page_title(1), "60"], env=session.base_env(),
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if proc.stdout.readline().strip() != "ready":
+        proc.kill()
+        raise Timeout("the title watcher did not start")
+    return proc
+
+
+def _seen_from_outside(watcher, launch, into):
+    """Start-up as the X server saw it: exec until a window's title holds the page's title."""
+    try:
+        line = watcher.communicate(timeout=60)[0].strip()
+    except subprocess.TimeoutExpired:
+        watcher.kill()
+        raise Timeout("the title watcher saw no window with the page's title")
+    if watcher.returncode != 0 or not line:
+        raise Timeout("the title watcher saw no window with the page's title")
+    into.setdefault("startup_outside", []).append(float(line) - launch.t0)
+
+
+class _ended:
+    """Ends a helper process, if it still runs, when the launch is over."""
+
+    def __init__(self, proc):
+        self.proc = proc
+
+    def __enter__(self):
+        return self.proc
+
+    def __exit__(self, *exc):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        return False
+
+
+def run_launch(session, exe, args, probe, label, scenario, keep=None, watcher=None, env=None):
     """One fresh launch of a program through scenario(launch, figures); returns the figures.
+    With watcher (the outside title watcher), start-up is also timed from outside the program.
     When it fails, the screen, the probe's log and the program's output go to folder keep."""
     into = {}
-    with Launch(session, exe, args, probe, label) as launch:
+    outside = _watch_title(session, watcher) if watcher else None
+    with Launch(session, exe, args, probe, label, env) as launch, _ended(outside):
         try:
             scenario(launch, into)
+            if outside:
+                _seen_from_outside(outside, launch, into)
         except Exception as e:  # noqa: BLE001 - reported; the other runs go on
             into["error"] = "%s: %s: %s" % (label, type(e).__name__, e)
             if keep:

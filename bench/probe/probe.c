@@ -167,6 +167,16 @@ static gboolean on_press(GSignalInvocationHint* hint, guint n, const GValue* par
   GdkEventButton* e = g_value_get_boxed(&params[1]);
   if (GTK_IS_NOTEBOOK(obj) && e && e->type == GDK_BUTTON_PRESS)
     emit("press %p %.0f %.0f", (void*)obj, e->x_root, e->y_root);
+  else if (e && e->type == GDK_BUTTON_PRESS) /* any other widget: the first line is the press */
+    emit("button %p %.0f %.0f", (void*)obj, e->x_root, e->y_root);
+  return TRUE;
+}
+
+static gboolean on_key(GSignalInvocationHint* hint, guint n, const GValue* params, gpointer d) {
+  GObject* obj = g_value_get_object(&params[0]);
+  GdkEventKey* e = g_value_get_boxed(&params[1]);
+  if (GTK_IS_WINDOW(obj) && e && e->type == GDK_KEY_PRESS)
+    emit("key %s %u", gdk_keyval_name(e->keyval), e->state);
   return TRUE;
 }
 
@@ -249,6 +259,7 @@ G_MODULE_EXPORT void gtk_module_init(gint* argc, gchar*** argv) {
   add_hook("parent-set", on_widget_signal);
   add_hook("map", on_widget_signal);
   add_hook("button-press-event", on_press);
+  add_hook("key-press-event", on_key);
   last_tick = now_ms();
   g_timeout_add(TICK_MS, on_tick, NULL);
   g_unix_signal_add(SIGUSR2, on_ping, NULL);

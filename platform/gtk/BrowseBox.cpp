@@ -18,11 +18,13 @@ BrowseBox::Impl::Impl(BrowseBox& box) : owner(box), life(std::make_shared<Impl*>
   view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(SharedWebContext())));
   widget = Glib::wrap(GTK_WIDGET(view));
   ConnectBrowseBox(*this);
+  WatchLeaveGuards(*this);
 }
 
 BrowseBox::Impl::~Impl() {
   life.reset();
   titleFallback.disconnect();
+  if (sleepState) webkit_web_view_session_state_unref(sleepState);
   g_signal_handlers_disconnect_by_data(view, this);
   GtkWidget* w = GTK_WIDGET(view);
   if (GtkWidget* parent = gtk_widget_get_parent(w)) gtk_container_remove(GTK_CONTAINER(parent), w);
@@ -44,6 +46,7 @@ void BrowseBox::Impl::ShowOwnPage(const std::string& html, const std::string& ba
   waitingAddress.clear();  // the newest request wins
   failurePagePending = false;
   ownPagePending = true;
+  ownPageStarted = false;
   ownPageBase = base;
   webkit_web_view_load_alternate_html(view, html.c_str(), base.c_str(), nullptr);
 }
@@ -57,7 +60,7 @@ void BrowseBox::Impl::LoadUri(const std::string& uri) {
 }
 
 void BrowseBox::Impl::LoadEnded(const std::string& address) {
-  if (!ownPagePending || address != ownPageBase) return;
+  if (!ownPagePending || !ownPageStarted || address != ownPageBase) return;
   ownPagePending = false;
   if (waitingAddress.empty()) return;
   const std::string uri = std::move(waitingAddress);
@@ -158,11 +161,13 @@ void BrowseBox::Load(const std::string& address) {
 }
 
 std::string BrowseBox::Address() const {
+  if (m_impl->asleep) return m_impl->sleepAddress;
   const char* uri = webkit_web_view_get_uri(m_impl->view);
   return uri ? uri : "";
 }
 
 std::string BrowseBox::Title() const {
+  if (m_impl->asleep) return m_impl->sleepTitle;
   const char* title = webkit_web_view_get_title(m_impl->view);
   return title ? title : "";
 }

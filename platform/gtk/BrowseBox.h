@@ -42,6 +42,14 @@ class BrowseBox {
   void Reload();
   void Stop();
 
+  // Sleep: the web process ends, the address, title and history stay; Wake loads the page
+  // of the history's current entry again. Sleep is false when there is no page or it sleeps.
+  bool Sleep();
+  bool Asleep() const;
+  void Wake();
+  bool PlayingAudio() const;
+  bool GuardsLeaving() const;  // the page has a beforeunload handler
+
   // Events. Title: every title change, and once after a page without a title has loaded.
   // NewWindow: carries the address the page asked for ("" when none); no window opens.
   // LoadChanged: a load started, progressed (a few times a second at most), ended or failed.

@@ -32,8 +32,14 @@ struct BrowseBox::Impl {
   // WebKit lets a page of our own that is still loading win over a later load_uri, so an
   // address asked for meanwhile waits here until that page has finished.
   bool ownPagePending = false;
-  std::string ownPageBase;  // the address that page reads as
+  bool ownPageStarted = false;  // its own load has started: what ends before is an older load's
+  std::string ownPageBase;      // the address that page reads as
   std::string waitingAddress;
+  // Asleep: no web process; what the box reads as until it wakes.
+  bool asleep = false;
+  WebKitWebViewSessionState* sleepState = nullptr;
+  std::string sleepAddress, sleepTitle;
+  bool guardsLeaving = false;  // the page shown has said it has a beforeunload handler
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.
   void Later(std::function<void(Impl&)> step);
@@ -60,6 +66,8 @@ struct BrowseBox::Impl {
 
 // Makes every g_signal_connect of the box's view.
 void ConnectBrowseBox(BrowseBox::Impl& box);
+// Lets the box's pages say when they have a beforeunload handler.
+void WatchLeaveGuards(BrowseBox::Impl& box);
 
 bool IsTabsPage(const std::string& address);
 

@@ -27,6 +27,7 @@ BrowseBox::Impl& BoxOf(gpointer data) {
 void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
   Guarded("notify::title", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    if (box.asleep) return;  // the title it had stays until it wakes
     const std::string title = box.owner.Title();
     // NULL to "" is no change the handlers could see.
     if (title == box.reportedTitle) return;
@@ -44,9 +45,11 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     if (event == WEBKIT_LOAD_STARTED) {
       box.titleSinceStart = false;
       box.titleFallback.disconnect();
+      if (box.ownPagePending) box.ownPageStarted = true;  // loads asked for meanwhile wait
       box.LoadStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
-      box.ReportStatus("");  // the link under the pointer belonged to the old page
+      box.guardsLeaving = false;  // a new page: it says so again if it has one
+      box.ReportStatus("");       // the link under the pointer belonged to the old page
       if (!box.ownPagePending && !box.failurePagePending) {
         const gchar* uri = webkit_web_view_get_uri(box.view);
         ForgetUnreachable(uri ? uri : "", CurrentProxy());
@@ -130,10 +133,11 @@ GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer dat
   return nullptr;  // no window of WebKit's own: the handlers open a tab if they want one
 }
 
-// A crash and running out of memory read the same to a user, so the reason is not looked at.
-void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+// A crash and running out of memory read the same to a user; only a sleep asked for is none.
+void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   Guarded("web-process-terminated", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || box.asleep) return;  // put to sleep
     gint64 now = g_get_monotonic_time();
     if (box.lastCrashUs != 0 && now - box.lastCrashUs < kCrashLoopUs) return;
     box.lastCrashUs = now;

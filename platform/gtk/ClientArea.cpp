@@ -74,6 +74,51 @@ void ClientArea::on_size_allocate(Gtk::Allocation& allocation) {
   }
 }
 
+std::vector<Gtk::Widget*> ClientArea::FocusOrder() const {
+  // By rows: a control whose top lies above the middle of the first control of the row joins
+  // it (the toolbar's buttons are not all at the same height); in a row, from the left.
+  std::vector<std::pair<Gtk::Widget*, Rect>> byTop(m_rects.begin(), m_rects.end());
+  std::stable_sort(byTop.begin(), byTop.end(),
+                   [](const auto& a, const auto& b) { return a.second.y < b.second.y; });
+  std::vector<std::pair<int, std::pair<Gtk::Widget*, Rect>>> rows;
+  int row = -1, rowMiddle = 0;
+  for (const auto& child : byTop) {
+    if (row < 0 || child.second.y >= rowMiddle) {
+      ++row;
+      rowMiddle = child.second.y + child.second.h / 2;
+    }
+    rows.push_back({row, child});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const Rect &ra = a.second.second, &rb = b.second.second;
+    return ra.x != rb.x ? ra.x < rb.x : ra.y < rb.y;
+  });
+  std::vector<Gtk::Widget*> order;
+  for (const auto& r : rows) order.push_back(r.second.first);
+  return order;
+}
+
+bool ClientArea::on_focus(Gtk::DirectionType direction) {
+  if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD)
+    return Gtk::Fixed::on_focus(direction);
+  std::vector<Gtk::Widget*> order = FocusOrder();
+  if (direction == Gtk::DIR_TAB_BACKWARD) std::reverse(order.begin(), order.end());
+  auto it = order.begin();
+  if (Gtk::Widget* current = get_focus_child()) {
+    it = std::find(order.begin(), order.end(), current);
+    if (it == order.end()) {
+      it = order.begin();
+    } else {
+      if (current->child_focus(direction)) return true;  // on inside the same control
+      ++it;
+    }
+  }
+  for (; it != order.end(); ++it)
+    if ((*it)->get_visible() && (*it)->child_focus(direction)) return true;
+  return false;
+}
+
 void ClientArea::on_remove(Gtk::Widget* child) {
   m_rects.erase(child);
   Gtk::Fixed::on_remove(child);

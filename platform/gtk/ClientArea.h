@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace kivo::gtk {
 
@@ -40,8 +41,12 @@ class ClientArea : public Gtk::Fixed {
   void get_preferred_height_vfunc(int& minimum, int& natural) const override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_remove(Gtk::Widget* child) override;
+  // Tab and Shift+Tab go along the rows of controls, each from left to right.
+  bool on_focus(Gtk::DirectionType direction) override;
 
  private:
+  std::vector<Gtk::Widget*> FocusOrder() const;
+
   std::map<Gtk::Widget*, Rect> m_rects;
   int m_wantW;
   int m_wantH;

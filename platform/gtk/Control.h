@@ -20,6 +20,7 @@
 #include "platform/WindowDescription.h"
 #include "platform/gtk/BrowseBox.h"
 #include "platform/gtk/ClientArea.h"
+#include "platform/gtk/FindBar.h"
 #include "platform/gtk/TabStrip.h"
 
 namespace kivo::gtk {
@@ -59,6 +60,7 @@ struct WindowInstance {
   ClientArea* client = nullptr;
   Gtk::Stack* browseStack = nullptr;  // every browse box of the window lies in this one stack
   Rect stackRect;
+  std::unique_ptr<FindBar> findBar;             // made when first opened
   std::vector<std::unique_ptr<Control>> units;  // [0] is the window itself; null once destroyed
   int clientW = 0;  // last allocated client size; 0 before the first allocation
   int clientH = 0;
@@ -68,6 +70,7 @@ struct WindowInstance {
   ~WindowInstance() {
     // Strips and browse boxes own widgets that lie inside the window: they go first.
     for (auto it = units.rbegin(); it != units.rend(); ++it) it->reset();
+    findBar.reset();
     window.reset();
   }
   Control* Unit(int unit) {

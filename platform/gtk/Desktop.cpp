@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/gtk/Language.h"
 #include "platform/gtk/WebContext.h"
 
 namespace kivo::gtk {
@@ -98,7 +99,9 @@ bool OpenInDefaultBrowser(const std::string& address) {
   if (address.empty()) return false;
   try {
     // GIO starts the handler with the address as one argument: no shell sees it.
-    return Gio::AppInfo::launch_default_for_uri(address);
+    auto context = Gio::AppLaunchContext::create();
+    GiveBackUserLanguage(*context.get());
+    return Gio::AppInfo::launch_default_for_uri(address, context);
   } catch (...) {
     return false;
   }

@@ -2,6 +2,7 @@
 // and the services forwarded to their own files.
 #include "platform/gtk/GtkPlatform.h"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "platform/gtk/HttpPreload.h"
 #include "platform/gtk/IniFile.h"
 #include "platform/gtk/KeyCodes.h"
+#include "platform/gtk/MemoryPressure.h"
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/ProcessProxy.h"
 #include "platform/gtk/Resources.h"
@@ -92,6 +94,21 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     return state;
   }
   void Act(ComponentRef box, BrowseAction action) override;
+  void OpenFindBar(ComponentRef box) override;
+  bool FindBarShown(ComponentRef box) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(box, &w);
+    return c && c->box && w->findBar && w->findBar->ShownFor(c->box->Widget());
+  }
+  std::string FindText(ComponentRef box) override {
+    auto* b = Box(box);
+    return b ? gtk::FromUtf8(gtk::FindBar::Text(b->Widget())) : std::string();
+  }
+  void FindAgain(ComponentRef box, bool backwards) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(box, &w);
+    if (c && c->box && w->findBar) w->findBar->Again(c->box->Widget(), backwards);
+  }
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   void Destroy(ComponentRef control) override;
 
@@ -174,6 +191,28 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     return gtk::FromUtf8(gtk::LocalFileAddress(gtk::ToUtf8(path)));
   }
 
+  bool PlayingAudio(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->PlayingAudio();
+  }
+  bool GuardsLeaving(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->GuardsLeaving();
+  }
+  bool Sleep(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->Sleep();
+  }
+  bool Asleep(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->Asleep();
+  }
+  void Wake(ComponentRef box) override {
+    if (auto* b = Box(box)) b->Wake();
+  }
+  long long NowMs() override { return g_get_monotonic_time() / 1000; }
+  long long AwakeAfterShownMs() override;
+
  private:
   WindowInstance* Open(const std::string& name, Gtk::Window* owner);
   void RunUntilClosed(WindowInstance& w);
@@ -206,6 +245,8 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   std::vector<ComponentRef> m_senders;  // handlers may open windows that raise events too
   std::vector<std::unique_ptr<Control>> m_graveyard;  // destroyed, freed once GTK lets go
   int m_nextId = 1;
+  int m_startWindow = 0;  // the window Run opened: the one that hears of memory pressure
+  gtk::MemoryPressure m_pressure{[this] { Deliver(m_startWindow, 0, Event::MemoryPressure, {}); }};
   gtk::HttpPreload m_httpPreload;  // last: its thread is joined once the windows are gone
 };
 
@@ -275,6 +316,7 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
     still->window->show();
     // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
     m_httpPreload.StartAfter(500);
+    if (id == m_startWindow) m_pressure.Start();
     still->loop->run();
   }
   Discard(id);
@@ -283,6 +325,7 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
 int GtkPlatform::Run(const std::string& startWindow) {
   WindowInstance* w = Open(gtk::ToUtf8(startWindow), nullptr);
   if (!w) return 1;
+  m_startWindow = w->id;
   RunUntilClosed(*w);
   return 0;
 }
@@ -354,6 +397,15 @@ void GtkPlatform::Raise(ComponentRef control) {
     w->client->RaiseChild(*c->widget);
 }
 
+void GtkPlatform::OpenFindBar(ComponentRef box) {
+  WindowInstance* w = nullptr;
+  Control* c = Resolve(box, &w);
+  if (!c || !c->box || !w->browseStack) return;
+  if (!w->findBar)
+    w->findBar = std::make_unique<gtk::FindBar>(*w->client, *w->browseStack, w->stackRect);
+  w->findBar->Open(c->box->Widget());
+}
+
 void GtkPlatform::Act(ComponentRef box, BrowseAction action) {
   gtk::BrowseBox* b = Box(box);
   if (!b) return;
@@ -394,6 +446,12 @@ Gtk::Window* GtkPlatform::Newest() {
   for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
     if (!(*it)->closed && (*it)->window->get_visible()) return (*it)->window.get();
   return nullptr;
+}
+
+long long GtkPlatform::AwakeAfterShownMs() {
+  // A developer's aid for trying sleeping tabs without waiting minutes.
+  if (const char* ms = std::getenv("KIVO_TAB_AWAKE_MS"); ms && *ms) return std::atoll(ms);
+  return 5 * 60 * 1000;
 }
 
 void GtkPlatform::MessageBox(const std::string& text) {

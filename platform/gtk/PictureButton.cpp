@@ -1,5 +1,9 @@
-// Picture buttons follow the pointer with their three pictures.
+// Picture buttons follow the pointer with their three pictures. They take the keyboard focus
+// (a click leaves it where it was), show it with a ring, and read their tooltip to a screen
+// reader as their name: a picture has no text of its own.
 #include "platform/gtk/PictureButton.h"
+
+#include <gtkmm/cssprovider.h>
 
 namespace kivo::gtk {
 
@@ -11,8 +15,20 @@ PictureButton::PictureButton(const std::vector<std::string>& files, int width, i
   m_over = load(1);
   m_pressed = load(2);
   set_relief(Gtk::RELIEF_NONE);
-  set_can_focus(false);
+  set_can_focus(true);
   set_focus_on_click(false);
+  // Above the picture buttons' own rules, which draw no outline at all. GTK draws it only
+  // once the keyboard has moved the focus.
+  static const Glib::RefPtr<Gtk::CssProvider> ring = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("button:focus { outline: 2px solid #1c71d8; outline-offset: 1px; }");
+    return css;
+  }();
+  get_style_context()->add_provider(ring, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  property_tooltip_text().signal_changed().connect([this] {
+    if (AtkObject* a = gtk_widget_get_accessible(GTK_WIDGET(gobj())))
+      atk_object_set_name(a, get_tooltip_text().c_str());
+  });
   ShowState(true);
   m_image.show();
   add(m_image);

@@ -1,4 +1,5 @@
-// Start-up: GTK sees only the program's name, the arguments are the program's, untouched.
+// Start-up: GTK sees only the program's name, the arguments are the program's, untouched;
+// GTK's and WebKit's own texts are Chinese.
 #include "platform/gtk/Startup.h"
 
 #include <gtkmm/main.h>
@@ -9,6 +10,7 @@
 
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/Desktop.h"
+#include "platform/gtk/Language.h"
 
 namespace kivo::gtk {
 
@@ -19,6 +21,7 @@ std::vector<std::string> StartToolkit(int argc, char** argv) {
   char* gtkArgs[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
   int gtkArgc = 1;
   char** gtkArgv = gtkArgs;
+  ChooseChineseTranslations();
   // One name for the desktop: the launcher's file, its icon and the window's class, so the
   // running window shows under the launcher's icon.
   g_set_prgname(KIVO_APP_ID);

@@ -36,7 +36,10 @@ TabStrip::TabStrip(int tabWidth, const std::string& labelCss)
     : m_tabWidth(tabWidth), m_labelCss(labelCss) {
   m_notebook.set_scrollable(true);
   m_notebook.set_show_border(true);
-  m_notebook.set_can_focus(false);
+  // The keyboard reaches the strip (Tab), and the arrows then move along it; a click leaves
+  // the focus where it was.
+  m_notebook.set_can_focus(true);
+  m_notebook.set_focus_on_click(false);
   m_notebook.add_events(Gdk::BUTTON_PRESS_MASK);
   m_notebook.signal_switch_page().connect(
       [this](Gtk::Widget*, guint page) { OnSwitch(static_cast<int>(page)); }, true);
@@ -173,13 +176,21 @@ void TabStrip::ShowImage(Tab& tab) {
 void TabStrip::OnSwitch(int page) {
   if (m_programChange > 0 || page == m_lastCurrent) return;
   m_lastCurrent = page;
+  GdkEvent* event = gtk_get_current_event();
+  const bool byKeys = event && event->type == GDK_KEY_PRESS;
+  if (event) gdk_event_free(event);
   // The user chose the tab. The handlers may insert and remove tabs, which a notebook must
   // not see from inside its own page switch, so they run once GTK is done with the click.
-  Glib::signal_idle().connect_once(sigc::bind(sigc::mem_fun(*this, &TabStrip::EmitChosen), page));
+  Glib::signal_idle().connect_once(
+      sigc::bind(sigc::mem_fun(*this, &TabStrip::EmitChosen), page, byKeys));
 }
 
-void TabStrip::EmitChosen(int page) {
+void TabStrip::EmitChosen(int page, bool byKeys) {
+  const int tabs = Count();
   if (onChosen) onChosen(page);
+  // Moving along the strip with the arrows keeps the focus on it, where the page chosen would
+  // take it; a new tab keeps what the program gave it (the address bar, ready for typing).
+  if (byKeys && Count() == tabs) m_notebook.grab_focus();
   Changed();
 }
 

@@ -65,7 +65,7 @@ class TabStrip : public sigc::trackable {
   void ShowImage(Tab& tab);
   void OnSwitch(int page);
   bool OnButtonPress(GdkEventButton* event);
-  void EmitChosen(int page);
+  void EmitChosen(int page, bool byKeys);  // byKeys: chosen with the arrow keys
   void EmitDoubleClick(int x, int y, int modifiers);
   void Changed();
   void OnTabAllocated(const Tab* tab);

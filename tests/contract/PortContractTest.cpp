@@ -298,6 +298,25 @@ TEST_P(PortContract, FindGivesNoControlForAClosedWindow) {
   EXPECT_FALSE(Main("").Valid());
 }
 
+TEST_P(PortContract, TheFindBarFindsInTheBoxRaisedAndANewBoxHasNothingToFind) {
+  subject->WithMainWindow([&] {
+    const ComponentRef box = Main(mw::超文本浏览框1);
+    const ComponentRef copy = P().CloneBrowseBox(box);
+    EXPECT_FALSE(P().FindBarShown(box));
+    EXPECT_EQ(P().FindText(box), "");
+    EXPECT_EQ(P().FindText(copy), "");
+    P().OpenFindBar(box);
+    subject->Pump();
+    EXPECT_TRUE(P().FindBarShown(box));
+    EXPECT_FALSE(P().FindBarShown(copy));
+    P().Raise(copy);
+    subject->Pump();
+    EXPECT_TRUE(P().FindBarShown(copy)) << "it follows the page in front";
+    EXPECT_FALSE(P().FindBarShown(box));
+    EXPECT_EQ(P().FindText(copy), "");
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Both, PortContract,
     ::testing::Values(

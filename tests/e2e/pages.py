@@ -36,6 +36,10 @@ PAGES = {
                        "</body></html>",
     "/titled-later.html": "<html><head><title>First</title></head><body>"
                           "<script>setTimeout(function(){document.title='Second';},300)</script></body></html>",
+    # Five "apple"s in three cases (one inside a word) and two Chinese words, for the find bar.
+    "/find.html": "<html><head><meta charset='utf-8'><title>Find page</title></head><body>"
+                  "<p>Apple pie, apple tart and APPLE juice.</p><p>An apple a day.</p>"
+                  "<p>苹果和苹果</p><p>pineapple</p></body></html>",
 }
 
 log = []

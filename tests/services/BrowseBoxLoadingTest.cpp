@@ -445,6 +445,23 @@ TEST_F(BrowseBoxTest, HugeAndControlCharacterAddressesDoNotBreakTheBox) {
   ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
 }
 
+// The same address failing again: the old page about its failure ends while the new one is
+// on its way, and an address asked for meanwhile must still load after it.
+TEST_F(BrowseBoxTest, AnAddressAskedForWhileAFailureIsShownAgainIsLoaded) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(test::ClosedPort()) + "/";
+  ASSERT_TRUE(LoadAndWaitTitle(refused, "无法显示此网页"));
+  Settle(500);
+  bool asked = false;
+  m_box->onLoadChanged = [&] {
+    if (asked || m_box->Loading().phase != LoadPhase::Failed) return;
+    asked = true;
+    m_box->Load(m_server.Url("/titled"));
+  };
+  m_box->Reload();
+  ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "第一页"; }, kLoadMs));
+  EXPECT_TRUE(asked);
+}
+
 TEST_F(BrowseBoxTest, WindowMayGoBeforeItsBoxAndABoxMayGoMidLoad) {
   m_box->Load(m_server.Url("/slow"));
   ASSERT_TRUE(RunUntil([&] { return m_server.Saw("GET /slow HTTP/1.1"); }, kLoadMs));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/gtk/Desktop.h"
+#include "platform/gtk/Language.h"
 
 namespace kivo::gtk {
 namespace {
@@ -126,6 +127,17 @@ TEST(OpenInDefaultBrowser, HandsTheAddressOverAsOneArgumentWithoutShell) {
   EXPECT_EQ(WaitForLaunch(g_root / "launched"), "1\nhttps://example.invalid/页面\n");
 }
 
+TEST(OpenInDefaultBrowser, GivesTheBrowserTheUsersOwnLanguage) {
+  // The program's own texts from GTK and WebKit are Chinese; the user's browser keeps theirs.
+  ScopedEnv lang("LANG", "C"), language("LANGUAGE", "de"), all("LC_ALL", nullptr);
+  ChooseChineseTranslations();
+  EXPECT_STREQ(std::getenv("LANGUAGE"), "zh_CN");
+  EXPECT_STREQ(std::getenv("LC_ALL"), "C.UTF-8");
+  ASSERT_TRUE(OpenInDefaultBrowser("http://127.0.0.1:9/"));
+  EXPECT_EQ(WaitForLaunch(g_root / "launched"), "1\nhttp://127.0.0.1:9/\n");
+  EXPECT_EQ(Slurp(g_root / "launched.env"), "de\nunset\n");
+}
+
 TEST(OpenInDefaultBrowser, FailsWhenNothingHandlesTheAddress) {
   EXPECT_FALSE(OpenInDefaultBrowser("kivo-no-such-scheme:x"));
   EXPECT_FALSE(OpenInDefaultBrowser(""));
@@ -142,6 +154,7 @@ void MakeXdgTree() {
         "out=\"$(dirname \"$0\")/launched\"\n"
         "printf '%s\\n' \"$#\" > \"$out.tmp\"\n"
         "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
+        "printf '%s\\n' \"${LANGUAGE-unset}\" \"${LC_ALL-unset}\" > \"$out.env\"\n"
         "mv \"$out.tmp\" \"$out\"\n");
   chmod(script.c_str(), 0755);
   Write(g_root / "data/applications/kivo-test-browser.desktop",

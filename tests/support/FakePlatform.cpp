@@ -317,6 +317,39 @@ void FakePlatform::Raise(ComponentRef control) {
   Live(control, __func__);
   raised = control;
   log.push_back("Raise " + NameOf(control));
+  if (findBarShown && Control(control).kind == "browse") findBarBox = control;
+}
+
+void FakePlatform::OpenFindBar(ComponentRef box) {
+  Live(box, __func__);
+  log.push_back("OpenFindBar " + NameOf(box));
+  findBarShown = true;
+  findBarBox = box;
+  focused = {};  // the bar's own entry
+}
+
+bool FakePlatform::FindBarShown(ComponentRef box) {
+  return findBarShown && findBarBox == box;
+}
+
+std::string FakePlatform::FindText(ComponentRef box) {
+  return Live(box, __func__).findText;
+}
+
+void FakePlatform::FindAgain(ComponentRef box, bool backwards) {
+  Live(box, __func__);
+  log.push_back(std::string(backwards ? "FindPrevious " : "FindNext ") + NameOf(box));
+}
+
+void FakePlatform::TypeFindText(const std::string& text) {
+  ASSERT_TRUE(findBarShown) << "typing into a hidden find bar";
+  Control(findBarBox).findText = text;
+}
+
+void FakePlatform::CloseFindBar() {
+  ASSERT_TRUE(findBarShown) << "closing a hidden find bar";
+  findBarShown = false;
+  Focus(findBarBox);
 }
 
 std::string FakePlatform::Address(ComponentRef box) {
@@ -354,6 +387,7 @@ ComponentRef FakePlatform::CloneBrowseBox(ComponentRef templateBox) {
   copy.title.clear();
   copy.statusText.clear();
   copy.load = {};
+  copy.findText.clear();  // a new view has found nothing yet
   Window& w = m_windows[templateBox.window];
   const ComponentRef ref{templateBox.window, static_cast<int>(m_controls.size()) + 100};
   m_controls[{ref.window, ref.unit}] = copy;
@@ -492,6 +526,22 @@ void FakePlatform::PrintError(const std::string& line) {
   errors.push_back(line);
 }
 // As the adapter answers for plain paths (no ".", "..", or bytes that need escaping).
+bool FakePlatform::Sleep(ComponentRef box) {
+  FakeControl& c = Control(box);
+  if (c.asleep || c.address.empty()) return false;
+  c.asleep = true;
+  log.push_back("Sleep " + NameOf(box));
+  return true;
+}
+
+void FakePlatform::Wake(ComponentRef box) {
+  FakeControl& c = Control(box);
+  if (!c.asleep) return;
+  c.asleep = false;
+  c.load = LoadState{LoadPhase::Loading, 0, ""};  // its page loads again
+  log.push_back("Wake " + NameOf(box));
+}
+
 std::string FakePlatform::LocalFileAddress(const std::string& path) {
   if (path.empty()) return "";
   const std::string absolute = path[0] == '/' ? path : workingFolder + "/" + path;

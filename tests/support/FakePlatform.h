@@ -38,6 +38,8 @@ struct FakeControl {
   std::string address, title, statusText;
   std::string addressAsked;  // the last address written, as the handler wrote it
   LoadState load;
+  bool asleep = false, playingAudio = false, guardsLeaving = false;
+  std::string findText;  // what the find bar finds in this box's page
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;
@@ -56,7 +58,9 @@ class FakePlatform : public Platform, public Inspection {
   std::map<std::string, std::string> httpReplies;  // address -> body; others give ""
   bool failIniWrites = false;                      // every write then fails and changes nothing
   std::string workingFolder = "/home/kivo";        // where relative paths start
-  std::set<std::string> localFiles;                // absolute paths of existing local files
+  long long nowMs = 1000000;                       // the clock; a test moves it on
+  long long awakeAfterShownMs = 300000;
+  std::set<std::string> localFiles;  // absolute paths of existing local files
   // Runs while a modal window is open; the window closes when it returns.
   std::function<void(const std::string& window)> onModal;
   // Runs while a message box is shown.
@@ -75,6 +79,9 @@ class FakePlatform : public Platform, public Inspection {
   bool maximized = false;
   ComponentRef focused;
   ComponentRef raised;
+  // The find bar: the box it finds in while shown; it follows the box raised.
+  bool findBarShown = false;
+  ComponentRef findBarBox;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> ini;  // path,sec,key
 
   FakeControl& Control(ComponentRef ref);  // a live control; anything else fails the test
@@ -107,6 +114,9 @@ class FakePlatform : public Platform, public Inspection {
   void LoadStarts(ComponentRef box, const std::string& address);
   void LoadProgresses(ComponentRef box, int percent);
   void LoadEnds(ComponentRef box, const std::string& failure = "");
+  // The user types into the find bar, or closes it (Esc): the page gets the focus back.
+  void TypeFindText(const std::string& text);
+  void CloseFindBar();
 
   // Platform.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -158,6 +168,18 @@ class FakePlatform : public Platform, public Inspection {
   std::string RunDirectory() override;
   void PrintError(const std::string& line) override;
   std::string LocalFileAddress(const std::string& path) override;
+  void OpenFindBar(ComponentRef box) override;
+  bool FindBarShown(ComponentRef box) override;
+  std::string FindText(ComponentRef box) override;
+  void FindAgain(ComponentRef box, bool backwards) override;
+
+  bool PlayingAudio(ComponentRef box) override { return Control(box).playingAudio; }
+  bool GuardsLeaving(ComponentRef box) override { return Control(box).guardsLeaving; }
+  bool Sleep(ComponentRef box) override;
+  bool Asleep(ComponentRef box) override { return Control(box).asleep; }
+  void Wake(ComponentRef box) override;
+  long long NowMs() override { return nowMs; }
+  long long AwakeAfterShownMs() override { return awakeAfterShownMs; }
 
  private:
   struct Window {

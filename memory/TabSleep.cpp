@@ -1,0 +1,86 @@
+// Which tabs sleep, and waking them.
+#include "memory/TabSleep.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+// At each check while memory is short: enough to free much soon, few enough that a check
+// that came too late does not empty every tab at once.
+constexpr size_t kSleepsPerCheck = 10;
+
+}  // namespace
+
+void NoteTabShown(Program& program, ComponentRef box) {
+  TabMemory& memory = program.tabMemory;
+  const long long now = program.platform.NowMs();
+  if (!memory.shown.Valid()) memory.shown = program.globals.BrowserList.Element(1);
+  if (memory.shown.Valid()) memory.lastShownMs[TabMemory::Of(memory.shown)] = now;
+  memory.lastShownMs[TabMemory::Of(box)] = now;
+  memory.shown = box;
+}
+
+bool WakeTab(Program& program, ComponentRef box) {
+  Platform& p = program.platform;
+  if (!p.Asleep(box)) return false;
+  program.tabMemory.waking.insert(TabMemory::Of(box));  // before its first load event
+  p.Wake(box);
+  return true;
+}
+
+void NoteTabLoad(Program& program, ComponentRef box) {
+  const LoadPhase phase = program.platform.Loading(box).phase;
+  if (phase == LoadPhase::Loaded || phase == LoadPhase::Failed)
+    program.tabMemory.waking.erase(TabMemory::Of(box));
+}
+
+bool TabIsWaking(Program& program, ComponentRef box) {
+  return program.tabMemory.waking.count(TabMemory::Of(box)) > 0;
+}
+
+void ForgetTab(Program& program, ComponentRef box) {
+  TabMemory& memory = program.tabMemory;
+  memory.lastShownMs.erase(TabMemory::Of(box));
+  memory.waking.erase(TabMemory::Of(box));
+  if (memory.shown == box) memory.shown = {};
+}
+
+void OnMemoryPressure(Program& program) {
+  Platform& p = program.platform;
+  TabMemory& memory = program.tabMemory;
+  const ComponentRef current = program.CurrentBrowseBox();
+  if (current.Valid()) NoteTabShown(program, current);  // in front all this while
+  const long long now = p.NowMs();
+  const long long awake = p.AwakeAfterShownMs();
+  struct Candidate {
+    long long shownMs;
+    ComponentRef box;
+  };
+  std::vector<Candidate> candidates;
+  const BrowserListType& list = program.globals.BrowserList;
+  for (int k = 1; k <= list.Length(); ++k) {
+    const ComponentRef box = list.Element(k);
+    if (box == current || p.Asleep(box) || p.PlayingAudio(box) || p.GuardsLeaving(box)) continue;
+    auto seen = memory.lastShownMs.find(TabMemory::Of(box));
+    const long long shownMs = seen == memory.lastShownMs.end() ? 0 : seen->second;
+    if (seen != memory.lastShownMs.end() && now - shownMs < awake) continue;
+    candidates.push_back({shownMs, box});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.shownMs < b.shownMs; });
+  size_t slept = 0;
+  for (const Candidate& c : candidates) {
+    if (slept == kSleepsPerCheck) break;
+    if (p.Sleep(c.box)) ++slept;
+  }
+}
+
+void BindTabSleep(Program& program) {
+  program.platform.Bind(kMainWindow, "", Event::MemoryPressure,
+                        [&program](const EventArgs&) { OnMemoryPressure(program); });
+}
+
+}  // namespace kivo

@@ -1,0 +1,184 @@
+// The find bar end to end: real keys into the real program, WebKit's own find controller on a
+// fixture page, what the bar then shows.
+#include "tabs/TabSet.h"
+#include "tests/e2e/LiveProgram.h"
+
+namespace kivo::test {
+namespace {
+
+class FindE2e : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveIniFiles(); }
+
+  Gtk::Widget* Bar(LiveProgram& live) { return live.Widget("FindBar"); }
+  Gtk::Entry* Entry(LiveProgram& live) {
+    return dynamic_cast<Gtk::Entry*>(live.Widget("FindEntry"));
+  }
+  std::string Count(LiveProgram& live) {
+    auto* l = dynamic_cast<Gtk::Label*>(live.Widget("FindCount"));
+    return l ? std::string(l->get_text()) : "?";
+  }
+  bool Shown(LiveProgram& live) { return Bar(live) && Bar(live)->get_mapped(); }
+  bool EntryIsRed(LiveProgram& live) {
+    return Entry(live)->get_style_context()->has_class("nomatch");
+  }
+  // The web view the page area shows, and whether it has the keyboard focus.
+  Gtk::Widget* PageInFront(LiveProgram& live) {
+    auto* stack = dynamic_cast<Gtk::Stack*>(live.Widget("超文本浏览框1")->get_parent());
+    return stack ? stack->get_visible_child() : nullptr;
+  }
+  bool PageHasFocus(LiveProgram& live) {
+    Gtk::Widget* page = PageInFront(live);
+    return page && page->has_focus();
+  }
+  // Where the window's controls lie, to see that the bar moves none of them.
+  std::string Places(LiveProgram& live) {
+    std::string s;
+    Gtk::Widget* client = live.Widget("编辑框1")->get_parent();
+    for (const char* name : {"编辑框1", "图形按钮1", "高级选择夹1", "图形按钮6", "状态条1"}) {
+      const Gdk::Rectangle r = RectIn(*live.Widget(name), *client);
+      s += std::string(name) + " " + std::to_string(r.get_x()) + "," + std::to_string(r.get_y()) +
+           " " + std::to_string(r.get_width()) + "x" + std::to_string(r.get_height()) + "; ";
+    }
+    const Gdk::Rectangle page = RectIn(*PageInFront(live), *client);
+    return s + "page " + std::to_string(page.get_x()) + "," + std::to_string(page.get_y()) + " " +
+           std::to_string(page.get_width()) + "x" + std::to_string(page.get_height());
+  }
+  void OpenBarOn(LiveProgram& live) {
+    ClickCentre(*PageInFront(live));
+    Xdo("key --clearmodifiers ctrl+f");
+    ASSERT_TRUE(WaitFor([&] { return Shown(live) && Entry(live)->has_focus(); }));
+  }
+  PageServer server;
+};
+
+TEST_F(FindE2e, TheBarCountsTheMatchesStepsThroughThemAndWraps) {
+  LiveProgram live({server.Url("/find.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Find page"));
+    const std::string before = Places(live);
+    OpenBarOn(live);
+    EXPECT_EQ(Places(live), before);
+    // Over the page area, at its top right.
+    Gtk::Widget* client = live.Widget("编辑框1")->get_parent();
+    const Gdk::Rectangle page = RectIn(*PageInFront(live), *client);
+    EXPECT_TRUE(WaitFor([&] { return RectIn(*Bar(live), *client).get_y() == page.get_y(); }));
+    const Gdk::Rectangle bar = RectIn(*Bar(live), *client);
+    EXPECT_EQ(bar.get_y(), page.get_y());
+    EXPECT_GE(bar.get_x(), page.get_x());
+    EXPECT_LE(bar.get_x() + bar.get_width(), page.get_x() + page.get_width());
+
+    // What a screen reader reads for the entry and the close button.
+    for (auto [name, read] : {std::pair{"FindEntry", "查找"},
+                              {"FindClose", "关闭查找栏"},
+                              {"FindNext", "下一个"},
+                              {"FindPrevious", "上一个"}})
+      EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(live.Widget(name)->gobj())), read);
+    Xdo("type --delay 20 apple");
+    ASSERT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    EXPECT_FALSE(EntryIsRed(live));
+    Screenshot("find-bar.png");
+    // Each key, or button, and the count it leads to: Enter forward, Shift+Enter back, F3 and
+    // Shift+F3 the same from anywhere, wrapping at both ends.
+    const struct {
+      const char* key;  // for xdotool, or a button of the bar
+      const char* count;
+    } steps[] = {{"Return", "2/5"},   {"Return", "3/5"},       {"shift+Return", "2/5"},
+                 {"FindNext", "3/5"}, {"FindNext", "4/5"},     {"Return", "5/5"},
+                 {"Return", "1/5"},   {"shift+Return", "5/5"}, {"FindPrevious", "4/5"},
+                 {"F3", "5/5"},       {"shift+F3", "4/5"},     {"F3", "5/5"},
+                 {"F3", "1/5"}};
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.key);
+      if (std::string(s.key).rfind("Find", 0) == 0)
+        ClickCentre(*live.Widget(s.key));
+      else
+        Xdo(std::string("key --clearmodifiers ") + s.key);
+      EXPECT_TRUE(WaitFor([&] { return Count(live) == s.count; })) << Count(live);
+    }
+    // Chinese text, and no match: the entry turns red until there is one again.
+    Entry(live)->set_text("苹果");
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/2"; })) << Count(live);
+    Xdo("type --delay 20 zz");
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "无匹配"; })) << Count(live);
+    EXPECT_TRUE(EntryIsRed(live));
+    Screenshot("find-bar-no-match.png");
+    Entry(live)->set_text("APPLE");
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    EXPECT_FALSE(EntryIsRed(live));
+    // Esc closes it and the page has the keyboard again; so does the close button.
+    Xdo("key --clearmodifiers Escape");
+    EXPECT_TRUE(WaitFor([&] { return !Shown(live); }));
+    EXPECT_TRUE(WaitFor([&] { return PageHasFocus(live); }));
+    EXPECT_EQ(Places(live), before);
+    Xdo("key --clearmodifiers F3");  // shown again, with the same text found again
+    ASSERT_TRUE(WaitFor([&] { return Shown(live) && Entry(live)->has_focus(); }));
+    EXPECT_EQ(std::string(Entry(live)->get_text()), "APPLE");
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    // Another page in the tab: the bar, still shown, finds in it.
+    live.TypeAddress(server.Url("/b.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "无匹配"; })) << Count(live);
+    ClickCentre(*live.Widget("图形按钮4"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Find page"));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    EXPECT_TRUE(Shown(live));
+    ClickCentre(*live.Widget("FindClose"));
+    EXPECT_TRUE(WaitFor([&] { return !Shown(live); }));
+    EXPECT_TRUE(WaitFor([&] { return PageHasFocus(live); }));
+  });
+}
+
+TEST_F(FindE2e, EachTabKeepsItsOwnFindText) {
+  LiveProgram live({server.Url("/find.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Find page"));
+    OpenBarOn(live);
+    Xdo("type --delay 20 apple");
+    ASSERT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    // A second tab on the same page: its bar starts empty.
+    Xdo("key --clearmodifiers ctrl+t");
+    ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }));
+    live.TypeAddress(server.Url("/find.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(2), "Find page"));
+    OpenBarOn(live);
+    EXPECT_EQ(std::string(Entry(live)->get_text()), "");
+    EXPECT_EQ(Count(live), "");
+    Xdo("type --delay 20 tart");
+    ASSERT_TRUE(WaitFor([&] { return Count(live) == "1/1"; })) << Count(live);
+    // The bar follows the tab in front, with that tab's text and matches.
+    const struct {
+      int tab;
+      const char* text;
+      const char* count;
+    } tabs[] = {{0, "apple", "1/5"}, {1, "tart", "1/1"}, {0, "apple", "1/5"}};
+    for (const auto& t : tabs) {
+      SCOPED_TRACE(t.tab);
+      Click(*live.Widget("高级选择夹1"), 143 * t.tab + 60, 12);
+      ASSERT_TRUE(WaitFor([&] { return live.P().CurrentTab(live.Main("高级选择夹1")) == t.tab; }));
+      EXPECT_TRUE(WaitFor([&] { return std::string(Entry(live)->get_text()) == t.text; }))
+          << std::string(Entry(live)->get_text());
+      EXPECT_TRUE(WaitFor([&] { return Count(live) == t.count; })) << Count(live);
+      EXPECT_TRUE(Shown(live));
+    }
+    // Hidden in one tab, the text is still that tab's when it opens again in the other. (A
+    // tab chosen gives its page the focus; Esc is the bar's own key.)
+    ClickCentre(*Entry(live));
+    Xdo("key --clearmodifiers Escape");
+    EXPECT_TRUE(WaitFor([&] { return !Shown(live); }));
+    Click(*live.Widget("高级选择夹1"), 143 + 60, 12);
+    ASSERT_TRUE(WaitFor([&] { return live.P().CurrentTab(live.Main("高级选择夹1")) == 1; }));
+    Pump(300);
+    Xdo("key --clearmodifiers ctrl+f");
+    ASSERT_TRUE(WaitFor([&] { return Shown(live); }));
+    EXPECT_EQ(std::string(Entry(live)->get_text()), "tart");
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/1"; })) << Count(live);
+    // Closing the tab in front: the bar finds in the one that comes in front instead.
+    CloseCurrentTab(live.Prog());
+    EXPECT_TRUE(WaitFor([&] { return std::string(Entry(live)->get_text()) == "apple"; }));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+  });
+}
+
+}  // namespace
+}  // namespace kivo::test
