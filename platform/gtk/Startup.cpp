@@ -22,15 +22,13 @@ std::vector<std::string> StartToolkit(int argc, char** argv) {
   int gtkArgc = 1;
   char** gtkArgv = gtkArgs;
   ChooseChineseTranslations();
-  // One name for the desktop: the launcher's file, its icon and the window's class, so the
-  // running window shows under the launcher's icon.
-  g_set_prgname(KIVO_APP_ID);
-  g_set_application_name("KIVO浏览器M1");
   if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
     std::cerr << "kivo: cannot open the display\n";
     std::exit(1);
   }
-  gdk_set_program_class(KIVO_APP_ID);  // GTK's start gives it a capital first letter
+  // The window's class is the program's name as it stands (the program's entry names it after
+  // its desktop entry); GTK's start would give it a capital first letter.
+  gdk_set_program_class(g_get_prgname());
   Gtk::Main::init_gtkmm_internals();
   static const bool sandboxed = (ConfigureSandbox(), true);  // before the first view only
   (void)sandboxed;
