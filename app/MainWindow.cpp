@@ -2,10 +2,12 @@
 #include "app/MainWindow.h"
 
 #include "app/CommandLine.h"
+#include "downloads/Downloads.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
 #include "nav/Toolbar.h"
+#include "pagetools/Keys.h"
 #include "settings/Bookmark.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
@@ -67,6 +69,8 @@ void BindAllWindows(Program& program) {
   BindBookmark(program);
   BindSettingsWindow(program);
   BindUpdateWindow(program);
+  BindPageTools(program);
+  BindDownloads(program);
 }
 
 }  // namespace kivo

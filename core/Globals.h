@@ -30,6 +30,7 @@ struct Globals {
   // What the program last put into the address bar, or what the bar held when the user left
   // it: a different text there is what the user is typing now.
   std::string AddressBarWritten;
+  std::vector<int> DownloadRows;  // the downloads the download window lists, top row first
 };
 
 }  // namespace kivo

@@ -16,6 +16,12 @@ void GoHome(Program& program) {
                               stored.empty() ? std::string(config::DefaultHomePage) : stored);
 }
 
+void BrowseCurrent(Program& program, BrowseAction action) {
+  // The picture buttons take no focus: going elsewhere gives up the bar's edit explicitly.
+  if (action != BrowseAction::Stop) program.GiveUpAddressEdit();
+  program.platform.Act(program.CurrentBrowseBox(), action);
+}
+
 void BindToolbar(Program& program) {
   Platform& p = program.platform;
   const struct {
@@ -27,11 +33,8 @@ void BindToolbar(Program& program) {
                  {mw::图形按钮2, BrowseAction::Stop}};
   for (const auto& a : actions) {
     const BrowseAction action = a.action;
-    p.Bind(kMainWindow, a.button, Event::Clicked, [&program, action](const EventArgs&) {
-      // The picture buttons take no focus: going elsewhere gives up the bar's edit explicitly.
-      if (action != BrowseAction::Stop) program.GiveUpAddressEdit();
-      program.platform.Act(program.CurrentBrowseBox(), action);
-    });
+    p.Bind(kMainWindow, a.button, Event::Clicked,
+           [&program, action](const EventArgs&) { BrowseCurrent(program, action); });
   }
   p.Bind(kMainWindow, mw::图形按钮7, Event::Clicked,
          [&program](const EventArgs&) { GoHome(program); });

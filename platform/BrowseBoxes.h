@@ -7,7 +7,7 @@
 
 namespace kivo {
 
-enum class BrowseAction { Back, Forward, Reload, Stop };
+enum class BrowseAction { Back, Forward, Reload, Stop, ReloadBypassingCache };
 
 // How far the box has come with its page.
 enum class LoadPhase { None, Loading, Loaded, Failed };

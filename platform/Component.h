@@ -34,7 +34,14 @@ enum class Event {
   LoadChanged,          // browse box: a load started, progressed, finished or failed
   NewWindowRequested,   // browse box: address (empty when the request carried none)
   KeyPressed,           // window: every key pressed in it, before the control with the focus
+  ButtonPressed,        // window: mouse button index (8 back, 9 forward) pressed anywhere in it
+  PageCommitted,        // browse box: a new page is in force; its address reads as the page's
+  LinkForNewTab,        // browse box: address of a link clicked with the middle button or Ctrl
+  WheelTurned,          // browse box: wheel over the page with Ctrl held: index 1 up, -1 down
+  TabMiddleClicked,     // advanced tab control: index of the tab under the pointer
   MemoryPressure,       // start window: now and then while the system is short of memory
+  CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
+  DownloadChanged,      // window: a download started, progressed or ended (index: its id)
 };
 
 struct EventArgs {
@@ -43,6 +50,7 @@ struct EventArgs {
   int modifiers = 0;
   int x = 0;
   int y = 0;
+  int button = 0;  // a list's row button, from 0
   std::string address;
 };
 

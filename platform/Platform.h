@@ -5,9 +5,12 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/Component.h"
 #include "platform/Desktop.h"
+#include "platform/Downloads.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
 #include "platform/PageFinds.h"
+#include "platform/PageTools.h"
+#include "platform/RowLists.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
@@ -21,7 +24,10 @@ class Platform : public Windows,
                  public Network,
                  public Desktop,
                  public TabSleep,
-                 public PageFinds {
+                 public PageFinds,
+                 public PageTools,
+                 public Downloads,
+                 public RowLists {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

@@ -63,6 +63,7 @@ ControlKind KindNamed(const std::string& word) {
       {"status", ControlKind::Status},
       {"menu", ControlKind::Menu},
       {"item", ControlKind::Item},
+      {"list", ControlKind::List},
   };
   auto it = kKinds.find(word);
   return it == kKinds.end() ? ControlKind::Unknown : it->second;

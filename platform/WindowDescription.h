@@ -13,7 +13,7 @@
 namespace kivo {
 
 // The kinds a description names, by their words: window, picture, button, label, tlabel,
-// edit, group, notebook, page, tabs, tab, browse, status, menu, item.
+// edit, group, notebook, page, tabs, tab, browse, status, menu, item, list.
 enum class ControlKind {
   Window,
   Picture,
@@ -30,6 +30,7 @@ enum class ControlKind {
   Status,
   Menu,
   Item,
+  List,  // rows of text, each with buttons of its own
   Unknown
 };
 

@@ -16,17 +16,6 @@ constexpr const char* kWindow = bw::kName;
 
 constexpr const char* kWriteFailed = "收藏失败：无法写入设置文件。";
 
-// The address travels to BookmarkWindow through the file, as the window reads it back; when
-// the file cannot take it, the window would offer a stale address and could store nothing.
-void AddBookmark(Program& program) {
-  if (!WriteSetting(program, Setting::BookmarkOffer,
-                    program.platform.GetText(program.Main(mw::编辑框1)))) {
-    program.platform.MessageBox(kWriteFailed);
-    return;
-  }
-  program.platform.OpenModal(kWindow);
-}
-
 void FillOffer(Program& program) {
   program.platform.SetText(program.platform.Find(kWindow, bw::编辑框1),
                            ReadSetting(program, Setting::BookmarkOffer));
@@ -58,6 +47,17 @@ void OpenBookmark(Program& program) {
 }
 
 }  // namespace
+
+// The address travels to BookmarkWindow through the file, as the window reads it back; when
+// the file cannot take it, the window would offer a stale address and could store nothing.
+void AddBookmark(Program& program) {
+  if (!WriteSetting(program, Setting::BookmarkOffer,
+                    program.platform.GetText(program.Main(mw::编辑框1)))) {
+    program.platform.MessageBox(kWriteFailed);
+    return;
+  }
+  program.platform.OpenModal(kWindow);
+}
 
 void BindBookmark(Program& program) {
   Platform& p = program.platform;

@@ -7,4 +7,7 @@ namespace kivo {
 
 void BindBookmark(Program& program);
 
+// The star's action: offers the address bar's text in BookmarkWindow.
+void AddBookmark(Program& program);
+
 }  // namespace kivo

@@ -3,7 +3,6 @@
 
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
-#include "pagetools/Find.h"
 #include "platform/Text.h"
 #include "tabs/PageEvents.h"
 #include "ui/MainWindow.h"
@@ -47,15 +46,15 @@ void SetWindowCaption(Program& program, const std::string& title) {
                                                  : title + " - " + proxy + " - KIVO浏览器M1");
 }
 
-void CreatePageTab(Program& program, int position, const std::string& address) {
+void CreatePageTab(Program& program, int position, const std::string& address, bool select) {
   Platform& p = program.platform;
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
   program.globals.BrowserList.Append(p.CloneBrowseBox(first));
   p.InsertTab(strip, position, kNewTabCaption, 0);
-  p.SetCurrentTab(strip, position);
+  if (select) p.SetCurrentTab(strip, position);
   const ComponentRef box = program.globals.BrowserList.Element(position + 1);
-  NoteTabShown(program, box);
+  if (select) NoteTabShown(program, box);  // a tab opened behind the others was never shown
   p.SetAddress(box, address);
   p.SetInt(box, Prop::Visible, 1);
   p.SetInt(box, Prop::Width, p.GetInt(first, Prop::Width));
@@ -120,13 +119,6 @@ void OpenNewTab(Program& program) {
 
 void BindTabSet(Program& program) {
   Platform& p = program.platform;
-  constexpr int kCtrl = 1, kShift = 2, kF3 = 0x72;
-  p.Bind(kMainWindow, "", Event::KeyPressed, [&program](const EventArgs& e) {
-    if (e.keyCode == 'T' && e.modifiers == kCtrl) OpenNewTab(program);
-    if (e.keyCode == 'F' && e.modifiers == kCtrl) OpenFind(program);
-    if (e.keyCode == kF3 && (e.modifiers == 0 || e.modifiers == kShift))
-      FindNextMatch(program, e.modifiers == kShift);
-  });
   p.Bind(kMainWindow, kStrip, Event::TabChosen,
          [&program](const EventArgs& e) { SelectTab(program, e.index); });
   p.Bind(kMainWindow, kStrip, Event::DoubleClicked,

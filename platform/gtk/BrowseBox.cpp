@@ -142,6 +142,10 @@ Gtk::Widget& BrowseBox::Widget() {
   return *m_impl->widget;
 }
 
+WebKitWebView* BrowseBox::View() {
+  return m_impl->view;
+}
+
 void BrowseBox::StartWebProcess() {
   // A message to the page starts its process, as a load would, but leaves no page and no
   // entry in the history behind (and, unlike a script, wakes no JavaScript engine in this
@@ -190,6 +194,10 @@ void BrowseBox::Forward() {
 
 void BrowseBox::Reload() {
   webkit_web_view_reload(m_impl->view);
+}
+
+void BrowseBox::ReloadBypassingCache() {
+  webkit_web_view_reload_bypass_cache(m_impl->view);
 }
 
 void BrowseBox::Stop() {

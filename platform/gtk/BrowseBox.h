@@ -10,6 +10,7 @@
 namespace Gtk {
 class Widget;
 }
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace kivo::gtk {
 
@@ -23,6 +24,8 @@ class BrowseBox {
   BrowseBox& operator=(const BrowseBox&) = delete;
 
   Gtk::Widget& Widget();
+  // The view itself, for the files that wrap one more of its services.
+  WebKitWebView* View();
 
   // Starts the view's web process before any page is asked for, so that it starts while the
   // rest of the window is built. The box still reads as one that never loaded.
@@ -40,6 +43,7 @@ class BrowseBox {
   void Back();
   void Forward();
   void Reload();
+  void ReloadBypassingCache();
   void Stop();
 
   // Sleep: the web process ends, the address, title and history stay; Wake loads the page

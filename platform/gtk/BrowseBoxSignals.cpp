@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/gtk/BrowseBoxImpl.h"
+#include "platform/gtk/Downloads.h"
 #include "platform/gtk/Http.h"
 #include "platform/gtk/ProcessProxy.h"
 
@@ -97,6 +98,10 @@ gboolean LoadFailedCb(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError
         g_error_matches(error, WEBKIT_POLICY_ERROR,
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
+      // A load that became a download leaves the page as it was, loaded, and the status bar
+      // to the download.
+      if (box.loadBecameDownload) box.load = LoadState{LoadPhase::Loaded, 100, ""};
+      box.loadBecameDownload = false;
       return;
     }
     if (NeverConnected(error)) RememberUnreachable(address, CurrentProxy());
@@ -146,6 +151,20 @@ void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpoi
   });
 }
 
+// A response the page cannot show, or one the server wants saved, becomes a download; the
+// page stays as it was.
+gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  bool download = false;
+  Guarded("decide-policy",
+          [&] { download = ShouldDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision)); });
+  if (!download) return FALSE;
+  BoxOf(data).loadBecameDownload = true;
+  webkit_policy_decision_download(decision);
+  return TRUE;
+}
+
 }  // namespace
 
 void ConnectBrowseBox(BrowseBox::Impl& box) {
@@ -157,6 +176,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "mouse-target-changed", G_CALLBACK(MouseTargetCb), data);
   g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
   g_signal_connect(box.view, "web-process-terminated", G_CALLBACK(TerminatedCb), data);
+  g_signal_connect(box.view, "decide-policy", G_CALLBACK(DecidePolicyCb), data);
 }
 
 void Guarded(const char* what, const std::function<void()>& handler) {

@@ -21,6 +21,7 @@
 #include "platform/gtk/BrowseBox.h"
 #include "platform/gtk/ClientArea.h"
 #include "platform/gtk/FindBar.h"
+#include "platform/gtk/RowList.h"
 #include "platform/gtk/TabStrip.h"
 
 namespace kivo::gtk {
@@ -44,12 +45,14 @@ struct Control {
   int page = -1;                      // a page: its index in that notebook
   std::unique_ptr<BrowseBox> box;
   std::unique_ptr<TabStrip> strip;
+  std::unique_ptr<RowList> rows;
   Glib::RefPtr<Gtk::CssProvider> colorCss;
 };
 
 // Delivers an event of one unit of this window; later: once GTK has finished with the input
 // event being handled (its own handling must not undo what the handler does).
-using RaiseFn = std::function<void(int unit, Event event, const EventArgs& args, bool later)>;
+// Answers whether the handler consumed the input event (never for a later one).
+using RaiseFn = std::function<bool(int unit, Event event, const EventArgs& args, bool later)>;
 
 struct WindowInstance {
   int id = 0;
@@ -65,7 +68,9 @@ struct WindowInstance {
   int clientW = 0;  // last allocated client size; 0 before the first allocation
   int clientH = 0;
   bool closed = false;
-  Glib::RefPtr<Glib::MainLoop> loop;  // the loop that runs while this window is open
+  FullscreenMode fullscreen = FullscreenMode::Off;  // the page area alone covers the screen
+  GtkWidget* fullscreenPage = nullptr;              // the view whose page asked (weak)
+  Glib::RefPtr<Glib::MainLoop> loop;                // the loop that runs while this window is open
 
   ~WindowInstance() {
     // Strips and browse boxes own widgets that lie inside the window: they go first.

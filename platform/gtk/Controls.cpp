@@ -132,14 +132,18 @@ void Layout(WindowInstance& w) {
     }
     if (c->widget) w.client->Place(*c->widget, Absolute(w, *c));
   }
-  if (w.browseStack) w.client->Place(*w.browseStack, w.stackRect);
+  if (w.browseStack)
+    w.client->Place(*w.browseStack, w.fullscreen == FullscreenMode::Off
+                                        ? w.stackRect
+                                        : Rect{0, 0, w.clientW, w.clientH});
 }
 
 void ApplyVisibility(WindowInstance& w) {
   for (auto& c : w.units) {
     if (!c || c->unit == 0) continue;
     const bool shown = Shown(w, *c);
-    if (c->widget) c->widget->set_visible(shown);
+    // In full screen the page area alone shows.
+    if (c->widget) c->widget->set_visible(shown && w.fullscreen == FullscreenMode::Off);
     if (c->item) c->item->set_visible(shown);
     if (c->box) c->box->Widget().set_visible(shown);
   }

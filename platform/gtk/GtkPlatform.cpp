@@ -2,6 +2,7 @@
 // and the services forwarded to their own files.
 #include "platform/gtk/GtkPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -13,12 +14,16 @@
 #include "platform/gtk/Controls.h"
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/Desktop.h"
+#include "platform/gtk/Downloads.h"
+#include "platform/gtk/Fullscreen.h"
 #include "platform/gtk/Http.h"
 #include "platform/gtk/HttpPreload.h"
 #include "platform/gtk/IniFile.h"
 #include "platform/gtk/KeyCodes.h"
 #include "platform/gtk/MemoryPressure.h"
 #include "platform/gtk/MessageBox.h"
+#include "platform/gtk/PageZoom.h"
+#include "platform/gtk/Printing.h"
 #include "platform/gtk/ProcessProxy.h"
 #include "platform/gtk/Resources.h"
 #include "platform/gtk/Startup.h"
@@ -33,8 +38,14 @@ using gtk::WindowInstance;
 
 class GtkPlatform final : public Platform, public Inspection, public sigc::trackable {
  public:
-  explicit GtkPlatform(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
-  ~GtkPlatform() override { m_windows.clear(); }
+  explicit GtkPlatform(std::vector<std::string> arguments)
+      : m_arguments(std::move(arguments)),
+        m_downloads(
+            std::make_unique<gtk::DownloadService>([this](int id) { DownloadChanged(id); })) {}
+  ~GtkPlatform() override {
+    m_windows.clear();
+    m_downloads.reset();
+  }
 
   // Names are program texts like any other; the descriptions spell them in UTF-8.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -185,12 +196,55 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     gtk::OpenInDefaultBrowser(gtk::ToUtf8(address));
   }
   std::vector<std::string> Arguments() override { return m_arguments; }
+
+  std::vector<Download> DownloadList() override {
+    std::vector<Download> list = m_downloads->List();
+    for (Download& d : list) {
+      d.name = gtk::FromUtf8(d.name);
+      d.folder = gtk::FromUtf8(d.folder);
+    }
+    return list;
+  }
+  void CancelDownload(int id) override { m_downloads->Cancel(id); }
+  void OpenDownload(int id) override { m_downloads->Open(id); }
+  void OpenDownloadFolder(int id) override { m_downloads->OpenFolder(id); }
+  void SetRows(ComponentRef list, const std::vector<ListRow>& rows) override {
+    Control* c = Resolve(list);
+    if (!c || !c->rows) return;
+    std::vector<ListRow> utf8 = rows;
+    for (ListRow& row : utf8) {
+      for (std::string& line : row.lines) line = gtk::ToUtf8(line);
+      for (std::string& caption : row.buttons) caption = gtk::ToUtf8(caption);
+    }
+    c->rows->SetRows(utf8);
+  }
   std::string RunDirectory() override { return gtk::FromUtf8(gtk::RunDirectory()); }
   void PrintError(const std::string& line) override { std::cerr << gtk::ToUtf8(line) << std::endl; }
   std::string LocalFileAddress(const std::string& path) override {
     return gtk::FromUtf8(gtk::LocalFileAddress(gtk::ToUtf8(path)));
   }
 
+  int Zoom(ComponentRef box) override {
+    auto* b = Box(box);
+    return b ? gtk::ZoomPercent(b->View()) : 100;
+  }
+  void SetZoom(ComponentRef box, int percent) override {
+    if (auto* b = Box(box)) gtk::SetZoomPercent(b->View(), percent);
+  }
+  void Print(ComponentRef box) override {
+    WindowInstance* w = nullptr;
+    Control* c = Resolve(box, &w);
+    if (c && c->box) gtk::PrintWithDialog(c->box->View(), w->window->gobj());
+  }
+  FullscreenMode Fullscreen(ComponentRef window) override {
+    auto* w = Instance(window.window);
+    return w ? w->fullscreen : FullscreenMode::Off;
+  }
+  void SetFullscreen(ComponentRef window, bool on) override {
+    if (auto* w = Instance(window.window)) gtk::SetFullscreen(*w, on);
+  }
+  void ConsumeInput() override { m_consumed = true; }
+  void After(int ms, std::function<void()> step) override;
   bool PlayingAudio(ComponentRef box) override {
     auto* b = Box(box);
     return b && b->PlayingAudio();
@@ -215,7 +269,8 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
 
  private:
   WindowInstance* Open(const std::string& name, Gtk::Window* owner);
-  void RunUntilClosed(WindowInstance& w);
+  // endsRun: the start window, whose close ends the run.
+  void RunUntilClosed(WindowInstance& w, bool endsRun = false);
   void Discard(int id);
   WindowInstance* Instance(int id) {
     for (auto& w : m_windows)
@@ -235,7 +290,24 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
     Control* c = Resolve(ref);
     return c ? c->strip.get() : nullptr;
   }
-  void Deliver(int window, int unit, Event event, EventArgs args);
+  // Answers whether the handler consumed the input event.
+  bool Deliver(int window, int unit, Event event, EventArgs args);
+  void RunStep(int id);
+  struct Where {
+    GtkPlatform* platform;
+    int window;
+  };
+  static void ExtraButton(GtkGestureMultiPress* press, gint, gdouble, gdouble, gpointer where);
+  static void ForgetWhere(gpointer where, GClosure*) { delete static_cast<Where*>(where); }
+  // Every open window hears of it, outside WebKit's own signal.
+  void DownloadChanged(int id) {
+    EventArgs args;
+    args.index = id;
+    for (auto& w : m_windows)
+      if (!w->closed)
+        Glib::signal_idle().connect_once(sigc::hide_return(sigc::bind(
+            sigc::mem_fun(*this, &GtkPlatform::Deliver), w->id, 0, Event::DownloadChanged, args)));
+  }
   Gtk::Window* Newest();  // the newest window on screen: the one the user is in
   void ClearGraveyard() { m_graveyard.clear(); }
 
@@ -245,19 +317,26 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   std::vector<ComponentRef> m_senders;  // handlers may open windows that raise events too
   std::vector<std::unique_ptr<Control>> m_graveyard;  // destroyed, freed once GTK lets go
   int m_nextId = 1;
+  bool m_consumed = false;                       // the running handler used its input
+  std::map<int, std::function<void()>> m_steps;  // After's, by id
+  int m_nextStep = 1;
   int m_startWindow = 0;  // the window Run opened: the one that hears of memory pressure
   gtk::MemoryPressure m_pressure{[this] { Deliver(m_startWindow, 0, Event::MemoryPressure, {}); }};
+  std::unique_ptr<gtk::DownloadService> m_downloads;  // goes after the windows
   gtk::HttpPreload m_httpPreload;  // last: its thread is joined once the windows are gone
 };
 
-void GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
+bool GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
   WindowInstance* w = Instance(window);
   Control* c = w ? w->Unit(unit) : nullptr;
-  if (!c) return;
+  if (!c) return false;
   auto it = m_bindings.find({w->name, unit == 0 ? std::string() : c->name, event});
-  if (it == m_bindings.end()) return;
+  if (it == m_bindings.end()) return false;
   const Handler handler = it->second;  // a handler may bind anew while it runs
   m_senders.push_back({window, unit});
+  // A handler may run a loop (a modal window) in which other input is handled.
+  const bool outer = m_consumed;
+  m_consumed = false;
   // Nothing may unwind into GTK's C callbacks.
   try {
     handler(args);
@@ -267,6 +346,49 @@ void GtkPlatform::Deliver(int window, int unit, Event event, EventArgs args) {
     std::cerr << "kivo: handler of " << w->name << "." << c->name << " failed\n";
   }
   m_senders.pop_back();
+  const bool consumed = m_consumed;
+  m_consumed = outer;
+  return consumed;
+}
+
+void GtkPlatform::ExtraButton(GtkGestureMultiPress* press, gint, gdouble, gdouble, gpointer data) {
+  GtkGesture* gesture = GTK_GESTURE(press);
+  const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(press));
+  bool consumed = false;
+  if (button == 8 || button == 9) {
+    EventArgs args;
+    args.index = static_cast<int>(button);
+    GdkModifierType state{};
+    if (const GdkEvent* e = gtk_gesture_get_last_event(gesture, nullptr))
+      gdk_event_get_state(e, &state);
+    args.modifiers = gtk::Modifiers(state);
+    auto* where = static_cast<Where*>(data);
+    consumed = where->platform->Deliver(where->window, 0, Event::ButtonPressed, args);
+  }
+  // Claimed, the press reaches no control; denied, everything goes on as without us.
+  gtk_gesture_set_state(gesture, consumed ? GTK_EVENT_SEQUENCE_CLAIMED : GTK_EVENT_SEQUENCE_DENIED);
+}
+
+void GtkPlatform::After(int ms, std::function<void()> step) {
+  const int id = m_nextStep++;
+  m_steps[id] = std::move(step);
+  // Tracked: a step still waiting when the platform goes never runs.
+  Glib::signal_timeout().connect_once(sigc::bind(sigc::mem_fun(*this, &GtkPlatform::RunStep), id),
+                                      static_cast<unsigned>(std::max(0, ms)));
+}
+
+void GtkPlatform::RunStep(int id) {
+  auto it = m_steps.find(id);
+  if (it == m_steps.end()) return;
+  const std::function<void()> step = std::move(it->second);
+  m_steps.erase(it);
+  try {
+    step();
+  } catch (const std::exception& e) {
+    std::cerr << "kivo: a later step: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "kivo: a later step failed\n";
+  }
 }
 
 WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
@@ -275,13 +397,18 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
   const int id = m_nextId++;
   auto raise = [this, id](int unit, Event event, const EventArgs& args, bool later) {
     if (!later) return Deliver(id, unit, event, args);
-    Glib::signal_idle().connect_once(
-        sigc::bind(sigc::mem_fun(*this, &GtkPlatform::Deliver), id, unit, event, args));
+    Glib::signal_idle().connect_once(sigc::hide_return(
+        sigc::bind(sigc::mem_fun(*this, &GtkPlatform::Deliver), id, unit, event, args)));
+    return false;
   };
   m_windows.push_back(gtk::BuildWindow(desc, id, owner, raise));
   WindowInstance& w = *m_windows.back();
-  w.window->signal_delete_event().connect([this, id](GdkEventAny*) {
-    CloseWindow({id, 0});
+  w.window->signal_delete_event().connect([this, id, name = w.name](GdkEventAny*) {
+    // A handler bound to the request decides; it closes the window itself when it agrees.
+    if (m_bindings.count({name, std::string(), Event::CloseAsked}))
+      Deliver(id, 0, Event::CloseAsked, {});
+    else
+      CloseWindow({id, 0});
     return true;  // closing is ours: the window is destroyed once its loop has ended
   });
   // Every key pressed in the window, before the control with the focus (the page included)
@@ -292,7 +419,22 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
         EventArgs args;
         args.keyCode = gtk::VirtualKey(key);
         args.modifiers = gtk::Modifiers(key->state);
-        Deliver(id, 0, Event::KeyPressed, args);
+        return Deliver(id, 0, Event::KeyPressed, args);  // a used key goes no further
+      },
+      false);
+  // The mouse's back and forward buttons, wherever the pointer is: before the control under
+  // it (the page would take them) sees them.
+  GtkGesture* press = gtk_gesture_multi_press_new(GTK_WIDGET(w.window->gobj()));
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(press), 0);  // every button
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(press), GTK_PHASE_CAPTURE);
+  g_signal_connect_data(press, "pressed", G_CALLBACK(&GtkPlatform::ExtraButton),
+                        new Where{this, id}, &GtkPlatform::ForgetWhere, GConnectFlags(0));
+  g_object_set_data_full(G_OBJECT(w.window->gobj()), "kivo-extra-buttons", press, g_object_unref);
+  w.window->signal_window_state_event().connect(
+      [this, id](GdkEventWindowState* state) {
+        const bool left = (state->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) &&
+                          !(state->new_window_state & GDK_WINDOW_STATE_FULLSCREEN);
+        if (WindowInstance* win = Instance(id); win && left) gtk::WindowLeftFullscreen(*win);
         return false;
       },
       false);
@@ -307,7 +449,7 @@ WindowInstance* GtkPlatform::Open(const std::string& name, Gtk::Window* owner) {
   return &w;
 }
 
-void GtkPlatform::RunUntilClosed(WindowInstance& w) {
+void GtkPlatform::RunUntilClosed(WindowInstance& w, bool endsRun) {
   const int id = w.id;
   Deliver(id, 0, Event::Created, {});
   WindowInstance* still = Instance(id);
@@ -319,6 +461,9 @@ void GtkPlatform::RunUntilClosed(WindowInstance& w) {
     if (id == m_startWindow) m_pressure.Start();
     still->loop->run();
   }
+  // Downloads still running end with the run and leave nothing behind; WebKit must hear the
+  // last of them while the window's views still exist.
+  if (endsRun) m_downloads->Settle();
   Discard(id);
 }
 
@@ -326,7 +471,7 @@ int GtkPlatform::Run(const std::string& startWindow) {
   WindowInstance* w = Open(gtk::ToUtf8(startWindow), nullptr);
   if (!w) return 1;
   m_startWindow = w->id;
-  RunUntilClosed(*w);
+  RunUntilClosed(*w, true);
   return 0;
 }
 
@@ -391,9 +536,12 @@ void GtkPlatform::Raise(ComponentRef control) {
   if (!c) return;
   if (c->unit == 0)
     w->window->present();
-  else if (c->box)
+  else if (c->box) {
+    // A page's own full screen belongs to that page: another page in front ends it.
+    if (w->fullscreen == FullscreenMode::Page && w->fullscreenPage != c->box->Widget().gobj())
+      gtk::SetFullscreen(*w, false);
     w->browseStack->set_visible_child(c->box->Widget());
-  else if (c->widget)
+  } else if (c->widget)
     w->client->RaiseChild(*c->widget);
 }
 
@@ -414,6 +562,7 @@ void GtkPlatform::Act(ComponentRef box, BrowseAction action) {
     case BrowseAction::Forward: b->Forward(); break;
     case BrowseAction::Reload: b->Reload(); break;
     case BrowseAction::Stop: b->Stop(); break;
+    case BrowseAction::ReloadBypassingCache: b->ReloadBypassingCache(); break;
   }
 }
 

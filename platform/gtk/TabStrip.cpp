@@ -244,7 +244,33 @@ void TabStrip::EmitDoubleClick(int x, int y, int modifiers) {
   if (onDoubleClick) onDoubleClick(x, y, modifiers);
 }
 
+void TabStrip::EmitMiddleClick(int index) {
+  if (onMiddleClick) onMiddleClick(index);
+}
+
+int TabStrip::TabAtPoint(double xRoot, double yRoot) {
+  for (int i = 0; i < Count(); ++i) {
+    Gtk::Widget& box = m_tabs[static_cast<size_t>(i)]->box;
+    if (!box.get_child_visible() || !box.get_mapped()) continue;
+    int ox = 0, oy = 0;
+    box.get_window()->get_origin(ox, oy);
+    const auto a = box.get_allocation();
+    // The header reaches a few pixels above and below the box it draws.
+    const double x = xRoot - ox - a.get_x(), y = yRoot - oy - a.get_y();
+    if (x >= 0 && x < a.get_width() && y >= -6 && y < a.get_height() + 6) return i;
+  }
+  return -1;
+}
+
 bool TabStrip::OnButtonPress(GdkEventButton* e) {
+  if (e->type == GDK_BUTTON_PRESS && e->button == 2) {
+    const int index = TabAtPoint(e->x_root, e->y_root);
+    if (index < 0) return false;
+    // Handlers may remove that very tab: let the notebook finish with the press first.
+    Glib::signal_idle().connect_once(
+        sigc::bind(sigc::mem_fun(*this, &TabStrip::EmitMiddleClick), index));
+    return true;
+  }
   if (e->type != GDK_2BUTTON_PRESS) return false;
   int ox = 0, oy = 0;
   if (auto w = m_notebook.get_window()) w->get_origin(ox, oy);

@@ -56,6 +56,7 @@ class TabStrip : public sigc::trackable {
 
   std::function<void(int index)> onChosen;  // the user chose a tab
   std::function<void(int x, int y, int modifiers)> onDoubleClick;
+  std::function<void(int index)> onMiddleClick;  // on the header of tab index
   // Current tab changed, tab added or removed, or the current tab's header moved.
   std::function<void()> onChanged;
 
@@ -67,6 +68,8 @@ class TabStrip : public sigc::trackable {
   bool OnButtonPress(GdkEventButton* event);
   void EmitChosen(int page, bool byKeys);  // byKeys: chosen with the arrow keys
   void EmitDoubleClick(int x, int y, int modifiers);
+  void EmitMiddleClick(int index);
+  int TabAtPoint(double xRoot, double yRoot);
   void Changed();
   void OnTabAllocated(const Tab* tab);
   void FollowHeader();

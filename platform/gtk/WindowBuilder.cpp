@@ -15,6 +15,8 @@
 #include "platform/gtk/Controls.h"
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/EditBox.h"
+#include "platform/gtk/Fullscreen.h"
+#include "platform/gtk/PageInput.h"
 #include "platform/gtk/PictureButton.h"
 #include "platform/gtk/Resources.h"
 #include "platform/gtk/Styles.h"
@@ -41,6 +43,7 @@ struct Builder {
   void BuildTabs(Control& c, const ControlDesc& d);
   void BuildTab(Control& c, const ControlDesc& d);
   void BuildStatus(Control& c, const ControlDesc& d);
+  void BuildList(Control& c, const ControlDesc& d);
 };
 
 std::string Caption(const ControlDesc& d) {
@@ -115,6 +118,7 @@ void Builder::Add(const ControlDesc& d) {
       {ControlKind::Tabs, &Builder::BuildTabs},
       {ControlKind::Tab, &Builder::BuildTab},
       {ControlKind::Status, &Builder::BuildStatus},
+      {ControlKind::List, &Builder::BuildList},
   };
   if (auto it = kBuilders.find(k); it != kBuilders.end()) (this->*it->second)(c, d);
   if (!c.widget) return;
@@ -249,6 +253,19 @@ void Builder::BuildStatus(Control& c, const ControlDesc& d) {
   c.label = l;
 }
 
+void Builder::BuildList(Control& c, const ControlDesc& d) {
+  c.rows = std::make_unique<RowList>(d.name, FontCss(d.Text("font"), d.Int("fontsize")));
+  WindowInstance* win = &w;
+  c.rows->onClicked = [win, u = c.unit](int row, int button) {
+    EventArgs a;
+    a.index = row;
+    a.button = button;
+    // Later: the handler rewrites the rows, this button's among them.
+    win->raise(u, Event::Clicked, a, true);
+  };
+  c.widget = &c.rows->Widget();
+}
+
 // The strips' events start once the designed tabs are in: nothing is raised while building.
 void ConnectStrips(WindowInstance& w) {
   for (auto& c : w.units) {
@@ -268,6 +285,11 @@ void ConnectStrips(WindowInstance& w) {
       raise(u, Event::DoubleClicked, a, false);
     };
     c->strip->onChanged = [&raise, u] { raise(u, Event::TabsChanged, {}, false); };
+    c->strip->onMiddleClick = [&raise, u](int index) {
+      EventArgs a;
+      a.index = index;
+      raise(u, Event::TabMiddleClicked, a, false);
+    };
   }
 }
 
@@ -306,6 +328,12 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     // Later: the handlers make new views, which WebKit must not see from inside its request.
     raise(u, Event::NewWindowRequested, a, true);
   };
+  WindowInstance* win = &w;
+  ConnectPageInput(c->box->View(),
+                   {[&raise, u](Event event, const EventArgs& args, bool later) {
+                      return raise(u, event, args, later);
+                    },
+                    [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); }});
   w.units.push_back(std::move(c));
   return *w.units.back();
 }

@@ -26,6 +26,8 @@ class Subject {
   virtual void WithMainWindow(const std::function<void()>& script) = 0;
   // Runs the loop until what is queued has been delivered.
   virtual void Pump() = 0;
+  // Lets ms pass (with the loop running), or until done holds; done's value then.
+  virtual bool PassTime(int ms, const std::function<bool()>& done) = 0;
   // Input only: the loop does not run.
   virtual void UserChoosesTab(int index) = 0;
   virtual void UserReleasesLeftButton(const char* control) = 0;
@@ -50,6 +52,10 @@ class FakeSubject : public Subject {
     m_fake.CloseWindow(m_fake.Find(mw::kName, ""));
   }
   void Pump() override { m_fake.Pump(); }
+  bool PassTime(int ms, const std::function<bool()>& done) override {
+    m_fake.PassTime(ms);
+    return done();
+  }
   void UserChoosesTab(int index) override { m_fake.PostChooseTab(index); }
   void UserReleasesLeftButton(const char* control) override {
     m_fake.Post(Main(control), Event::LeftButtonReleased);
@@ -87,6 +93,7 @@ class GtkSubject : public Subject {
     EXPECT_EQ(m_platform->Run(mw::kName), 0);
   }
   void Pump() override { kivo::test::Pump(200); }
+  bool PassTime(int ms, const std::function<bool()>& done) override { return WaitFor(done, ms); }
   void UserChoosesTab(int index) override {
     // As a click on the tab does: the notebook switches, the program's events follow.
     auto* nb = dynamic_cast<Gtk::Notebook*>(
@@ -290,6 +297,45 @@ TEST_P(PortContract, ALocalFileAddressIsGivenForExistingFilesOnly) {
   EXPECT_EQ(P().LocalFileAddress("missing.html"), "");
   EXPECT_EQ(P().LocalFileAddress(folder), "");  // a folder is no page
   EXPECT_EQ(P().LocalFileAddress(""), "");
+}
+
+TEST_P(PortContract, AZoomReadsBackAndANewBoxStartsAtTheDesignedSize) {
+  subject->WithMainWindow([&] {
+    const ComponentRef box = Main(mw::超文本浏览框1);
+    EXPECT_EQ(P().Zoom(box), 100);
+    for (int percent : {30, 67, 133, 300, 100, 110}) {
+      P().SetZoom(box, percent);
+      EXPECT_EQ(P().Zoom(box), percent);
+    }
+    EXPECT_EQ(P().Zoom(P().CloneBrowseBox(box)), 100);
+    EXPECT_EQ(P().Zoom(box), 110);
+  });
+}
+
+TEST_P(PortContract, FullScreenReadsBackAsTheUserSetIt) {
+  subject->WithMainWindow([&] {
+    const ComponentRef window = Main("");
+    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Off);
+    P().SetFullscreen(window, true);
+    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Window);
+    P().SetFullscreen(window, true);
+    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Window);
+    P().SetFullscreen(window, false);
+    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Off);
+  });
+}
+
+TEST_P(PortContract, ALaterStepRunsOnceAfterItsTimeNotAtOnce) {
+  subject->WithMainWindow([&] {
+    std::vector<int> ran;
+    P().After(300, [&] { ran.push_back(2); });
+    P().After(50, [&] { ran.push_back(1); });
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(subject->PassTime(2000, [&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    subject->PassTime(400, [] { return false; });
+    EXPECT_EQ(ran.size(), 2u);
+  });
 }
 
 TEST_P(PortContract, FindGivesNoControlForAClosedWindow) {

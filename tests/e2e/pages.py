@@ -34,6 +34,14 @@ PAGES = {
     "/goes-slow.html": "<html><head><title>Going</title></head><body>going"
                        "<script>setTimeout(function(){location.href='/slow.html?ms=8000';},1500)</script>"
                        "</body></html>",
+    # Its title tells its width in CSS pixels, which shrinks as the page zooms in.
+    "/zoom.html": "<html><head><meta charset='utf-8'><title>zoom</title><script>"
+                  "function t(){document.title='w'+innerWidth;} onresize=t; onload=t;</script></head>"
+                  "<body style='margin:0'><h1>缩放 Zoom</h1>"
+                  "<button id='fs' style='display:block;width:300px;height:100px' "
+                  "onclick=\"document.getElementById('v').requestFullscreen()\">full screen</button>"
+                  "<div id='v' style='background:#336;color:#fff;width:200px;height:100px'>video</div>"
+                  "</body></html>",
     "/titled-later.html": "<html><head><title>First</title></head><body>"
                           "<script>setTimeout(function(){document.title='Second';},300)</script></body></html>",
     # Five "apple"s in three cases (one inside a word) and two Chinese words, for the find bar.

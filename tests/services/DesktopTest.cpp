@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/gtk/Desktop.h"
+#include "platform/gtk/Downloads.h"
 #include "platform/gtk/Language.h"
 
 namespace kivo::gtk {
@@ -143,6 +144,28 @@ TEST(OpenInDefaultBrowser, FailsWhenNothingHandlesTheAddress) {
   EXPECT_FALSE(OpenInDefaultBrowser(""));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(fs::exists(g_root / "launched"));
+}
+
+TEST(DownloadFolder, IsTheDesktopsDownloadFolderMadeWhenMissing) {
+  const fs::path folder = g_root / "文件 下载";
+  Write(g_root / "config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + folder.string() + "\"\n");
+  g_reload_user_special_dirs_cache();
+  EXPECT_EQ(DownloadFolder(), folder.string());
+  EXPECT_TRUE(fs::is_directory(folder));
+  fs::remove(g_root / "config/user-dirs.dirs");
+  g_reload_user_special_dirs_cache();
+}
+
+TEST(DownloadFolder, WithoutOneIsDownloadsInHome) {
+  const fs::path home = g_root / "home-downloads";
+  fs::create_directories(home);
+  ScopedEnv homeVar("HOME", home.c_str());
+  fs::remove(g_root / "config/user-dirs.dirs");
+  g_reload_user_special_dirs_cache();
+  // GLib reads HOME once: this process has not asked before.
+  ASSERT_EQ(std::string(g_get_home_dir()), home.string());
+  EXPECT_EQ(DownloadFolder(), (home / "Downloads").string());
+  EXPECT_TRUE(fs::is_directory(home / "Downloads"));
 }
 
 void MakeXdgTree() {

@@ -24,7 +24,7 @@ namespace {
 bool Deferred(Event event) {
   return event == Event::NewWindowRequested || event == Event::TabChosen ||
          event == Event::DoubleClicked || event == Event::LeftButtonReleased ||
-         event == Event::RightButtonReleased;
+         event == Event::RightButtonReleased || event == Event::DownloadChanged;
 }
 
 }  // namespace
@@ -144,6 +144,7 @@ void FakePlatform::Fire(ComponentRef sender, Event event, const EventArgs& args)
   }
   FakeControl& c = Live(sender, "an event");
   if (c.destroyed) return;
+  consumed = false;
   Raise(c.window, sender.unit == 0 ? "" : c.name, event, sender, args);
 }
 
@@ -376,7 +377,7 @@ LoadState FakePlatform::Loading(ComponentRef box) {
 }
 
 void FakePlatform::Act(ComponentRef box, BrowseAction action) {
-  static const char* names[] = {"Back", "Forward", "Reload", "Stop"};
+  static const char* names[] = {"Back", "Forward", "Reload", "Stop", "ReloadBypassingCache"};
   Live(box, __func__);
   log.push_back(std::string(names[static_cast<int>(action)]) + " " + NameOf(box));
 }
@@ -388,6 +389,7 @@ ComponentRef FakePlatform::CloneBrowseBox(ComponentRef templateBox) {
   copy.statusText.clear();
   copy.load = {};
   copy.findText.clear();  // a new view has found nothing yet
+  copy.zoom = 100;        // a new view starts at its own zoom
   Window& w = m_windows[templateBox.window];
   const ComponentRef ref{templateBox.window, static_cast<int>(m_controls.size()) + 100};
   m_controls[{ref.window, ref.unit}] = copy;
@@ -546,6 +548,113 @@ std::string FakePlatform::LocalFileAddress(const std::string& path) {
   if (path.empty()) return "";
   const std::string absolute = path[0] == '/' ? path : workingFolder + "/" + path;
   return localFiles.count(absolute) ? "file://" + absolute : "";
+}
+
+int FakePlatform::Zoom(ComponentRef box) {
+  return Live(box, __func__).zoom;
+}
+
+void FakePlatform::SetZoom(ComponentRef box, int percent) {
+  Live(box, __func__).zoom = percent;
+  log.push_back("SetZoom " + NameOf(box) + " " + std::to_string(percent));
+}
+
+void FakePlatform::Print(ComponentRef box) {
+  Live(box, __func__);
+  log.push_back("Print " + NameOf(box));
+}
+
+FullscreenMode FakePlatform::Fullscreen(ComponentRef window) {
+  Live(window, __func__);
+  return fullscreen;
+}
+
+void FakePlatform::SetFullscreen(ComponentRef window, bool on) {
+  Live(window, __func__);
+  if (on == (fullscreen != FullscreenMode::Off)) return;
+  fullscreen = on ? FullscreenMode::Window : FullscreenMode::Off;
+  log.push_back(on ? "Fullscreen on" : "Fullscreen off");
+}
+
+void FakePlatform::ConsumeInput() {
+  if (m_senders.empty()) ADD_FAILURE() << "ConsumeInput outside an event";
+  consumed = true;
+}
+
+void FakePlatform::After(int ms, std::function<void()> step) {
+  m_steps.push_back({m_now + std::max(0, ms), std::move(step)});
+}
+
+void FakePlatform::PassTime(int ms) {
+  const int until = m_now + ms;
+  for (;;) {
+    auto next = std::min_element(m_steps.begin(), m_steps.end(),
+                                 [](const Step& a, const Step& b) { return a.due < b.due; });
+    if (next == m_steps.end() || next->due > until) break;
+    m_now = next->due;
+    const std::function<void()> step = std::move(next->step);
+    m_steps.erase(next);
+    m_senders.push_back({});
+    step();
+    m_senders.pop_back();
+  }
+  m_now = until;
+}
+
+void FakePlatform::DownloadChanges(const Download& download) {
+  StoreDownload(download);
+  Pump();
+}
+
+void FakePlatform::StoreDownload(const Download& download) {
+  auto it = std::find_if(downloads.begin(), downloads.end(),
+                         [&](const Download& d) { return d.id == download.id; });
+  if (it == downloads.end())
+    downloads.push_back(download);
+  else
+    *it = download;
+  EventArgs args;
+  args.index = download.id;
+  for (const auto& [id, w] : m_windows)
+    if (w.open) Post({id, 0}, Event::DownloadChanged, args);
+}
+
+void FakePlatform::AskToClose(ComponentRef window) {
+  const std::string name = Live(window, __func__).window;
+  if (m_bindings.count({name, "", Event::CloseAsked}))
+    Fire(window, Event::CloseAsked);
+  else
+    CloseWindow(window);
+}
+
+std::vector<Download> FakePlatform::DownloadList() {
+  return downloads;
+}
+
+void FakePlatform::CancelDownload(int id) {
+  log.push_back("CancelDownload " + std::to_string(id));
+  for (Download& d : downloads)
+    if (d.id == id && d.phase == DownloadPhase::Running) {
+      Download cancelled = d;
+      cancelled.phase = DownloadPhase::Cancelled;
+      StoreDownload(cancelled);  // told once the handler has returned, as WebKit tells it
+      if (m_senders.empty()) Pump();
+      return;
+    }
+}
+
+void FakePlatform::OpenDownload(int id) {
+  log.push_back("OpenDownload " + std::to_string(id));
+}
+
+void FakePlatform::OpenDownloadFolder(int id) {
+  log.push_back("OpenDownloadFolder " + std::to_string(id));
+}
+
+void FakePlatform::SetRows(ComponentRef list, const std::vector<ListRow>& rows) {
+  FakeControl& c = Live(list, __func__);
+  if (c.kind != "list") ADD_FAILURE() << "SetRows on a " << c.kind;
+  c.rows = rows;
 }
 
 }  // namespace kivo::test

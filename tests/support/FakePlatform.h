@@ -38,6 +38,7 @@ struct FakeControl {
   std::string address, title, statusText;
   std::string addressAsked;  // the last address written, as the handler wrote it
   LoadState load;
+  int zoom = 100;
   bool asleep = false, playingAudio = false, guardsLeaving = false;
   std::string findText;  // what the find bar finds in this box's page
   // Tab controls.
@@ -46,6 +47,8 @@ struct FakeControl {
   int images = 0;
   int scrolled = 0;                           // pixels the strip has scrolled
   std::map<std::string, int> appendedImages;  // bytes -> their image
+  // Lists.
+  std::vector<ListRow> rows;
 };
 
 class FakePlatform : public Platform, public Inspection {
@@ -67,6 +70,10 @@ class FakePlatform : public Platform, public Inspection {
   std::function<void(const std::string& text)> onMessage;
   // The answer to every question box (true: 确定).
   bool confirmAnswer = true;
+  // The main window's full screen, as the user or a page made it.
+  FullscreenMode fullscreen = FullscreenMode::Off;
+  // This run's downloads, as the platform reports them.
+  std::vector<Download> downloads;
 
   // What a test reads back.
   std::vector<std::string> log;  // "SetAddress 超文本浏览框1#1 http://a", "Focus 编辑框1", ...
@@ -77,6 +84,7 @@ class FakePlatform : public Platform, public Inspection {
   std::vector<std::string> errors;
   std::string proxyList;
   bool maximized = false;
+  bool consumed = false;  // the handler of the last event Fire delivered consumed its input
   ComponentRef focused;
   ComponentRef raised;
   // The find bar: the box it finds in while shown; it follows the box raised.
@@ -107,6 +115,10 @@ class FakePlatform : public Platform, public Inspection {
   // The strip scrolls by pixels under the current tab (arrows, a resize): the header moves
   // and the strip raises TabsChanged.
   void ScrollTabs(int pixels);
+  // Runs the steps After has queued whose time has come, as the loop would once ms have
+  // passed (all of them when ms is large), in the order of their times.
+  void PassTime(int ms);
+  int PendingSteps() const { return static_cast<int>(m_steps.size()); }
   // A browse box reports a new page: address and title, then its title event.
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title);
   // A browse box's load as the adapter reports it: a start (the box then reads address), its
@@ -117,6 +129,12 @@ class FakePlatform : public Platform, public Inspection {
   // The user types into the find bar, or closes it (Esc): the page gets the focus back.
   void TypeFindText(const std::string& text);
   void CloseFindBar();
+  // A download starts (a new id) or changes: stored, then every open window hears of it, from
+  // the loop as the adapter tells it (which runs inside a modal window too).
+  void DownloadChanges(const Download& download);
+  // The user asks to close a window with its close box: a handler bound to CloseAsked
+  // decides; without one the window closes.
+  void AskToClose(ComponentRef window);
 
   // Platform.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -172,6 +190,13 @@ class FakePlatform : public Platform, public Inspection {
   bool FindBarShown(ComponentRef box) override;
   std::string FindText(ComponentRef box) override;
   void FindAgain(ComponentRef box, bool backwards) override;
+  int Zoom(ComponentRef box) override;
+  void SetZoom(ComponentRef box, int percent) override;
+  void Print(ComponentRef box) override;
+  FullscreenMode Fullscreen(ComponentRef window) override;
+  void SetFullscreen(ComponentRef window, bool on) override;
+  void ConsumeInput() override;
+  void After(int ms, std::function<void()> step) override;
 
   bool PlayingAudio(ComponentRef box) override { return Control(box).playingAudio; }
   bool GuardsLeaving(ComponentRef box) override { return Control(box).guardsLeaving; }
@@ -180,6 +205,11 @@ class FakePlatform : public Platform, public Inspection {
   void Wake(ComponentRef box) override;
   long long NowMs() override { return nowMs; }
   long long AwakeAfterShownMs() override { return awakeAfterShownMs; }
+  std::vector<Download> DownloadList() override;
+  void CancelDownload(int id) override;  // a running one is cancelled, and says so
+  void OpenDownload(int id) override;
+  void OpenDownloadFolder(int id) override;
+  void SetRows(ComponentRef list, const std::vector<ListRow>& rows) override;
 
  private:
   struct Window {
@@ -191,6 +221,7 @@ class FakePlatform : public Platform, public Inspection {
   void Raise(const std::string& window, const std::string& control, Event event,
              ComponentRef sender, const EventArgs& args);
   FakeTab& TabAt(ComponentRef tabs, int index);
+  void StoreDownload(const Download& download);  // and queues its event
   // The live control, or a failure of the running test and a stand-in.
   FakeControl& Live(ComponentRef ref, const char* operation);
   // Fails the running test unless the description of window names control ("" = itself).
@@ -209,6 +240,12 @@ class FakePlatform : public Platform, public Inspection {
   std::vector<ComponentRef> m_senders;
   int m_nextWindow = 1;
   FakeControl m_nowhere;
+  struct Step {
+    int due;  // ms on the double's clock
+    std::function<void()> step;
+  };
+  std::vector<Step> m_steps;
+  int m_now = 0;
 };
 
 }  // namespace kivo::test

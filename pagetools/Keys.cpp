@@ -1,0 +1,164 @@
+// The key table and the mouse bindings.
+#include "pagetools/Keys.h"
+
+#include "nav/Toolbar.h"
+#include "pagetools/Find.h"
+#include "pagetools/PageCommands.h"
+#include "pagetools/Zoom.h"
+#include "settings/Bookmark.h"
+#include "tabs/TabMoves.h"
+#include "tabs/TabSet.h"
+#include "ui/MainWindow.h"
+
+namespace kivo {
+
+namespace mw = ui::MainWindow;
+
+namespace {
+
+// Virtual-key codes.
+constexpr int kTab = 9;
+constexpr int kEscape = 27;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
+constexpr int kHome = 36;
+constexpr int kLeft = 37;
+constexpr int kRight = 39;
+constexpr int kPad0 = 0x60;
+constexpr int kPadPlus = 107;
+constexpr int kPadMinus = 109;
+constexpr int kF3 = 0x72;
+constexpr int kF4 = 0x73;
+constexpr int kF5 = 0x74;
+constexpr int kF6 = 0x75;
+constexpr int kF11 = 0x7A;
+constexpr int kPlus = 187;  // the "=" and "+" key
+constexpr int kMinus = 189;
+
+// A command that always takes its key.
+template <void (*command)(Program&)>
+bool Always(Program& program) {
+  command(program);
+  return true;
+}
+
+template <BrowseAction action>
+bool Browse(Program& program) {
+  BrowseCurrent(program, action);
+  return true;
+}
+
+template <bool backwards>
+bool FindStep(Program& program) {
+  FindNextMatch(program, backwards);
+  return true;
+}
+
+template <int n>
+bool TabNumber(Program& program) {
+  ChooseTabNumber(program, n);
+  return true;
+}
+
+// The editing keys of the address bar (Ctrl+A, Home, End, the arrows, ...) are not here, so
+// they keep their meaning there.
+constexpr KeyBinding kKeys[] = {
+    {'T', kCtrl, Always<OpenNewTab>},
+    {'L', kCtrl, Always<FocusAddressBar>},
+    {'D', kAlt, Always<FocusAddressBar>},
+    {kF6, 0, Always<FocusAddressBar>},
+    {'W', kCtrl, Always<CloseCurrentTab>},
+    {kF4, kCtrl, Always<CloseCurrentTab>},
+    {kTab, kCtrl, Always<ChooseNextTab>},
+    {kPageDown, kCtrl, Always<ChooseNextTab>},
+    {kTab, kCtrl | kShift, Always<ChoosePreviousTab>},
+    {kPageUp, kCtrl, Always<ChoosePreviousTab>},
+    {'1', kCtrl, TabNumber<1>},
+    {'2', kCtrl, TabNumber<2>},
+    {'3', kCtrl, TabNumber<3>},
+    {'4', kCtrl, TabNumber<4>},
+    {'5', kCtrl, TabNumber<5>},
+    {'6', kCtrl, TabNumber<6>},
+    {'7', kCtrl, TabNumber<7>},
+    {'8', kCtrl, TabNumber<8>},
+    {'9', kCtrl, Always<ChooseLastTab>},
+    {kF5, 0, Browse<BrowseAction::Reload>},
+    {'R', kCtrl, Browse<BrowseAction::Reload>},
+    {kF5, kShift, Browse<BrowseAction::ReloadBypassingCache>},
+    {'R', kCtrl | kShift, Browse<BrowseAction::ReloadBypassingCache>},
+    {kEscape, 0, Escape},
+    {kLeft, kAlt, Browse<BrowseAction::Back>},
+    {kRight, kAlt, Browse<BrowseAction::Forward>},
+    {kHome, kAlt, Always<GoHome>},
+    {'D', kCtrl, Always<AddBookmark>},
+    {kPlus, kCtrl, Always<ZoomIn>},
+    {kPlus, kCtrl | kShift, Always<ZoomIn>},
+    {kPadPlus, kCtrl, Always<ZoomIn>},
+    {kMinus, kCtrl, Always<ZoomOut>},
+    {kPadMinus, kCtrl, Always<ZoomOut>},
+    {'0', kCtrl, Always<ZoomReset>},
+    {kPad0, kCtrl, Always<ZoomReset>},
+    {'F', kCtrl, Always<OpenFind>},
+    {kF3, 0, FindStep<false>},
+    {kF3, kShift, FindStep<true>},
+    {'P', kCtrl, Always<PrintPage>},
+    {kF11, 0, Always<ToggleFullscreen>},
+};
+
+// The mouse's extra buttons, pressed anywhere in the window.
+constexpr struct {
+  int button;
+  BrowseAction action;
+} kButtons[] = {{8, BrowseAction::Back}, {9, BrowseAction::Forward}};
+
+void OnButtonPressed(Program& program, const EventArgs& e) {
+  for (const auto& b : kButtons)
+    if (b.button == e.index && e.modifiers == 0) {
+      BrowseCurrent(program, b.action);
+      program.platform.ConsumeInput();
+      return;
+    }
+}
+
+// Ctrl and the wheel over the page: away from the user zooms in.
+void OnWheelTurned(Program& program, const EventArgs& e) {
+  if (e.modifiers != kCtrl || e.index == 0) return;
+  if (e.index > 0)
+    ZoomIn(program);
+  else
+    ZoomOut(program);
+  program.platform.ConsumeInput();
+}
+
+}  // namespace
+
+const KeyBinding* KeyFor(int keyCode, int modifiers) {
+  for (const KeyBinding& k : kKeys)
+    if (k.keyCode == keyCode && k.modifiers == modifiers) return &k;
+  return nullptr;
+}
+
+void OnKeyPressed(Program& program, const EventArgs& key) {
+  const KeyBinding* k = KeyFor(key.keyCode, key.modifiers);
+  if (k && k->action(program)) program.platform.ConsumeInput();
+}
+
+void BindPageTools(Program& program) {
+  Platform& p = program.platform;
+  p.Bind(kMainWindow, "", Event::KeyPressed,
+         [&program](const EventArgs& e) { OnKeyPressed(program, e); });
+  p.Bind(kMainWindow, "", Event::ButtonPressed,
+         [&program](const EventArgs& e) { OnButtonPressed(program, e); });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::WheelTurned,
+         [&program](const EventArgs& e) { OnWheelTurned(program, e); });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::LinkForNewTab,
+         [&program](const EventArgs& e) { OpenInBackgroundTab(program, e.address); });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::PageCommitted,
+         [&program](const EventArgs&) { ApplySiteZoom(program, program.platform.Sender()); });
+  p.Bind(kMainWindow, mw::高级选择夹1, Event::TabMiddleClicked,
+         [&program](const EventArgs& e) { CloseTab(program, e.index); });
+  p.Bind(kMainWindow, mw::菜单打印, Event::Clicked,
+         [&program](const EventArgs&) { PrintPage(program); });
+}
+
+}  // namespace kivo

@@ -1,0 +1,45 @@
+// The address bar, full screen, Esc and printing.
+#include "pagetools/PageCommands.h"
+
+#include "nav/Toolbar.h"
+#include "platform/Text.h"
+#include "ui/MainWindow.h"
+
+namespace kivo {
+
+namespace mw = ui::MainWindow;
+
+void FocusAddressBar(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef edit = program.Main(mw::编辑框1);
+  p.Focus(edit);
+  p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
+}
+
+void ToggleFullscreen(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef window = program.Main("");
+  p.SetFullscreen(window, p.Fullscreen(window) == FullscreenMode::Off);
+}
+
+bool Escape(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef window = program.Main("");
+  if (p.Fullscreen(window) == FullscreenMode::Page) {
+    p.SetFullscreen(window, false);
+    return true;
+  }
+  const ComponentRef box = program.CurrentBrowseBox();
+  // An open find bar takes Esc itself: it closes and gives the page its keys back.
+  if (!box.Valid() || p.FindBarShown(box)) return false;
+  if (p.Loading(box).phase != LoadPhase::Loading) return false;
+  BrowseCurrent(program, BrowseAction::Stop);
+  return true;
+}
+
+void PrintPage(Program& program) {
+  const ComponentRef box = program.CurrentBrowseBox();
+  if (box.Valid()) program.platform.Print(box);
+}
+
+}  // namespace kivo

@@ -1,0 +1,117 @@
+// Zoom steps and the per-site zoom file.
+#include "pagetools/Zoom.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "tabs/PageEvents.h"
+#include "ui/MainWindow.h"
+
+namespace kivo {
+
+namespace mw = ui::MainWindow;
+
+namespace {
+
+constexpr const char* kFile = "Zoom.ini";
+constexpr const char* kSection = "缩放配置";
+constexpr int kFlashMs = 2000;
+
+std::string ZoomPath(Program& program) {
+  return program.platform.RunDirectory() + "/" + kFile;
+}
+
+// The current tab's page at percent; the site remembers it and its other tabs follow.
+void SetCurrentZoom(Program& program, int percent) {
+  Platform& p = program.platform;
+  const ComponentRef box = program.CurrentBrowseBox();
+  if (!box.Valid()) return;
+  p.SetZoom(box, percent);
+  const std::string host = HostOf(p.Address(box));
+  bool stored = true;
+  if (!host.empty()) {
+    stored = p.IniWrite(ZoomPath(program), kSection, host, std::to_string(percent));
+    const BrowserListType& list = program.globals.BrowserList;
+    for (int k = 1; k <= list.Length(); ++k)
+      if (!(list.Element(k) == box) && HostOf(p.Address(list.Element(k))) == host)
+        p.SetZoom(list.Element(k), percent);
+  }
+  FlashStatus(program,
+              "缩放：" + std::to_string(percent) + "%" + (stored ? "" : "（无法写入设置文件）"));
+}
+
+}  // namespace
+
+int ZoomStep(int percent, int direction) {
+  if (direction > 0) {
+    for (int step : kZoomSteps)
+      if (step > percent) return step;
+    return std::end(kZoomSteps)[-1];
+  }
+  for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+    if (*it < percent) return *it;
+  return kZoomSteps[0];
+}
+
+std::string HostOf(const std::string& address) {
+  const size_t scheme = address.find("://");
+  if (scheme == std::string::npos) return "";
+  std::string rest = address.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+  std::string host;
+  if (!rest.empty() && rest[0] == '[') {
+    const size_t close = rest.find(']');
+    host = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  } else {
+    host = rest.substr(0, rest.find(':'));
+  }
+  for (char& c : host)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return host;
+}
+
+int StoredZoom(Program& program, const std::string& host) {
+  if (host.empty()) return kNormalZoom;
+  const std::string value = program.platform.IniRead(ZoomPath(program), kSection, host);
+  int percent = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), percent);
+  const bool whole = error == std::errc() && end == value.data() + value.size();
+  if (!whole || percent < kZoomSteps[0] || percent > std::end(kZoomSteps)[-1]) return kNormalZoom;
+  return percent;
+}
+
+void ZoomIn(Program& program) {
+  const ComponentRef box = program.CurrentBrowseBox();
+  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.Zoom(box), 1));
+}
+
+void ZoomOut(Program& program) {
+  const ComponentRef box = program.CurrentBrowseBox();
+  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.Zoom(box), -1));
+}
+
+void ZoomReset(Program& program) {
+  SetCurrentZoom(program, kNormalZoom);
+}
+
+void ApplySiteZoom(Program& program, ComponentRef box) {
+  Platform& p = program.platform;
+  const int percent = StoredZoom(program, HostOf(p.Address(box)));
+  if (p.Zoom(box) != percent) p.SetZoom(box, percent);
+}
+
+void FlashStatus(Program& program, const std::string& text) {
+  Platform& p = program.platform;
+  const ComponentRef status = program.Main(mw::状态条1);
+  p.SetStatusText(status, 0, text);
+  p.After(kFlashMs, [&program, text] {
+    // Unless the window is gone, or something else has written the bar meanwhile.
+    const ComponentRef bar = program.Main(mw::状态条1);
+    if (!bar.Valid() || program.platform.GetText(bar) != text) return;
+    const ComponentRef box = program.CurrentBrowseBox();
+    if (box.Valid()) ShowStatusText(program, box);
+  });
+}
+
+}  // namespace kivo

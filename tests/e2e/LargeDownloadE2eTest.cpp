@@ -1,0 +1,94 @@
+// A 300 MB download from a loopback server: the window keeps answering throughout and the
+// program's own memory does not grow with the file, since WebKit's network process writes it.
+#include <iostream>
+
+#include "tests/e2e/DownloadFolder.h"
+
+// Defined when the build runs under AddressSanitizer, which keeps freed blocks in quarantine
+// (so resident memory grows with any work) and runs everything a few times slower.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace kivo::test {
+namespace {
+
+constexpr std::int64_t kSize = 300LL * 1024 * 1024;
+// What a user notices as a stall; the test allows the loaded CI machine its room.
+constexpr gint64 kStallUs = 100 * 1000;
+// Far below the file's size: what WebKit's own bookkeeping may take meanwhile.
+constexpr long kGrowthKb = 64 * 1024;
+const gint64 kSanitizerSlowdown = __sanitizer_get_current_allocated_bytes ? 4 : 1;
+
+long ResidentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// What the program holds: resident memory, or under the sanitizer the bytes it has allocated
+// and not freed.
+long HeldKb() {
+  if (__sanitizer_get_current_allocated_bytes)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+  return ResidentKb();
+}
+
+TEST_F(DownloadsE2e, ThreeHundredMegabytesNeitherStallNorGrowTheProgram) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run(
+      [&] {
+        OpenPage(live);
+        Pump(1000);  // the page's own work done
+        const long before = HeldKb();
+        long peak = before;
+        gint64 last = g_get_monotonic_time();
+        gint64 worst = 0;
+        bool measuring = false;
+        // A tick every 5 ms on the GUI thread: the longest gap between two is the worst stall.
+        sigc::connection ticks = Glib::signal_timeout().connect(
+            [&] {
+              const gint64 now = g_get_monotonic_time();
+              if (measuring) worst = std::max(worst, now - last);
+              last = now;
+              return true;
+            },
+            5);
+        // Memory is read apart from the ticks, so reading it adds little of its own.
+        sigc::connection samples = Glib::signal_timeout().connect(
+            [&] {
+              peak = std::max(peak, HeldKb());
+              return true;
+            },
+            100);
+        const gint64 started = g_get_monotonic_time();
+        live.P().SetAddress(live.Box(1), Gb(server.Url("/stream?size=" + std::to_string(kSize))));
+        ASSERT_TRUE(WaitForStatusStart(live, "正在下载 stream（"));
+        last = g_get_monotonic_time();
+        measuring = true;
+        const bool done = WaitFor([&] { return StatusBar(live) == "下载完成：stream"; }, 120000);
+        measuring = false;
+        ticks.disconnect();
+        samples.disconnect();
+        peak = std::max(peak, HeldKb());
+        const double seconds = static_cast<double>(g_get_monotonic_time() - started) / 1e6;
+        EXPECT_TRUE(done) << StatusBar(live);
+        std::cout << "300 MB download: " << seconds << " s, worst GUI stall "
+                  << static_cast<double>(worst) / 1000.0 << " ms, "
+                  << (__sanitizer_get_current_allocated_bytes ? "heap " : "resident memory ")
+                  << before / 1024 << " MB before, " << peak / 1024 << " MB at most (+"
+                  << (peak - before) / 1024 << " MB)" << std::endl;
+        RecordProperty("worst_stall_ms", static_cast<int>(worst / 1000));
+        RecordProperty("memory_growth_mb", static_cast<int>((peak - before) / 1024));
+        EXPECT_LT(worst, kStallUs * kDeadlineRoom * kSanitizerSlowdown);
+        EXPECT_LT(peak - before, kGrowthKb);
+        if (done) {
+          EXPECT_EQ(Files(), std::vector<std::string>{"stream"});
+          ExpectSaved("stream", kSize);
+        }
+      },
+      300000);
+}
+
+}  // namespace
+}  // namespace kivo::test
