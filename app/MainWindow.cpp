@@ -9,6 +9,7 @@
 #include "nav/Toolbar.h"
 #include "pagetools/Keys.h"
 #include "settings/Bookmark.h"
+#include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
 #include "tabs/TabSet.h"
@@ -71,6 +72,7 @@ void BindAllWindows(Program& program) {
   BindUpdateWindow(program);
   BindPageTools(program);
   BindDownloads(program);
+  BindBrowsingData(program);
 }
 
 }  // namespace kivo

@@ -17,6 +17,22 @@ struct LoadState {
   std::string failure;                // when failed: what the box's own page about it says
 };
 
+// What a page may ask for and is always refused.
+enum class Permission {
+  Location,
+  Notifications,
+  Camera,
+  Microphone,
+  CameraAndMicrophone,
+  Screen,
+  PointerLock,
+  MediaDevices,
+  ProtectedMedia,
+  CrossSiteData,
+  Clipboard,
+  Other,
+};
+
 class BrowseBoxes {
  public:
   virtual ~BrowseBoxes() = default;

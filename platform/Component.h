@@ -32,7 +32,9 @@ enum class Event {
   TitleChanged,         // browse box
   StatusTextChanged,    // browse box
   LoadChanged,          // browse box: a load started, progressed, finished or failed
-  NewWindowRequested,   // browse box: address (empty when the request carried none)
+  NewWindowRequested,   // browse box: address (empty when the request carried none), box
+  CloseRequested,       // browse box: its page asked to close its window
+  PermissionRefused,    // browse box: index, the Permission its page was refused
   KeyPressed,           // window: every key pressed in it, before the control with the focus
   ButtonPressed,        // window: mouse button index (8 back, 9 forward) pressed anywhere in it
   PageCommitted,        // browse box: a new page is in force; its address reads as the page's
@@ -52,6 +54,9 @@ struct EventArgs {
   int y = 0;
   int button = 0;  // a list's row button, from 0
   std::string address;
+  // NewWindowRequested: the box the new window's page already loads in, made for it beside
+  // the page that asked; invalid when there is none and the handler makes its own.
+  ComponentRef box;
 };
 
 using Handler = std::function<void(const EventArgs&)>;

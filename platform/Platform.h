@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/BrowseBoxes.h"
+#include "platform/BrowsingData.h"
 #include "platform/Component.h"
 #include "platform/Desktop.h"
 #include "platform/Downloads.h"
@@ -27,7 +28,8 @@ class Platform : public Windows,
                  public PageFinds,
                  public PageTools,
                  public Downloads,
-                 public RowLists {
+                 public RowLists,
+                 public BrowsingData {
  public:
   Platform() = default;
   Platform(const Platform&) = delete;

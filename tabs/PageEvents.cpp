@@ -2,6 +2,7 @@
 #include "tabs/PageEvents.h"
 
 #include <algorithm>
+#include <map>
 
 #include "memory/TabSleep.h"
 #include "platform/Text.h"
@@ -99,6 +100,31 @@ void OnLoadChanged(Program& program) {
   OnStatusOrLoad(program);
 }
 
+std::string PermissionRefusedText(Permission kind) {
+  static const std::map<Permission, const char*> kNames = {
+      {Permission::Location, "位置信息"},
+      {Permission::Notifications, "通知"},
+      {Permission::Camera, "摄像头"},
+      {Permission::Microphone, "麦克风"},
+      {Permission::CameraAndMicrophone, "摄像头和麦克风"},
+      {Permission::Screen, "屏幕共享"},
+      {Permission::PointerLock, "鼠标指针锁定"},
+      {Permission::MediaDevices, "媒体设备信息"},
+      {Permission::ProtectedMedia, "受保护的媒体内容"},
+      {Permission::CrossSiteData, "其他网站的数据"},
+      {Permission::Clipboard, "剪贴板"},
+  };
+  const auto it = kNames.find(kind);
+  return std::string("已阻止此网页使用") + (it == kNames.end() ? "此项权限" : it->second);
+}
+
+void OnPermissionRefused(Program& program, Permission kind) {
+  Platform& p = program.platform;
+  const int tab = TabOf(program, p.Sender());
+  if (tab < 0 || tab != p.CurrentTab(program.Main(mw::高级选择夹1))) return;
+  p.SetStatusText(program.Main(mw::状态条1), 0, PermissionRefusedText(kind));
+}
+
 void BindPageEvents(Program& program) {
   Platform& p = program.platform;
   p.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
@@ -107,6 +133,9 @@ void BindPageEvents(Program& program) {
          [&program](const EventArgs&) { OnStatusText(program); });
   p.Bind(kMainWindow, mw::超文本浏览框1, Event::LoadChanged,
          [&program](const EventArgs&) { OnLoadChanged(program); });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::PermissionRefused, [&program](const EventArgs& e) {
+    OnPermissionRefused(program, static_cast<Permission>(e.index));
+  });
 }
 
 }  // namespace kivo

@@ -46,19 +46,39 @@ void SetWindowCaption(Program& program, const std::string& title) {
                                                  : title + " - " + proxy + " - KIVO浏览器M1");
 }
 
-void CreatePageTab(Program& program, int position, const std::string& address, bool select) {
+namespace {
+
+// Tab position shows box, made current when select: the browser list gains it.
+void InsertPageTab(Program& program, int position, ComponentRef box, const std::string& address,
+                   bool select) {
   Platform& p = program.platform;
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
-  program.globals.BrowserList.Append(p.CloneBrowseBox(first));
+  program.globals.BrowserList.Append(box);
   p.InsertTab(strip, position, kNewTabCaption, 0);
   if (select) p.SetCurrentTab(strip, position);
-  const ComponentRef box = program.globals.BrowserList.Element(position + 1);
   if (select) NoteTabShown(program, box);  // a tab opened behind the others was never shown
-  p.SetAddress(box, address);
+  if (!address.empty()) p.SetAddress(box, address);
   p.SetInt(box, Prop::Visible, 1);
   p.SetInt(box, Prop::Width, p.GetInt(first, Prop::Width));
   p.SetInt(box, Prop::Height, p.GetInt(first, Prop::Height));
+}
+
+// The tab that shows box, or -1.
+int TabShowing(Program& program, ComponentRef box) {
+  const BrowserListType& list = program.globals.BrowserList;
+  for (int k = 1; k <= list.Length(); ++k)
+    if (list.Element(k) == box) return k - 1;
+  return -1;
+}
+
+}  // namespace
+
+void CreatePageTab(Program& program, int position, const std::string& address, bool select) {
+  const ComponentRef first = program.Main(mw::超文本浏览框1);
+  const ComponentRef box = program.platform.CloneBrowseBox(first);
+  // The empty text loads nothing, as writing it to a box does.
+  InsertPageTab(program, position, box, address, select);
 }
 
 void SelectTab(Program& program, int k) {
@@ -72,26 +92,56 @@ void SelectTab(Program& program, int k) {
   if (WakeTab(program, box)) ShowStatusText(program, box);
 }
 
-void CloseCurrentTab(Program& program) {
+namespace {
+
+// Closes tab k unless it is tab 0 or the trailing tab: the left neighbour follows when it was
+// the current tab, else the current tab stays in front.
+void CloseTabAt(Program& program, int k) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(kStrip);
-  const int i = p.CurrentTab(strip);
+  const int current = p.CurrentTab(strip);
   const int n = p.TabCount(strip);
-  if (i == 0 || i >= n - 1) return;  // tab 0 and the trailing tab stay
-  ForgetTab(program, program.globals.BrowserList.Element(i + 1));
-  p.Destroy(program.globals.BrowserList.Element(i + 1));
-  program.globals.BrowserList.Remove(i + 1);
-  p.RemoveTab(strip, i);
-  p.SetCurrentTab(strip, i - 1);
+  if (k <= 0 || k >= n - 1) return;  // tab 0 and the trailing tab stay
+  ForgetTab(program, program.globals.BrowserList.Element(k + 1));
+  p.Destroy(program.globals.BrowserList.Element(k + 1));
+  program.globals.BrowserList.Remove(k + 1);
+  p.RemoveTab(strip, k);
+  if (k != current) {
+    // Behind the tab in front: that tab, the address bar and what the user types there stay.
+    p.SetCurrentTab(strip, current > k ? current - 1 : current);
+    return;
+  }
+  p.SetCurrentTab(strip, k - 1);
   SelectTab(program, p.CurrentTab(strip));
 }
 
-bool OnNewWindowRequest(Program& program, const std::string& requestedAddress) {
+}  // namespace
+
+void CloseCurrentTab(Program& program) {
+  CloseTabAt(program, program.platform.CurrentTab(program.Main(kStrip)));
+}
+
+bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
+                        ComponentRef madeBox) {
+  Platform& p = program.platform;
   // The address the request carries; the status text only when it carries none.
-  OpenAddressInNewTab(program, requestedAddress.empty()
-                                   ? program.platform.StatusText(program.platform.Sender())
-                                   : requestedAddress);
+  const std::string address =
+      requestedAddress.empty() ? p.StatusText(p.Sender()) : requestedAddress;
+  if (!madeBox.Valid()) {
+    OpenAddressInNewTab(program, address);
+    return false;
+  }
+  const int position = p.TabCount(program.Main(kStrip)) - 1;
+  // The box already loads what the page asked for; only a request without an address
+  // takes the link under the pointer.
+  InsertPageTab(program, position, madeBox, requestedAddress.empty() ? address : "", true);
+  ShowTab(program, madeBox, TabShow::Opened);
   return false;
+}
+
+void OnPageCloseRequest(Program& program) {
+  const int tab = TabShowing(program, program.platform.Sender());
+  if (tab > 0) CloseTabAt(program, tab);
 }
 
 void OpenAddressInNewTab(Program& program, const std::string& address) {
@@ -128,7 +178,9 @@ void BindTabSet(Program& program) {
   p.Bind(kMainWindow, kStrip, Event::TabsChanged,
          [&program](const EventArgs&) { PlaceCloseButton(program); });
   p.Bind(kMainWindow, mw::超文本浏览框1, Event::NewWindowRequested,
-         [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address); });
+         [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address, e.box); });
+  p.Bind(kMainWindow, mw::超文本浏览框1, Event::CloseRequested,
+         [&program](const EventArgs&) { OnPageCloseRequest(program); });
 }
 
 }  // namespace kivo

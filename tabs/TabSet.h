@@ -19,8 +19,13 @@ void OpenNewTab(Program& program);
 void CreatePageTab(Program& program, int position, const std::string& address, bool select = true);
 // Closes the current tab unless it is tab 0 or the trailing tab; its left neighbour follows.
 void CloseCurrentTab(Program& program);
-// A page asked for a new window: its address opens in a new tab instead.
-bool OnNewWindowRequest(Program& program, const std::string& requestedAddress);
+// A page asked for a new window: its address opens in a new tab instead, in the box already
+// made for it when there is one (that box loads the page itself).
+bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
+                        ComponentRef madeBox = {});
+// A page asked to close its window (a pop-up that is done): its tab closes, as the user
+// would close it; tab 0 stays.
+void OnPageCloseRequest(Program& program);
 void OpenAddressInNewTab(Program& program, const std::string& address);
 // Keeps the close button over the current tab (tabs are 143 pixels apart).
 void PlaceCloseButton(Program& program);

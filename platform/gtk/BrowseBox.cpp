@@ -12,10 +12,15 @@
 
 namespace kivo::gtk {
 
-BrowseBox::Impl::Impl(BrowseBox& box) : owner(box), life(std::make_shared<Impl*>(this)) {
+BrowseBox::Impl::Impl(BrowseBox& box, Impl* openerBox)
+    : owner(box), life(std::make_shared<Impl*>(this)), opener(openerBox) {
   // Sink the floating reference: the box owns the view, whichever container shows it, and a
-  // window destroyed before its boxes cannot free a view a box still points at.
-  view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(SharedWebContext())));
+  // window destroyed before its boxes cannot free a view a box still points at. A related
+  // view shares its opener's web context, and so the profile.
+  GtkWidget* made = opener ? webkit_web_view_new_with_related_view(opener->view)
+                           : webkit_web_view_new_with_context(SharedWebContext());
+  view = WEBKIT_WEB_VIEW(g_object_ref_sink(made));
+  if (opener) relatives = opener->relatives;
   widget = Glib::wrap(GTK_WIDGET(view));
   ConnectBrowseBox(*this);
   WatchLeaveGuards(*this);
@@ -23,9 +28,13 @@ BrowseBox::Impl::Impl(BrowseBox& box) : owner(box), life(std::make_shared<Impl*>
 
 BrowseBox::Impl::~Impl() {
   life.reset();
+  pendingWindows.clear();
+  ForgetCertificatePage();
   titleFallback.disconnect();
   if (sleepState) webkit_web_view_session_state_unref(sleepState);
   g_signal_handlers_disconnect_by_data(view, this);
+  // A related view's content manager is its opener's and may outlive this box.
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view), this);
   GtkWidget* w = GTK_WIDGET(view);
   if (GtkWidget* parent = gtk_widget_get_parent(w)) gtk_container_remove(GTK_CONTAINER(parent), w);
   gtk_widget_destroy(w);
@@ -82,6 +91,59 @@ void BrowseBox::Impl::ShowFailurePage(const std::string& address) {
   LoadFailedWith(FailurePageHeading());
 }
 
+void BrowseBox::Impl::ShowCertificatePage(const std::string& address, GTlsCertificate* certificate,
+                                          GTlsCertificateFlags errors) {
+  ForgetCertificatePage();
+  GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+  refusedHost = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+  if (uri) g_uri_unref(uri);
+  refusedAddress = address;
+  refusedCertificate = certificate ? G_TLS_CERTIFICATE(g_object_ref(certificate)) : nullptr;
+  // A page of the site itself cannot guess it, so only a click on our button continues.
+  gchar* token = g_uuid_string_random();
+  continueToken = token;
+  g_free(token);
+  ShowOwnPage(CertificatePageHtml(address, refusedHost, errors, continueToken), address);
+  LoadFailedWith(CertificatePageHeading());
+}
+
+void BrowseBox::Impl::ForgetCertificatePage() {
+  if (refusedCertificate) g_object_unref(refusedCertificate);
+  refusedCertificate = nullptr;
+  refusedHost.clear();
+  refusedAddress.clear();
+  continueToken.clear();
+}
+
+void BrowseBox::Impl::ContinueDespiteCertificate() {
+  if (!refusedCertificate || refusedHost.empty()) return;
+  // Held by WebKit's network process for this run only: a restart asks again. The HTTP GET
+  // never learns of it.
+  webkit_web_context_allow_tls_certificate_for_host(SharedWebContext(), refusedCertificate,
+                                                    refusedHost.c_str());
+  const std::string address = refusedAddress;
+  ForgetCertificatePage();
+  LoadUri(address);
+}
+
+BrowseBox::Impl* BrowseBox::Impl::MakeWindow(const std::string& address) {
+  auto window = std::make_unique<BrowseBox>(owner);
+  Impl* made = window->m_impl.get();
+  pendingWindows.push_back({address, std::move(window)});
+  return made;
+}
+
+void BrowseBox::Impl::HandOverWindow(BrowseBox::Impl* window) {
+  for (auto it = pendingWindows.begin(); it != pendingWindows.end(); ++it) {
+    if (it->box->m_impl.get() != window) continue;
+    PendingWindow pending = std::move(*it);
+    pendingWindows.erase(it);
+    window->opener = nullptr;
+    ReportNewWindow(pending.address, std::move(pending.box));
+    return;
+  }
+}
+
 void BrowseBox::Impl::LoadStarted() {
   if (failurePagePending) {
     failurePagePending = false;  // the page about the failure: the load stays failed
@@ -109,12 +171,14 @@ void BrowseBox::Impl::LoadFinished() {
   if (load.phase != LoadPhase::Loading) return;  // a failure stays until the next load
   load = LoadState{LoadPhase::Loaded, 100, ""};
   if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
+  ReportRefusals();
 }
 
 void BrowseBox::Impl::LoadFailedWith(const std::string& heading) {
   load = LoadState{LoadPhase::Failed, 0, heading};
   failurePagePending = true;
   if (owner.onLoadChanged) Guarded("load event", owner.onLoadChanged);
+  refusalsToReport.clear();  // what the failed page asked for is no longer in front
 }
 
 void BrowseBox::Impl::ReportTitle() {
@@ -130,11 +194,30 @@ void BrowseBox::Impl::ReportStatus(const std::string& link) {
   if (owner.onStatusTextChanged) Guarded("status event", owner.onStatusTextChanged);
 }
 
-void BrowseBox::Impl::ReportNewWindow(const std::string& address) {
-  if (owner.onNewWindow) Guarded("new window event", [&] { owner.onNewWindow(address); });
+void BrowseBox::Impl::ReportNewWindow(const std::string& address,
+                                      std::unique_ptr<BrowseBox> window) {
+  if (owner.onNewWindow)
+    Guarded("new window event", [&] { owner.onNewWindow(address, std::move(window)); });
 }
 
-BrowseBox::BrowseBox() : m_impl(std::make_unique<Impl>(*this)) {}
+void BrowseBox::Impl::ReportPermission(Permission kind) {
+  if (!refusedPermissions.insert(kind).second) return;  // said once for this page
+  refusalsToReport.push_back(kind);
+  if (load.phase != LoadPhase::Loading) ReportRefusals();
+}
+
+void BrowseBox::Impl::ReportRefusals() {
+  std::vector<Permission> kinds;
+  kinds.swap(refusalsToReport);
+  for (Permission kind : kinds)
+    if (owner.onPermissionRefused)
+      Guarded("permission event", [&] { owner.onPermissionRefused(kind); });
+}
+
+BrowseBox::BrowseBox() : m_impl(std::make_unique<Impl>(*this, nullptr)) {}
+
+BrowseBox::BrowseBox(BrowseBox& opener)
+    : m_impl(std::make_unique<Impl>(*this, opener.m_impl.get())) {}
 
 BrowseBox::~BrowseBox() = default;
 

@@ -19,6 +19,9 @@ class BrowseBox {
   // A fresh view with the program's settings; all views share one web context, so the
   // process proxy and the sandbox apply to every one of them.
   BrowseBox();
+  // A view for the new window a page of opener asked for: WebKit's related view, in the same
+  // web process, so the two pages reach each other (window.opener, postMessage).
+  explicit BrowseBox(BrowseBox& opener);
   ~BrowseBox();
   BrowseBox(const BrowseBox&) = delete;
   BrowseBox& operator=(const BrowseBox&) = delete;
@@ -55,12 +58,17 @@ class BrowseBox {
   bool GuardsLeaving() const;  // the page has a beforeunload handler
 
   // Events. Title: every title change, and once after a page without a title has loaded.
-  // NewWindow: carries the address the page asked for ("" when none); no window opens.
+  // NewWindow: carries the address the page asked for ("" when none) and the box WebKit
+  // already loads that page in; no window opens.
+  // CloseRequested: the page asked to close its window (a pop-up's window.close()).
+  // PermissionRefused: the page asked for something it was refused; once per kind and page.
   // LoadChanged: a load started, progressed (a few times a second at most), ended or failed.
   std::function<void()> onTitleChanged;
   std::function<void()> onStatusTextChanged;
   std::function<void()> onLoadChanged;
-  std::function<void(const std::string&)> onNewWindow;
+  std::function<void(const std::string&, std::unique_ptr<BrowseBox>)> onNewWindow;
+  std::function<void()> onCloseRequested;
+  std::function<void(Permission)> onPermissionRefused;
 
   struct Impl;
 

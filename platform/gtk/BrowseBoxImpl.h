@@ -7,14 +7,17 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/BrowseBox.h"
 
 namespace kivo::gtk {
 
 struct BrowseBox::Impl {
-  explicit Impl(BrowseBox& owner);
+  // opener: the box whose page asked for this one's window, or null.
+  Impl(BrowseBox& owner, Impl* opener);
   ~Impl();
 
   BrowseBox& owner;
@@ -36,6 +39,28 @@ struct BrowseBox::Impl {
   bool ownPageStarted = false;  // its own load has started: what ends before is an older load's
   std::string ownPageBase;      // the address that page reads as
   std::string waitingAddress;
+  // New windows this box's page asked for, made at WebKit's request and handed over once
+  // WebKit is ready to show them; a pending one's opener is the box that holds it.
+  struct PendingWindow {
+    std::string address;
+    std::unique_ptr<BrowseBox> box;
+  };
+  std::vector<PendingWindow> pendingWindows;
+  Impl* opener = nullptr;
+  // Shared by a box and the boxes of the windows its pages opened (and theirs): they share one
+  // web process and one user content manager, so none of them sleeps while another lives.
+  std::shared_ptr<int> relatives = std::make_shared<int>(0);
+  // The certificate page shown now: the certificate refused, its host and address, and the
+  // secret only that page's button knows. Empty token: no such page.
+  GTlsCertificate* refusedCertificate = nullptr;  // our own reference
+  std::string refusedHost;
+  std::string refusedAddress;
+  std::string continueToken;
+  // The kinds of permission refused since the page committed: each is reported once, and
+  // those refused while the page loads once it has loaded, so that the end of the load does
+  // not overwrite what was said.
+  std::set<Permission> refusedPermissions;
+  std::vector<Permission> refusalsToReport;
   // Asleep: no web process; what the box reads as until it wakes.
   bool asleep = false;
   WebKitWebViewSessionState* sleepState = nullptr;
@@ -53,6 +78,16 @@ struct BrowseBox::Impl {
   void ShowTabsPage();
   void ShowCrashPage(const std::string& address);
   void ShowFailurePage(const std::string& address);
+  void ShowCertificatePage(const std::string& address, GTlsCertificate* certificate,
+                           GTlsCertificateFlags errors);
+  void ForgetCertificatePage();
+  // The certificate page's button: that certificate is allowed for that host for the rest of
+  // the run, and the page loads again.
+  void ContinueDespiteCertificate();
+  // A box for a new window this box's page asked for, held here until it is handed over.
+  Impl* MakeWindow(const std::string& address);
+  // A new window's box, once WebKit is ready to show it.
+  void HandOverWindow(BrowseBox::Impl* window);
 
   // The load's phase and progress follow WebKit's; the box's own failure pages keep the failure.
   void LoadStarted();
@@ -62,11 +97,15 @@ struct BrowseBox::Impl {
 
   void ReportTitle();
   void ReportStatus(const std::string& link);
-  void ReportNewWindow(const std::string& address);
+  void ReportNewWindow(const std::string& address, std::unique_ptr<BrowseBox> window);
+  void ReportPermission(Permission kind);
+  void ReportRefusals();
 };
 
-// Makes every g_signal_connect of the box's view.
+// Makes every g_signal_connect of the box's view; the second part is the page's requests
+// (new windows, closing, permissions, certificates).
 void ConnectBrowseBox(BrowseBox::Impl& box);
+void ConnectBrowseBoxRequests(BrowseBox::Impl& box);
 // Lets the box's pages say when they have a beforeunload handler.
 void WatchLeaveGuards(BrowseBox::Impl& box);
 
@@ -76,9 +115,17 @@ bool IsTabsPage(const std::string& address);
 std::string TabsPageHtml();
 std::string CrashPageHtml(const std::string& address);
 std::string FailurePageHtml(const std::string& address);
+// The page about a refused certificate: its host, the reasons, and a button that goes to
+// CertificateContinueAddress(token).
+std::string CertificatePageHtml(const std::string& address, const std::string& host,
+                                GTlsCertificateFlags errors, const std::string& token);
+std::string CertificateContinueAddress(const std::string& token);
+// The scheme of that address: a navigation to it never loads anything.
+inline constexpr const char* kContinueScheme = "kivo-continue";
 // The headings of those pages: what the status reports for them.
 std::string CrashPageHeading();
 std::string FailurePageHeading();
+std::string CertificatePageHeading();
 
 // Runs an event handler so that no exception reaches GTK or WebKit.
 void Guarded(const char* what, const std::function<void()>& handler);

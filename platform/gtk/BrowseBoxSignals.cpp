@@ -51,6 +51,10 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.guardsLeaving = false;  // a new page: it says so again if it has one
       box.ReportStatus("");       // the link under the pointer belonged to the old page
+      box.refusedPermissions.clear();
+      box.refusalsToReport.clear();
+      // A page other than ours replaced the certificate page: its button is gone with it.
+      if (!box.ownPagePending) box.ForgetCertificatePage();
       if (!box.ownPagePending && !box.failurePagePending) {
         const gchar* uri = webkit_web_view_get_uri(box.view);
         ForgetUnreachable(uri ? uri : "", CurrentProxy());
@@ -128,16 +132,6 @@ void MouseTargetCb(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer dat
   });
 }
 
-GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  Guarded("create", [&] {
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    std::string address = uri ? uri : "";
-    BoxOf(data).Later([address](BrowseBox::Impl& box) { box.ReportNewWindow(address); });
-  });
-  return nullptr;  // no window of WebKit's own: the handlers open a tab if they want one
-}
-
 // A crash and running out of memory read the same to a user; only a sleep asked for is none.
 void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   Guarded("web-process-terminated", [&] {
@@ -174,9 +168,9 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "load-failed", G_CALLBACK(LoadFailedCb), data);
   g_signal_connect(box.view, "notify::estimated-load-progress", G_CALLBACK(ProgressCb), data);
   g_signal_connect(box.view, "mouse-target-changed", G_CALLBACK(MouseTargetCb), data);
-  g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
   g_signal_connect(box.view, "web-process-terminated", G_CALLBACK(TerminatedCb), data);
   g_signal_connect(box.view, "decide-policy", G_CALLBACK(DecidePolicyCb), data);
+  ConnectBrowseBoxRequests(box);
 }
 
 void Guarded(const char* what, const std::function<void()>& handler) {

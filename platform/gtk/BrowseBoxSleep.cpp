@@ -47,6 +47,13 @@ void GuardMessageCb(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer
 
 void WatchLeaveGuards(BrowseBox::Impl& box) {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(box.view);
+  // A related view shares its opener's content manager, which already has the script and
+  // the handler; its message tells both boxes, which never sleep while both live anyway.
+  if (box.opener) {
+    g_signal_connect(content, (std::string("script-message-received::") + kGuardMessage).c_str(),
+                     G_CALLBACK(GuardMessageCb), &box);
+    return;
+  }
   WebKitUserScript* script =
       webkit_user_script_new(kGuardScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -60,6 +67,8 @@ void WatchLeaveGuards(BrowseBox::Impl& box) {
 bool BrowseBox::Sleep() {
   Impl& box = *m_impl;
   if (box.asleep || Address().empty()) return false;
+  // Its web process is also the page of a related box: ending it would end that one too.
+  if (box.relatives.use_count() > 1) return false;
   box.sleepAddress = Address();
   box.sleepTitle = Title();
   box.sleepState = webkit_web_view_get_session_state(box.view);

@@ -27,6 +27,7 @@
 #include "platform/gtk/ProcessProxy.h"
 #include "platform/gtk/Resources.h"
 #include "platform/gtk/Startup.h"
+#include "platform/gtk/WebProfile.h"
 #include "platform/gtk/WindowBuilder.h"
 
 namespace kivo {
@@ -189,6 +190,9 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   }
   void SetProcessProxy(const std::string& proxyList) override {
     gtk::SetProcessProxy(gtk::ToUtf8(proxyList));
+  }
+  void ClearBrowsingData(std::function<void(bool)> done) override {
+    gtk::ClearWebProfile(std::move(done));
   }
   void MessageBox(const std::string& text) override;
   bool Confirm(const std::string& text) override;

@@ -1,10 +1,14 @@
-// The shared web context.
+// The shared web context, on the program's own web profile.
 #include "platform/gtk/WebContext.h"
+
+#include "platform/gtk/WebProfile.h"
 
 namespace kivo::gtk {
 
 WebKitWebContext* SharedWebContext() {
-  return webkit_web_context_get_default();
+  static WebKitWebContext* context =
+      webkit_web_context_new_with_website_data_manager(WebProfileData());
+  return context;
 }
 
 }  // namespace kivo::gtk

@@ -1,4 +1,4 @@
-// The one web context every browse box is made on: its proxy, sandbox and site data apply to
+// The one web context every browse box is made on: its proxy, sandbox and web profile apply to
 // every page of the run.
 #pragma once
 

@@ -148,7 +148,12 @@ void Builder::BuildMenu(Control& c, const ControlDesc& d) {
     w.menuBar = menuBar;
   }
   auto* item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));  // shown exactly as given
-  item->set_submenu(*Gtk::manage(new Gtk::Menu));
+  auto* menu = Gtk::manage(new Gtk::Menu);
+  // A menu that lay over the page leaves it blank without a compositor (WebKit draws nothing
+  // anew for the uncovered part): the window draws itself again once the menu has gone.
+  Gtk::Window* window = w.window.get();
+  menu->signal_hide().connect([window] { window->queue_draw(); });
+  item->set_submenu(*menu);
   menuBar->append(*item);
   Identify(*item, d.name);
   c.item = item;
@@ -322,11 +327,22 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
   c->box->onTitleChanged = [&raise, u] { raise(u, Event::TitleChanged, {}, false); };
   c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
   c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
-  c->box->onNewWindow = [&raise, u](const std::string& address) {
+  c->box->onNewWindow = [&w, u, name](const std::string& address,
+                                      std::unique_ptr<BrowseBox> window) {
     EventArgs a;
     a.address = FromUtf8(address);
-    // Later: the handlers make new views, which WebKit must not see from inside its request.
-    raise(u, Event::NewWindowRequested, a, true);
+    // The box WebKit already loads the page in becomes a unit of this window, for the
+    // handlers to give a tab.
+    if (window) a.box = {w.id, AddBrowseBox(w, name, std::move(window)).unit};
+    // Later: the handlers may make new views, which WebKit must not see from inside its
+    // request.
+    w.raise(u, Event::NewWindowRequested, a, true);
+  };
+  c->box->onCloseRequested = [&raise, u] { raise(u, Event::CloseRequested, {}, true); };
+  c->box->onPermissionRefused = [&raise, u](Permission kind) {
+    EventArgs a;
+    a.index = static_cast<int>(kind);
+    raise(u, Event::PermissionRefused, a, false);
   };
   WindowInstance* win = &w;
   ConnectPageInput(c->box->View(),

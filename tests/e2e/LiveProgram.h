@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "tests/windows/GuiHarness.h"
@@ -20,10 +21,14 @@
 namespace kivo::test {
 
 // tests/e2e/pages.py (pages, icons, the update endpoint, and a recording proxy), or another
-// server script that prints its port and serves until its stdin closes.
+// server script that prints its port and serves until its stdin closes, given its arguments.
 class PageServer {
  public:
-  explicit PageServer(const char* script = KIVO_SOURCE_DIR "/tests/e2e/pages.py") {
+  explicit PageServer(const char* script = KIVO_SOURCE_DIR "/tests/e2e/pages.py",
+                      std::vector<std::string> args = {}) {
+    std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(script)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     m_pid = fork();
@@ -32,7 +37,7 @@ class PageServer {
       dup2(out[1], 1);
       close(in[1]);
       close(out[0]);
-      execlp("python3", "python3", script, nullptr);
+      execvp("python3", argv.data());
       _exit(127);
     }
     close(in[0]);

@@ -1,5 +1,6 @@
 // The main window end to end: design size, typing an address, back and forward, resizing,
-// the start page and the ini values written at start-up, the exit code.
+// the start page and the ini values written at start-up, the exit code, the page drawn again
+// after a menu over it.
 #include "tests/e2e/LiveProgram.h"
 #include "tests/support/ClosedPort.h"
 
@@ -199,6 +200,49 @@ TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
   EXPECT_EQ(WEXITSTATUS(code), 0);
   EXPECT_NE(ReadFile(dir + "/Collection.ini").find(Gb("收藏确认=about:Tabs")), std::string::npos);
   std::filesystem::remove_all(dir);
+}
+
+// Where a widget lies on the screen.
+Gdk::Rectangle OnScreen(Gtk::Widget& w) {
+  int x = 0, y = 0;
+  w.get_toplevel()->get_window()->get_origin(x, y);
+  const Gdk::Rectangle r = RectIn(w, *w.get_toplevel());
+  return Gdk::Rectangle(x + r.get_x(), y + r.get_y(), r.get_width(), r.get_height());
+}
+
+// The share of a rectangle of the screen that is drawn dark.
+double DarkShare(const Gdk::Rectangle& r) {
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.get_x(), r.get_y(),
+                                               r.get_width(), r.get_height());
+  if (!shot) return 0;
+  const int n = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* px = gdk_pixbuf_get_pixels(shot);
+  int dark = 0, all = 0;
+  for (int row = 0; row < r.get_height(); row += 2)
+    for (int col = 0; col < r.get_width(); col += 2, ++all) {
+      const guchar* p = px + row * stride + col * n;
+      if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
+    }
+  g_object_unref(shot);
+  return all ? static_cast<double>(dark) / static_cast<double>(all) : 0;
+}
+
+TEST_F(MainWindowE2e, APageUnderAMenuIsDrawnAgainOnceTheMenuHasClosed) {
+  LiveProgram live({server.Url("/dark.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Dark"));
+    const Gdk::Rectangle page = OnScreen(*live.Widget("超文本浏览框1"));
+    ASSERT_TRUE(WaitFor([&] { return DarkShare(page) > 0.95; })) << DarkShare(page);
+    ClickCentre(*live.Widget("菜单"));
+    Gtk::Widget* item = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (item = live.Widget("菜单打印")) && item->get_mapped(); }));
+    Gdk::Rectangle covered = OnScreen(*item->get_toplevel());
+    ASSERT_TRUE(covered.intersects(page)) << "the menu's items lie over the top of the page";
+    covered.intersect(page);
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitFor([&] { return !item->get_mapped(); }));
+    EXPECT_TRUE(WaitFor([&] { return DarkShare(covered) > 0.95; })) << DarkShare(covered);
+  });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ PNG_16 = bytes.fromhex(
 PAGES = {
     "/a.html": "<html><head><title>Page A</title></head><body>A <a href='/b.html'>b</a></body></html>",
     "/b.html": "<html><head><title>Page B</title></head><body>B</body></html>",
+    "/dark.html": "<html><head><title>Dark</title></head><body style='background:#000'></body></html>",
     "/notitle.html": "<html><body>no title here</body></html>",
     "/dir/": "<html><head><meta charset='utf-8'><title>目录页</title></head><body>dir</body></html>",
     "/long.html": "<html><head><meta charset='utf-8'><title>一二三四五六七八九十百千</title></head><body>long</body></html>",

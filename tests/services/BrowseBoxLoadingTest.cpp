@@ -171,12 +171,16 @@ class BrowseBoxTest : public testing::Test {
     m_window->show_all();
     m_box->onTitleChanged = [this] { m_titles.push_back(m_box->Title()); };
     m_box->onStatusTextChanged = [this] { m_statuses.push_back(m_box->StatusText()); };
-    m_box->onNewWindow = [this](const std::string& a) { m_newWindows.push_back(a); };
+    m_box->onNewWindow = [this](const std::string& a, std::unique_ptr<BrowseBox> made) {
+      m_newWindows.push_back(a);
+      m_madeBoxes.push_back(std::move(made));
+    };
     m_box->onLoadChanged = [this] {
       m_loads.push_back({m_box->Loading(), g_get_monotonic_time()});
     };
   }
   void TearDown() override {
+    m_madeBoxes.clear();
     m_box.reset();
     m_window.reset();
   }
@@ -190,6 +194,7 @@ class BrowseBoxTest : public testing::Test {
   std::unique_ptr<Gtk::Window> m_window;
   std::unique_ptr<BrowseBox> m_box;
   std::vector<std::string> m_titles, m_statuses, m_newWindows;
+  std::vector<std::unique_ptr<BrowseBox>> m_madeBoxes;  // one per new window, as handed over
   struct Reported {
     LoadState state;
     gint64 us;
@@ -285,7 +290,9 @@ TEST_F(BrowseBoxTest, BackAndForwardStepThroughTwoPages) {
   EXPECT_EQ(m_box->Address(), m_server.Url("/second"));
 }
 
-TEST_F(BrowseBoxTest, NewWindowRequestsComeAsEventsAndOpenNothing) {
+// The page's new window is a box of its own that already loads what was asked for; no
+// window of WebKit's opens and the opener stays where it was.
+TEST_F(BrowseBoxTest, NewWindowRequestsComeWithTheBoxThatLoadsThemAndOpenNoWindow) {
   ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/opener"), "打开者"));
   size_t windows = Gtk::Window::list_toplevels().size();
   RunScript(*m_box, "document.getElementById('blank').click();");
@@ -294,11 +301,31 @@ TEST_F(BrowseBoxTest, NewWindowRequestsComeAsEventsAndOpenNothing) {
   RunScript(*m_box, "window.open('/popup');");
   ASSERT_TRUE(RunUntil([&] { return m_newWindows.size() == 2; }, kLoadMs));
   EXPECT_EQ(m_newWindows[1], m_server.Url("/popup"));
+  ASSERT_EQ(m_madeBoxes.size(), 2u);
+  ASSERT_TRUE(m_madeBoxes[0] && m_madeBoxes[1]);
+  EXPECT_TRUE(RunUntil([&] { return m_server.Saw("GET /target?from=blank HTTP/1.1"); }, kLoadMs));
+  EXPECT_TRUE(RunUntil([&] { return m_server.Saw("GET /popup HTTP/1.1"); }, kLoadMs));
+  EXPECT_TRUE(
+      RunUntil([&] { return m_madeBoxes[1]->Address() == m_server.Url("/popup"); }, kLoadMs));
   Settle(500);
   EXPECT_EQ(Gtk::Window::list_toplevels().size(), windows);
   EXPECT_EQ(m_box->Address(), m_server.Url("/opener"));
-  EXPECT_FALSE(m_server.Saw("GET /target?from=blank HTTP/1.1"));
-  EXPECT_FALSE(m_server.Saw("GET /popup HTTP/1.1"));
+}
+
+// A page and the windows it opened share one web process: none of them sleeps while another
+// lives, since ending it would end the others' pages too.
+TEST_F(BrowseBoxTest, APageWithALivePopUpDoesNotSleep) {
+  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/opener"), "打开者"));
+  RunScript(*m_box, "window.open('/popup');");
+  ASSERT_TRUE(RunUntil([&] { return m_madeBoxes.size() == 1; }, kLoadMs));
+  ASSERT_TRUE(m_madeBoxes[0]);
+  ASSERT_TRUE(RunUntil([&] { return !m_madeBoxes[0]->Address().empty(); }, kLoadMs));
+  EXPECT_FALSE(m_madeBoxes[0]->Sleep());
+  EXPECT_FALSE(m_box->Sleep());
+  EXPECT_FALSE(m_box->Asleep());
+  m_madeBoxes.clear();
+  EXPECT_TRUE(m_box->Sleep());
+  EXPECT_TRUE(m_box->Asleep());
 }
 
 TEST_F(BrowseBoxTest, StatusTextIsTheLinkUnderThePointer) {

@@ -22,9 +22,10 @@ namespace {
 
 // Events the adapter delivers from an idle callback, after the input that caused them.
 bool Deferred(Event event) {
-  return event == Event::NewWindowRequested || event == Event::TabChosen ||
-         event == Event::DoubleClicked || event == Event::LeftButtonReleased ||
-         event == Event::RightButtonReleased || event == Event::DownloadChanged;
+  return event == Event::NewWindowRequested || event == Event::CloseRequested ||
+         event == Event::TabChosen || event == Event::DoubleClicked ||
+         event == Event::LeftButtonReleased || event == Event::RightButtonReleased ||
+         event == Event::DownloadChanged;
 }
 
 }  // namespace
@@ -508,6 +509,39 @@ void FakePlatform::SetProcessProxy(const std::string& list) {
 void FakePlatform::MessageBox(const std::string& text) {
   messages.push_back(text);
   if (onMessage) onMessage(text);
+}
+
+void FakePlatform::ClearBrowsingData(std::function<void(bool)> done) {
+  log.push_back("ClearBrowsingData");
+  m_clearings.push_back(std::move(done));
+}
+
+void FakePlatform::FinishClearing() {
+  std::vector<std::function<void(bool)>> finishing;
+  finishing.swap(m_clearings);
+  for (auto& done : finishing) {
+    if (clearingWorks) ++browsingDataCleared;
+    done(clearingWorks);
+  }
+}
+
+ComponentRef FakePlatform::PageOpensWindow(ComponentRef opener, const std::string& address) {
+  FakeControl made = Live(opener, __func__);
+  made.address = address;
+  made.addressAsked.clear();
+  made.title.clear();
+  made.statusText.clear();
+  made.load = {};
+  Window& w = m_windows[opener.window];
+  const ComponentRef ref{opener.window, static_cast<int>(m_controls.size()) + 100};
+  m_controls[{ref.window, ref.unit}] = made;
+  w.controls.push_back(ref);
+  log.push_back("Window " + NameOf(ref) + " " + address);
+  EventArgs args;
+  args.address = address;
+  args.box = ref;
+  Fire(opener, Event::NewWindowRequested, args);
+  return ref;
 }
 
 bool FakePlatform::Confirm(const std::string& text) {

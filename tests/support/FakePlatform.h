@@ -74,6 +74,8 @@ class FakePlatform : public Platform, public Inspection {
   FullscreenMode fullscreen = FullscreenMode::Off;
   // This run's downloads, as the platform reports them.
   std::vector<Download> downloads;
+  // Whether clearing the browsing data works.
+  bool clearingWorks = true;
 
   // What a test reads back.
   std::vector<std::string> log;  // "SetAddress 超文本浏览框1#1 http://a", "Focus 编辑框1", ...
@@ -83,6 +85,7 @@ class FakePlatform : public Platform, public Inspection {
   std::vector<std::string> opened;  // addresses opened in the default browser
   std::vector<std::string> errors;
   std::string proxyList;
+  int browsingDataCleared = 0;  // clearings finished
   bool maximized = false;
   bool consumed = false;  // the handler of the last event Fire delivered consumed its input
   ComponentRef focused;
@@ -135,6 +138,12 @@ class FakePlatform : public Platform, public Inspection {
   // The user asks to close a window with its close box: a handler bound to CloseAsked
   // decides; without one the window closes.
   void AskToClose(ComponentRef window);
+  // A page of opener asks for a new window: as the adapter does, a box is made for it beside
+  // the opener, already on address, and the request names it. Returns that box.
+  ComponentRef PageOpensWindow(ComponentRef opener, const std::string& address);
+  // Clearings asked for finish now (the adapter's finish later, from the loop).
+  void FinishClearing();
+  int ClearingsPending() const { return static_cast<int>(m_clearings.size()); }
 
   // Platform.
   void Bind(const std::string& window, const std::string& control, Event event,
@@ -181,6 +190,7 @@ class FakePlatform : public Platform, public Inspection {
   void SetProcessProxy(const std::string& proxyList) override;
   void MessageBox(const std::string& text) override;
   bool Confirm(const std::string& text) override;
+  void ClearBrowsingData(std::function<void(bool)> done) override;
   void OpenInDefaultBrowser(const std::string& address) override;
   std::vector<std::string> Arguments() override;
   std::string RunDirectory() override;
@@ -237,6 +247,7 @@ class FakePlatform : public Platform, public Inspection {
   std::map<std::tuple<std::string, std::string, Event>, Handler> m_bindings;
   std::map<std::string, std::vector<std::string>> m_names;  // window -> its controls' names
   std::vector<Posted> m_queue;
+  std::vector<std::function<void(bool)>> m_clearings;
   std::vector<ComponentRef> m_senders;
   int m_nextWindow = 1;
   FakeControl m_nowhere;

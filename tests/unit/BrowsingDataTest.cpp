@@ -1,0 +1,46 @@
+// "清除浏览数据": the question, clearing only on 确定, and the message once it is done.
+#include "settings/BrowsingData.h"
+#include "tests/support/ProgramFixture.h"
+
+namespace kivo::test {
+namespace {
+
+class BrowsingDataTest : public ProgramTest {
+ protected:
+  void SetUp() override { Start(); }
+  void Choose() { Click("菜单清除浏览数据"); }
+};
+
+constexpr const char* kQuestion = "确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？";
+
+TEST_F(BrowsingDataTest, CancelClearsNothing) {
+  fake.confirmAnswer = false;
+  Choose();
+  ASSERT_EQ(fake.questions, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(fake.ClearingsPending(), 0);
+  fake.FinishClearing();
+  EXPECT_EQ(fake.browsingDataCleared, 0);
+  EXPECT_TRUE(fake.messages.empty());
+}
+
+TEST_F(BrowsingDataTest, OkClearsAndSaysSoOnlyOnceItIsDone) {
+  const auto iniBefore = fake.ini;
+  Choose();
+  ASSERT_EQ(fake.questions, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(fake.ClearingsPending(), 1);
+  EXPECT_TRUE(fake.messages.empty());  // not before WebKit has finished
+  fake.FinishClearing();
+  EXPECT_EQ(fake.browsingDataCleared, 1);
+  EXPECT_EQ(fake.messages, std::vector<std::string>{"浏览数据已清除。"});
+  EXPECT_EQ(fake.ini, iniBefore);  // the settings stay
+}
+
+TEST_F(BrowsingDataTest, AFailedClearingIsNotCalledDone) {
+  fake.clearingWorks = false;
+  Choose();
+  fake.FinishClearing();
+  EXPECT_EQ(fake.messages, std::vector<std::string>{"清除浏览数据失败，请稍后再试。"});
+}
+
+}  // namespace
+}  // namespace kivo::test
