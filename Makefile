@@ -13,8 +13,10 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   gstreamer1.0-alsa \
   python3-gi gir1.2-atspi-2.0 \
   clang-format
+# The Debian package and its checks (make package, the package test).
+PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
 
-.PHONY: all build deps run test test-unit clean test-asan fuzz bench format format-check
+.PHONY: all build deps run test test-unit clean test-asan fuzz bench format format-check package
 
 # Installs those of the given Debian packages that are missing (through sudo when not root).
 define install_missing
@@ -55,6 +57,12 @@ test-unit: deps build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The Debian package $(BUILD_DIR)/kivo-browser_<version>_<arch>.deb (CPack; README, "Install"),
+# and the main window's picture for the metainfo, $(BUILD_DIR)/package/screenshots/.
+package: deps build
+	cmake --build $(BUILD_DIR) --target kivo_screenshot
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The one style (.clang-format) over every C and C++ file of ours; CI runs the check.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' '*.c')

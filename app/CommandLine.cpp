@@ -5,6 +5,7 @@
 #include "platform/ProxyAddress.h"
 #include "platform/Text.h"
 #include "settings/SettingsFiles.h"
+#include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
 
 namespace kivo {
@@ -86,6 +87,11 @@ void StartWithCommandLine(Program& program) {
   if (!args.empty()) {
     if (const std::string address = AddressForm(program, args[0]); !address.empty()) {
       OpenFirstAddress(program, address);
+      // The desktop hands several chosen files or links to one start: each further address
+      // opens in a tab of its own; what is no address is passed over.
+      for (size_t i = 1; i < args.size(); ++i)
+        if (const std::string more = AddressForm(program, args[i]); !more.empty())
+          OpenAddressInNewTab(program, more);
       return;  // the address form keeps the designed placement and touches no file
     }
     StartWithProxy(program, args);

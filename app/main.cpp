@@ -1,5 +1,7 @@
 // Program entry: binds the handlers, opens MainWindow and runs until it closes; the exit code
 // is the port's (non-zero when MainWindow cannot be built).
+#include <glib.h>
+
 #include <iostream>
 
 #include "app/CommandLine.h"
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // One name for the desktop: the launcher's file, its icon and the window's class, so the
+  // running window shows under the launcher's icon.
+  g_set_prgname(KIVO_APP_ID);
+  g_set_application_name("KIVO浏览器M1");
   std::unique_ptr<kivo::Platform> platform = kivo::MakeGtkPlatform(argc, argv);
   kivo::Program program(*platform);
   kivo::BindAllWindows(program);

@@ -5,7 +5,8 @@ set -u
 # Listing a test executable's cases needs no display.
 case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+# KIVO_TEST_SCREEN: a larger screen, for windows scaled by 2.
+Xvfb -displayfd 3 -screen 0 "${KIVO_TEST_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 session=
 # Ended early (a time-out): the test and the display go too.

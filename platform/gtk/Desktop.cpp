@@ -50,11 +50,21 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
+// The system's own folders (an installed copy in /usr/bin or /usr/local/bin) belong to the
+// package manager, even where root may write them: settings go to the user's folder.
+bool IsSystemFolder(const std::string& folder) {
+  for (const char* root : {"/usr", "/bin", "/sbin", "/lib", "/etc"}) {
+    const std::string r = root;
+    if (folder == r || folder.rfind(r + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string RunDirectoryFor(const std::string& executableFolder) {
   std::string folder = WithoutTrailingSlash(executableFolder);
-  if (!folder.empty() && CanCreateFilesIn(folder)) return folder;
+  if (!folder.empty() && !IsSystemFolder(folder) && CanCreateFilesIn(folder)) return folder;
   std::string config = ConfigFolder();
   g_mkdir_with_parents(config.c_str(), 0700);
   return config;

@@ -5,8 +5,9 @@
 
 namespace kivo::gtk {
 
-// The folder of the executable when it can be written, else $XDG_CONFIG_HOME/kivo-browser
-// (created); no trailing separator. UTF-8 file-system path, chosen once per run.
+// The folder of the executable when it can be written and is not one of the system's own
+// (/usr and below: an installed copy), else $XDG_CONFIG_HOME/kivo-browser (created); no
+// trailing separator. UTF-8 file-system path, chosen once per run.
 std::string RunDirectory();
 
 // The same choice for a given executable folder (RunDirectory passes its own).

@@ -5,13 +5,11 @@
 
 #include <gtkmm/cssprovider.h>
 
-#include "platform/gtk/Resources.h"
-
 namespace kivo::gtk {
 
 PictureButton::PictureButton(const std::vector<std::string>& files, int width, int height) {
   auto load = [&](size_t i) {
-    return i < files.size() ? LoadPicture(files[i], width, height) : Glib::RefPtr<Gdk::Pixbuf>();
+    return i < files.size() ? LoadScaledPicture(files[i], width, height) : Picture();
   };
   m_normal = load(0);
   m_over = load(1);
@@ -31,20 +29,24 @@ PictureButton::PictureButton(const std::vector<std::string>& files, int width, i
     if (AtkObject* a = gtk_widget_get_accessible(GTK_WIDGET(gobj())))
       atk_object_set_name(a, get_tooltip_text().c_str());
   });
-  if (m_normal) m_image.set(m_normal);
+  ShowState(true);
   m_image.show();
   add(m_image);
-  signal_state_flags_changed().connect([this](Gtk::StateFlags) { ShowState(); });
+  signal_state_flags_changed().connect([this](Gtk::StateFlags) { ShowState(false); });
+  // Moved to a window of another scale (or the scale changed): the other drawing.
+  m_image.property_scale_factor().signal_changed().connect([this] { ShowState(true); });
 }
 
-void PictureButton::ShowState() {
+void PictureButton::ShowState(bool always) {
   const Gtk::StateFlags s = get_state_flags();
-  Glib::RefPtr<Gdk::Pixbuf> want = m_normal;
+  const Picture* want = &m_normal;
   if ((s & Gtk::STATE_FLAG_ACTIVE) && m_pressed)
-    want = m_pressed;
+    want = &m_pressed;
   else if ((s & Gtk::STATE_FLAG_PRELIGHT) && m_over)
-    want = m_over;
-  if (want && m_image.get_pixbuf() != want) m_image.set(want);
+    want = &m_over;
+  if (!*want || (want == m_shown && !always)) return;
+  m_shown = want;
+  ShowPicture(m_image, *want);
 }
 
 }  // namespace kivo::gtk

@@ -1,13 +1,14 @@
 // A picture button: no relief, up to three pictures (normal, pointer over, pressed) drawn at
-// the button's size.
+// the button's size, and at twice it on a scaled window.
 #pragma once
 
-#include <gdkmm/pixbuf.h>
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/gtk/Resources.h"
 
 namespace kivo::gtk {
 
@@ -17,10 +18,11 @@ class PictureButton : public Gtk::Button {
   PictureButton(const std::vector<std::string>& files, int width, int height);
 
  private:
-  void ShowState();
+  void ShowState(bool always);
 
   Gtk::Image m_image;
-  Glib::RefPtr<Gdk::Pixbuf> m_normal, m_over, m_pressed;
+  Picture m_normal, m_over, m_pressed;
+  const Picture* m_shown = nullptr;
 };
 
 }  // namespace kivo::gtk

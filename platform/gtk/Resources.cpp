@@ -1,6 +1,7 @@
 // Reading the compiled-in window descriptions and pictures.
 #include "platform/gtk/Resources.h"
 
+#include <gdk/gdk.h>
 #include <giomm/resource.h>
 
 #include <iostream>
@@ -51,6 +52,46 @@ Glib::RefPtr<Gdk::Pixbuf> LoadPicture(const std::string& file, int width, int he
     std::cerr << "kivo: picture " << path << ": " << e.what() << '\n';
   }
   return {};
+}
+
+namespace {
+
+// "home.png" -> "home@2x.png".
+std::string DoubledName(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? file + "@2x" : file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
+}  // namespace
+
+Picture LoadScaledPicture(const std::string& file, int width, int height) {
+  Picture picture;
+  picture.normal = LoadPicture(file, width, height);
+  EnsureRegistered();
+  // Not every picture has a doubled drawing (the program's icon has none): asked quietly.
+  const std::string doubled = DoubledName(file);
+  if (picture.normal &&
+      g_resources_get_info(("/kivo/pictures/" + doubled).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE,
+                           nullptr, nullptr, nullptr))
+    picture.doubled = LoadPicture(doubled, width > 0 ? 2 * width : 0, height > 0 ? 2 * height : 0);
+  return picture;
+}
+
+void ShowPicture(Gtk::Image& image, const Picture& picture) {
+  if (!picture) {
+    image.clear();
+    return;
+  }
+  if (image.get_scale_factor() < 2 || !picture.doubled) {
+    image.set(picture.normal);
+    return;
+  }
+  // A surface with a device scale of 2 is drawn pixel for pixel on the scaled window, at the
+  // same size in the window's own units as the normal picture.
+  cairo_surface_t* surface =
+      gdk_cairo_surface_create_from_pixbuf(picture.doubled->gobj(), 2, nullptr);
+  gtk_image_set_from_surface(image.gobj(), surface);
+  cairo_surface_destroy(surface);
 }
 
 }  // namespace kivo::gtk

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gdkmm/pixbuf.h>
+#include <gtkmm/image.h>
 
 #include <string>
 
@@ -15,5 +16,20 @@ bool LoadDescription(const std::string& window, WindowDesc& out);
 // "/kivo/pictures/<file>" at the given size (vector pictures are drawn at it); null when
 // the picture is missing or undecodable.
 Glib::RefPtr<Gdk::Pixbuf> LoadPicture(const std::string& file, int width, int height);
+
+// A picture at its own size and, where the program has one, drawn at twice that size for
+// windows scaled by 2 or more (GDK_SCALE=2), so it stays sharp there.
+struct Picture {
+  Glib::RefPtr<Gdk::Pixbuf> normal;
+  Glib::RefPtr<Gdk::Pixbuf> doubled;  // null when there is none
+  explicit operator bool() const { return static_cast<bool>(normal); }
+};
+
+// "/kivo/pictures/<file>" at width x height and "<name>@2x.<ext>" at twice that.
+Picture LoadScaledPicture(const std::string& file, int width, int height);
+
+// Shows the picture in the image at the image's scale, the doubled one where the window is
+// scaled; an empty picture clears the image. Call again when the scale changes.
+void ShowPicture(Gtk::Image& image, const Picture& picture);
 
 }  // namespace kivo::gtk

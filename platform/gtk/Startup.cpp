@@ -26,6 +26,9 @@ std::vector<std::string> StartToolkit(int argc, char** argv) {
     std::cerr << "kivo: cannot open the display\n";
     std::exit(1);
   }
+  // The window's class is the program's name as it stands (the program's entry names it after
+  // its desktop entry); GTK's start would give it a capital first letter.
+  gdk_set_program_class(g_get_prgname());
   Gtk::Main::init_gtkmm_internals();
   static const bool sandboxed = (ConfigureSandbox(), true);  // before the first view only
   (void)sandboxed;

@@ -53,7 +53,7 @@ TabStrip::~TabStrip() {
   while (m_notebook.get_n_pages() > 0) m_notebook.remove_page(-1);
 }
 
-int TabStrip::AddImage(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+int TabStrip::AddImage(const Picture& picture) {
   m_images.push_back(picture);
   return static_cast<int>(m_images.size()) - 1;
 }
@@ -62,7 +62,9 @@ int TabStrip::AppendImage(const std::string& bytes) {
   // A page that retitles itself brings its icon again at every title: one image is enough.
   const std::string key = Glib::Checksum::compute_checksum(Glib::Checksum::CHECKSUM_SHA256, bytes);
   if (auto it = m_appended.find(key); it != m_appended.end()) return it->second;
-  auto picture = DecodeIcon16(bytes);
+  // A site gives its icon at one size: a scaled window enlarges it.
+  Picture picture;
+  picture.normal = DecodeIcon16(bytes);
   const int index = picture ? AddImage(picture) : 0;
   m_appended[key] = index;
   return index;
@@ -83,6 +85,8 @@ void TabStrip::Insert(int index, const std::string& caption, const std::string& 
   tab->label.set_max_width_chars(1);
   AddFixedCss(tab->label, "label { " + m_labelCss + " }");
   tab->image.set_size_request(16, 16);
+  tab->image.property_scale_factor().signal_changed().connect(
+      [this, t = tab.get()] { ShowImage(*t); });
   tab->box.pack_start(tab->image, false, false);
   tab->box.pack_start(tab->label, true, true);
   tab->box.set_size_request(m_tabWidth, -1);
@@ -161,7 +165,7 @@ Gtk::Widget* TabStrip::TabBox(int index) {
 void TabStrip::ShowImage(Tab& tab) {
   const int i = tab.imageIndex;
   if (i >= 0 && i < ImageCount() && m_images[static_cast<size_t>(i)]) {
-    tab.image.set(m_images[static_cast<size_t>(i)]);
+    ShowPicture(tab.image, m_images[static_cast<size_t>(i)]);
     tab.image.show();
   } else {
     tab.image.clear();

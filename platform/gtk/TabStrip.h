@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/Resources.h"
+
 namespace kivo::gtk {
 
 class TabStrip : public sigc::trackable {
@@ -27,7 +29,7 @@ class TabStrip : public sigc::trackable {
 
   Gtk::Notebook& Widget() { return m_notebook; }
 
-  int AddImage(const Glib::RefPtr<Gdk::Pixbuf>& picture);  // index of the new image
+  int AddImage(const Picture& picture);  // index of the new image
   // Decodes a site icon into the list; bytes seen before give their image again, an
   // undecodable body gives 0.
   int AppendImage(const std::string& bytes);
@@ -76,7 +78,7 @@ class TabStrip : public sigc::trackable {
 
   Gtk::Notebook m_notebook;
   std::vector<std::unique_ptr<Tab>> m_tabs;
-  std::vector<Glib::RefPtr<Gdk::Pixbuf>> m_images;
+  std::vector<Picture> m_images;
   int m_tabWidth;
   std::string m_labelCss;
   int m_programChange = 0;  // GTK switches pages by itself while we insert or remove

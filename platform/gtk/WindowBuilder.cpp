@@ -234,7 +234,7 @@ void Builder::BuildPage(Control& c, const ControlDesc& d) {
 void Builder::BuildTabs(Control& c, const ControlDesc& d) {
   c.strip = std::make_unique<TabStrip>(d.Int("tabwidth", 143),
                                        FontCss(d.Text("font"), d.Int("fontsize")));
-  for (const auto& file : d.List("images")) c.strip->AddImage(LoadPicture(file, 16, 16));
+  for (const auto& file : d.List("images")) c.strip->AddImage(LoadScaledPicture(file, 16, 16));
   c.widget = &c.strip->Widget();
 }
 

@@ -192,8 +192,10 @@ TEST(AccessE2eLocale, ThePagesContextMenuIsChineseWhateverTheLocale) {
           Output("xdotool windowactivate --sync " + window);
           Output("xdotool mousemove --window " + window + " 300 250 click 3");
           int status = -1;
-          // Debian's own Python, which python3-gi serves.
-          items = Output("/usr/bin/python3 " KIVO_SOURCE_DIR "/tests/e2e/accessible_menu.py kivo 5",
+          // Debian's own Python, which python3-gi serves. The program is known over AT-SPI by
+          // its program name, the application id.
+          items = Output("/usr/bin/python3 " KIVO_SOURCE_DIR "/tests/e2e/accessible_menu.py " +
+                             std::string(KIVO_APP_ID) + " 5",
                          &status);
           return status == 0;
         },

@@ -75,6 +75,10 @@ TEST(RunDirectory, IsTheExecutableFolderWhenWritable) {
   fs::create_directories(folder);
   EXPECT_EQ(RunDirectoryFor(folder.string() + "/"), folder.string());
   EXPECT_TRUE(fs::is_empty(folder));  // the write probe leaves nothing behind
+  // A portable copy may lie in a folder that merely is named like a system one.
+  fs::path lookalike = g_root / "usr" / "bin";
+  fs::create_directories(lookalike);
+  EXPECT_EQ(RunDirectoryFor(lookalike.string()), lookalike.string());
 }
 
 // A program killed at any moment leaves no file behind: finding out creates none.
@@ -94,8 +98,10 @@ TEST(RunDirectory, FindingOutWhetherTheFolderCanBeWrittenCreatesNothing) {
 TEST(RunDirectory, FallsBackToConfigFolderAndCreatesIt) {
   fs::path config = g_root / "run-config";
   ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
-  // /proc exists but takes no new files, even from root.
-  for (std::string folder : {"/proc", "/no/such/folder", ""}) {
+  // /proc exists but takes no new files, even from root; an installed copy's folder belongs to
+  // the system, also where root may write it.
+  for (std::string folder :
+       {"/proc", "/no/such/folder", "", "/usr/bin", "/usr/local/bin/", "/usr", "/bin"}) {
     EXPECT_EQ(RunDirectoryFor(folder), (config / "kivo-browser").string()) << folder;
   }
   EXPECT_TRUE(fs::is_directory(config / "kivo-browser"));

@@ -61,6 +61,20 @@ TEST_F(CommandLineTest, AddressFormOpensItAndTouchesNothingElse) {
   }
 }
 
+// The desktop's launcher hands every chosen file or link to one start.
+TEST_F(CommandLineTest, FurtherAddressesOpenInTabsOfTheirOwn) {
+  fake.localFiles = {"/srv/page.html"};
+  Start({"http://127.0.0.1:8000/", "not-a-file", "/srv/page.html", "", "https://b.example/"});
+  ASSERT_EQ(program.globals.BrowserList.Length(), 3);
+  EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1:8000/");
+  EXPECT_EQ(fake.Control(program.globals.BrowserList.Element(2)).address, "file:///srv/page.html");
+  EXPECT_EQ(fake.Control(program.globals.BrowserList.Element(3)).address, "https://b.example/");
+  EXPECT_EQ(fake.TabCount(Ref("高级选择夹1")), 4);  // three pages and the trailing new-tab tab
+  EXPECT_FALSE(fake.maximized);
+  EXPECT_TRUE(fake.ini.empty());
+  EXPECT_TRUE(fake.errors.empty());
+}
+
 TEST(CommandLineReplyTest, VersionAndHelpAnswerAndNothingElseDoes) {
   EXPECT_EQ(CommandLineReply("--version"), "KIVO浏览器M1 M1.2.55\n");
   const std::string help = CommandLineReply("--help");

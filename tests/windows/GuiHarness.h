@@ -133,14 +133,16 @@ inline Gdk::Rectangle RectIn(Gtk::Widget& w, Gtk::Widget& base) {
   return Gdk::Rectangle(x, y, w.get_allocated_width(), w.get_allocated_height());
 }
 
-// Screen position of a point in a widget (under a window manager the window is not at 0,0).
+// Screen position of a point in a widget (under a window manager the window is not at 0,0), in
+// the screen's pixels: GTK counts in the window's units, which a scaled window multiplies.
 inline void ScreenPoint(Gtk::Widget& w, int x, int y, int& sx, int& sy) {
   Gtk::Widget* top = w.get_toplevel();
   int ox = 0, oy = 0, wx = 0, wy = 0;
   top->get_window()->get_origin(ox, oy);
   w.translate_coordinates(*top, x, y, wx, wy);
-  sx = ox + wx;
-  sy = oy + wy;
+  const int scale = w.get_scale_factor();
+  sx = (ox + wx) * scale;
+  sy = (oy + wy) * scale;
 }
 
 inline void Xdo(const std::string& args) {

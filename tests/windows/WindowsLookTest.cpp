@@ -1,7 +1,9 @@
-// Every window as its description draws it: size, names, places, legible texts, and a
-// screenshot of each for a person to look at.
+// Every window as its description draws it: size, names, places, legible texts, pictures at
+// the window's scale, and a screenshot of each for a person to look at. The same cases run
+// on a window scale of 2 (GDK_SCALE=2), where the layout is the same and the pictures sharp.
 #include <atk/atk.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "platform/WindowDescription.h"
@@ -52,6 +54,53 @@ std::string Show(const Gdk::Rectangle& r) {
          std::to_string(r.get_width()) + "x" + std::to_string(r.get_height());
 }
 
+// The window scale of the run: the scaled executable asks GTK for it before GTK starts.
+#ifndef KIVO_LOOK_SCALE
+#define KIVO_LOOK_SCALE 1
+#endif
+constexpr int RunScale() {
+  return KIVO_LOOK_SCALE;
+}
+const bool kScaleAsked = setenv("GDK_SCALE", std::to_string(RunScale()).c_str(), 1) == 0 &&
+                         unsetenv("GDK_DPI_SCALE") == 0;
+
+// Screenshots of the scaled run do not take the place of the others.
+std::string ShotFile(const std::string& name) {
+  return "shot-" + name + (RunScale() > 1 ? "-x" + std::to_string(RunScale()) : "") + ".png";
+}
+
+// A picture drawn for the window's scale: at its own size, or, on a window scaled by 2, from
+// the drawing at twice the size, pixel for pixel (a surface of device scale 2).
+void CheckPicture(Gtk::Image& image, int width, int height) {
+  ASSERT_EQ(image.get_scale_factor(), RunScale());
+  if (RunScale() < 2) {
+    ASSERT_EQ(image.get_storage_type(), Gtk::IMAGE_PIXBUF);
+    EXPECT_EQ(image.get_pixbuf()->get_width(), width);
+    EXPECT_EQ(image.get_pixbuf()->get_height(), height);
+    return;
+  }
+  ASSERT_EQ(image.get_storage_type(), Gtk::IMAGE_SURFACE) << "a picture enlarged by GTK";
+  cairo_surface_t* surface = nullptr;
+  g_object_get(image.gobj(), "surface", &surface, nullptr);
+  ASSERT_NE(surface, nullptr);
+  double sx = 0, sy = 0;
+  cairo_surface_get_device_scale(surface, &sx, &sy);
+  EXPECT_EQ(sx, 2.0);
+  EXPECT_EQ(sy, 2.0);
+  EXPECT_EQ(cairo_image_surface_get_width(surface), 2 * width);
+  EXPECT_EQ(cairo_image_surface_get_height(surface), 2 * height);
+  cairo_surface_destroy(surface);
+}
+
+// The image a picture button or a tab shows.
+Gtk::Image* ImageIn(Gtk::Widget& w) {
+  if (auto* image = dynamic_cast<Gtk::Image*>(&w)) return image;
+  if (auto* box = dynamic_cast<Gtk::Container*>(&w))
+    for (auto* child : box->get_children())
+      if (auto* image = ImageIn(*child)) return image;
+  return nullptr;
+}
+
 // The checks that hold for every window at its design size.
 void CheckWindow(Platform& p, const std::string& window) {
   SCOPED_TRACE(window);
@@ -75,6 +124,11 @@ void CheckWindow(Platform& p, const std::string& window) {
     ASSERT_NE(w, nullptr);
     const char* id = atk_object_get_accessible_id(gtk_widget_get_accessible(w->gobj()));
     EXPECT_STREQ(id, c.name.c_str());
+    if (c.kind == "tab" && c.Int("image", -1) >= 0) {
+      Gtk::Image* image = ImageIn(*w);
+      ASSERT_NE(image, nullptr);
+      CheckPicture(*image, 16, 16);
+    }
     if (c.kind == "menu" || c.kind == "item" || c.kind == "tab" || c.kind == "page") continue;
     const bool onPage = [&] {
       for (const ControlDesc* q = desc.Control(c.Text("parent")); q;
@@ -90,6 +144,11 @@ void CheckWindow(Platform& p, const std::string& window) {
     if (c.kind == "status")
       want = Gdk::Rectangle(0, height - 32 - c.Int("height"), width - 8, c.Int("height"));
     EXPECT_EQ(Show(RectIn(*w, *client)), Show(want));
+    if (c.kind == "picture") {
+      Gtk::Image* image = ImageIn(*w);
+      ASSERT_NE(image, nullptr);
+      CheckPicture(*image, c.Int("width"), c.Int("height"));
+    }
     int min = 0, nat = 0;
     if (c.kind == "edit" || c.kind == "button") {
       w->get_preferred_height(min, nat);
@@ -111,7 +170,7 @@ void LookAtModal(Platform& p, const std::string& window, const std::function<voi
     Glib::signal_timeout().connect_once(
         [&] {
           CheckWindow(p, window);
-          Screenshot("shot-" + window + ".png");
+          Screenshot(ShotFile(window));
           if (more) more();
           looked = true;
           p.CloseWindow(p.Find(window, ""));
@@ -123,11 +182,17 @@ void LookAtModal(Platform& p, const std::string& window, const std::function<voi
   EXPECT_FALSE(p.Find(window, "").Valid()) << "closed windows are gone";
 }
 
-TEST(WindowsLook, EveryWindowAsDescribed) {
+// The scaled run names its cases apart (tests/windows/CMakeLists.txt).
+#ifndef KIVO_LOOK_SUITE
+#define KIVO_LOOK_SUITE WindowsLook
+#endif
+
+TEST(KIVO_LOOK_SUITE, EveryWindowAsDescribed) {
+  ASSERT_TRUE(kScaleAsked);
   auto p = MakePlatform();
   Scripted s(*p, "MainWindow", [&] {
     CheckWindow(*p, "MainWindow");
-    Screenshot("shot-MainWindow.png");
+    Screenshot(ShotFile("MainWindow"));
     LookAtModal(*p, "BookmarkWindow");
     LookAtModal(*p, "UpdateWindow");
     LookAtModal(*p, "ReleaseNotesWindow");
@@ -140,7 +205,7 @@ TEST(WindowsLook, EveryWindowAsDescribed) {
       EXPECT_EQ(notebook->get_current_page(), 1);
       EXPECT_TRUE(FindWidget("SettingsWindow", "透明标签1")->get_mapped());
       EXPECT_FALSE(FindWidget("SettingsWindow", "编辑框1")->get_mapped());
-      Screenshot("shot-SettingsWindow-about.png");
+      Screenshot(ShotFile("SettingsWindow-about"));
     });
   });
   EXPECT_EQ(p->Run("MainWindow"), 0);
