@@ -469,7 +469,17 @@ TEST_F(BrowseBoxTest, HugeAndControlCharacterAddressesDoNotBreakTheBox) {
     Settle(1000);
   }
   SetProcessProxy("");
-  ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/titled"), "第一页"));
+  // The network process takes the new proxy setting in its own time: on a busy machine a load
+  // asked for at once may still go through the old proxy and read "代理"; only that is asked
+  // again. Any other title means the box lost the load.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    m_box->Load(m_server.Url("/titled"));
+    ASSERT_TRUE(
+        RunUntil([&] { return m_box->Title() == "第一页" || m_box->Title() == "代理"; }, kLoadMs))
+        << "title: " << m_box->Title();
+    if (m_box->Title() == "第一页") return;
+  }
+  ADD_FAILURE() << "every load still went through the old proxy";
 }
 
 // The same address failing again: the old page about its failure ends while the new one is
