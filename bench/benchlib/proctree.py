@@ -53,42 +53,41 @@ def is_web_process(name):
     return name.startswith("WebKitWebProces")
 
 
-def memory(root):
-    """PSS and its anonymous part (MiB) summed over the tree, with the tree's names."""
-    pss = anon = 0
-    names = []
-    for pid, name in processes(root):
-        try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                rollup = f.read()
-        except OSError:
-            continue  # ended while being read
-        names.append(name)
-        for line in rollup.splitlines():
-            key, _, rest = line.partition(":")
-            if key == "Pss":
-                pss += int(rest.split()[0])
-            elif key == "Pss_Anon":
-                anon += int(rest.split()[0])
-    return {"pss": pss / 1024.0, "anon": anon / 1024.0, "processes": len(names),
-            "web": sum(1 for n in names if is_web_process(n))}
-
-
-def own_memory(pid):
-    """PSS and its anonymous part (MiB) of one process alone."""
-    pss = anon = 0
+def _rollup(pid):
+    """(PSS, its anonymous part) of one process in KiB, or None once it has ended."""
     try:
         with open("/proc/%d/smaps_rollup" % pid) as f:
             rollup = f.read()
     except OSError:
         return None
+    pss = anon = 0
     for line in rollup.splitlines():
         key, _, rest = line.partition(":")
         if key == "Pss":
             pss += int(rest.split()[0])
         elif key == "Pss_Anon":
             anon += int(rest.split()[0])
-    return {"pss": pss / 1024.0, "anon": anon / 1024.0}
+    return pss, anon
+
+
+def memory(root):
+    """PSS and its anonymous part (MiB) summed over the tree, with the tree's names."""
+    pss = anon = 0
+    names = []
+    for pid, name in processes(root):
+        one = _rollup(pid)
+        if one is None:
+            continue  # ended while being read
+        names.append(name)
+        pss, anon = pss + one[0], anon + one[1]
+    return {"pss": pss / 1024.0, "anon": anon / 1024.0, "processes": len(names),
+            "web": sum(1 for n in names if is_web_process(n))}
+
+
+def own_memory(pid):
+    """PSS and its anonymous part (MiB) of one process alone."""
+    one = _rollup(pid)
+    return None if one is None else {"pss": one[0] / 1024.0, "anon": one[1] / 1024.0}
 
 
 def snapshot(root):

@@ -127,6 +127,11 @@ std::string CrashPageHeading();
 std::string FailurePageHeading();
 std::string CertificatePageHeading();
 
+// The navigation a policy decision is about (a load here or in a new window); null for a
+// response or any other kind of decision.
+WebKitNavigationAction* NavigationActionOf(WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type);
+
 // Runs an event handler so that no exception reaches GTK or WebKit.
 void Guarded(const char* what, const std::function<void()>& handler);
 

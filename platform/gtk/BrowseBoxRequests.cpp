@@ -92,11 +92,8 @@ gboolean TlsErrorsCb(WebKitWebView*, gchar* failingUri, GTlsCertificate* certifi
 // without the user's click, goes nowhere.
 gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-    return FALSE;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = NavigationActionOf(decision, type);
+  if (!action) return FALSE;
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;

@@ -173,6 +173,15 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   ConnectBrowseBoxRequests(box);
 }
 
+WebKitNavigationAction* NavigationActionOf(WebKitPolicyDecision* decision,
+                                           WebKitPolicyDecisionType type) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return nullptr;
+  return webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+}
+
 void Guarded(const char* what, const std::function<void()>& handler) {
   try {
     handler();
