@@ -18,7 +18,7 @@ std::string ProxyListText(const std::string& host, const std::string& port) {
 }
 
 void ApplyCommandLineProxy(Program& program, const std::string& host, const std::string& port) {
-  program.platform.SetProcessProxy(ProxyListText(host, port));
+  program.platform.network.SetProcessProxy(ProxyListText(host, port));
 }
 
 std::string CommandLineReply(const std::string& firstArgument) {
@@ -38,7 +38,7 @@ namespace {
 
 void OpenFirstAddress(Program& program, const std::string& address) {
   WriteAddressBar(program, address);
-  program.platform.Focus(program.Main(mw::超文本浏览框1));
+  program.platform.windows.Focus(program.Main(mw::超文本浏览框1));
   GoToAddress(program);
 }
 
@@ -46,7 +46,7 @@ void OpenFirstAddress(Program& program, const std::string& address) {
 // (a file manager hands over either); the empty text for anything else.
 std::string AddressForm(Program& program, const std::string& argument) {
   if (text::Left(argument, 4) == "http" || text::Left(argument, 5) == "file:") return argument;
-  return argument.empty() ? std::string() : program.platform.LocalFileAddress(argument);
+  return argument.empty() ? std::string() : program.platform.desktop.LocalFileAddress(argument);
 }
 
 // Why a proxy text cannot be used, as one line; the empty text when it can.
@@ -73,7 +73,7 @@ void StartWithProxy(Program& program, const std::vector<std::string>& args) {
     program.globals.ProxyCaption = proxy;
     ApplyCommandLineProxy(program, pieces[0], pieces[1]);
   } else {
-    program.platform.PrintError(fault);
+    program.platform.desktop.PrintError(fault);
   }
   // A missing address leaves the address bar empty, so the start page follows.
   if (args.size() >= 2 && !args[1].empty()) OpenFirstAddress(program, args[1]);
@@ -83,7 +83,7 @@ void StartWithProxy(Program& program, const std::vector<std::string>& args) {
 
 void StartWithCommandLine(Program& program) {
   Platform& p = program.platform;
-  const std::vector<std::string> args = p.Arguments();
+  const std::vector<std::string> args = p.desktop.Arguments();
   if (!args.empty()) {
     if (const std::string address = AddressForm(program, args[0]); !address.empty()) {
       OpenFirstAddress(program, address);
@@ -97,13 +97,13 @@ void StartWithCommandLine(Program& program) {
     StartWithProxy(program, args);
   }
   const ComponentRef edit = program.Main(mw::编辑框1);
-  if (p.GetText(edit).empty()) {
+  if (p.windows.GetText(edit).empty()) {
     WriteAddressBar(program, "about:Tabs");
     GoToAddress(program);
   }
-  p.Maximize(program.Main(""));
+  p.windows.Maximize(program.Main(""));
   // The stored home page is left alone: emptying it here would lose what the user saved.
-  WriteSetting(program, Setting::BookmarkOffer, p.GetText(edit));
+  WriteSetting(program, Setting::BookmarkOffer, p.windows.GetText(edit));
 }
 
 }  // namespace kivo

@@ -32,32 +32,36 @@ void ApplyLayoutRule(Program& program) {
   const ComponentRef tabs = program.Main(mw::高级选择夹1);
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef status = program.Main(mw::状态条1);
-  const int w = p.GetInt(window, Prop::Width);
-  const int h = p.GetInt(window, Prop::Height);
+  const int w = p.windows.GetInt(window, Prop::Width);
+  const int h = p.windows.GetInt(window, Prop::Height);
 
   // Each value is read at the moment it is needed, so a step sees the steps before it.
-  p.SetInt(edit, Prop::Width, w - p.GetInt(edit, Prop::Left) - p.GetInt(go, Prop::Width) - 20);
-  p.SetInt(go, Prop::Left, p.GetInt(edit, Prop::Width) + p.GetInt(edit, Prop::Left) + 5);
-  p.SetInt(program.Main(mw::分组框1), Prop::Width, w + 10);
-  p.SetInt(tabs, Prop::Width, w - 8);
-  p.SetInt(tabs, Prop::Height,
-           h - p.GetInt(first, Prop::Top) - p.GetInt(status, Prop::Height) - 32);
-  p.SetInt(first, Prop::Width, w - 8);
-  p.SetInt(first, Prop::Height,
-           h - p.GetInt(first, Prop::Top) - p.GetInt(status, Prop::Height) - 32);
+  p.windows.SetInt(edit, Prop::Width,
+                   w - p.windows.GetInt(edit, Prop::Left) - p.windows.GetInt(go, Prop::Width) - 20);
+  p.windows.SetInt(go, Prop::Left,
+                   p.windows.GetInt(edit, Prop::Width) + p.windows.GetInt(edit, Prop::Left) + 5);
+  p.windows.SetInt(program.Main(mw::分组框1), Prop::Width, w + 10);
+  p.windows.SetInt(tabs, Prop::Width, w - 8);
+  p.windows.SetInt(
+      tabs, Prop::Height,
+      h - p.windows.GetInt(first, Prop::Top) - p.windows.GetInt(status, Prop::Height) - 32);
+  p.windows.SetInt(first, Prop::Width, w - 8);
+  p.windows.SetInt(
+      first, Prop::Height,
+      h - p.windows.GetInt(first, Prop::Top) - p.windows.GetInt(status, Prop::Height) - 32);
   const BrowserListType& list = program.globals.BrowserList;
   for (int k = 2; k <= list.Length(); ++k) {
-    p.SetInt(list.Element(k), Prop::Width, p.GetInt(first, Prop::Width));
-    p.SetInt(list.Element(k), Prop::Height, p.GetInt(first, Prop::Height));
+    p.windows.SetInt(list.Element(k), Prop::Width, p.windows.GetInt(first, Prop::Width));
+    p.windows.SetInt(list.Element(k), Prop::Height, p.windows.GetInt(first, Prop::Height));
   }
 }
 
 void BindMainWindow(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, "", Event::Created,
-         [&program](const EventArgs&) { OnMainWindowCreated(program); });
-  p.Bind(kMainWindow, "", Event::Resized,
-         [&program](const EventArgs&) { ApplyLayoutRule(program); });
+  p.windows.Bind(kMainWindow, "", Event::Created,
+                 [&program](const EventArgs&) { OnMainWindowCreated(program); });
+  p.windows.Bind(kMainWindow, "", Event::Resized,
+                 [&program](const EventArgs&) { ApplyLayoutRule(program); });
 }
 
 void BindAllWindows(Program& program) {

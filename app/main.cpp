@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
   std::unique_ptr<kivo::Platform> platform = kivo::MakeGtkPlatform(argc, argv);
   kivo::Program program(*platform);
   kivo::BindAllWindows(program);
-  return platform->Run(kivo::kMainWindow);
+  return platform->windows.Run(kivo::kMainWindow);
 }

@@ -4,11 +4,12 @@
 namespace kivo {
 
 ComponentRef Program::CurrentBrowseBox() {
-  return globals.BrowserList.Element(platform.CurrentTab(Main(ui::MainWindow::高级选择夹1)) + 1);
+  return globals.BrowserList.Element(platform.strips.CurrentTab(Main(ui::MainWindow::高级选择夹1)) +
+                                     1);
 }
 
 void Program::GiveUpAddressEdit() {
-  globals.AddressBarWritten = platform.GetText(Main(ui::MainWindow::编辑框1));
+  globals.AddressBarWritten = platform.windows.GetText(Main(ui::MainWindow::编辑框1));
 }
 
 }  // namespace kivo

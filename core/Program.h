@@ -20,7 +20,9 @@ struct Program {
   TabMemory tabMemory;
 
   // A control of the main window by its name ("" = the window itself).
-  ComponentRef Main(const std::string& control) { return platform.Find(kMainWindow, control); }
+  ComponentRef Main(const std::string& control) {
+    return platform.windows.Find(kMainWindow, control);
+  }
 
   // The browse box of the current tab: element current index + 1 of the browser list.
   ComponentRef CurrentBrowseBox();

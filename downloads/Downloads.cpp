@@ -26,9 +26,9 @@ const Download* Find(const std::vector<Download>& list, int id) {
 }
 
 void ShowInStatusBar(Program& program, int id) {
-  const std::vector<Download> list = program.platform.DownloadList();
+  const std::vector<Download> list = program.platform.downloads.DownloadList();
   if (const Download* d = Find(list, id))
-    program.platform.SetStatusText(program.Main(mw::状态条1), 0, StatusLine(*d));
+    program.platform.windows.SetStatusText(program.Main(mw::状态条1), 0, StatusLine(*d));
 }
 
 // Every row keeps 打开 and 打开所在文件夹 where they were, so a row that finishes while the
@@ -43,17 +43,17 @@ ListRow RowOf(const Download& d) {
 
 void FillWindow(Program& program) {
   Platform& p = program.platform;
-  const std::vector<Download> list = p.DownloadList();
+  const std::vector<Download> list = p.downloads.DownloadList();
   std::vector<ListRow> rows;
   program.globals.DownloadRows.clear();
   for (auto it = list.rbegin(); it != list.rend(); ++it) {  // newest first
     rows.push_back(RowOf(*it));
     program.globals.DownloadRows.push_back(it->id);
   }
-  p.SetRows(p.Find(kWindow, dw::列表1), rows);
-  const ComponentRef none = p.Find(kWindow, dw::透明标签1);
-  p.SetText(none, list.empty() ? "本次运行还没有下载。" : "");
-  p.SetInt(none, Prop::Visible, list.empty() ? 1 : 0);
+  p.rows.SetRows(p.windows.Find(kWindow, dw::列表1), rows);
+  const ComponentRef none = p.windows.Find(kWindow, dw::透明标签1);
+  p.windows.SetText(none, list.empty() ? "本次运行还没有下载。" : "");
+  p.windows.SetInt(none, Prop::Visible, list.empty() ? 1 : 0);
 }
 
 void OnRowButton(Program& program, const EventArgs& args) {
@@ -61,50 +61,51 @@ void OnRowButton(Program& program, const EventArgs& args) {
   const std::vector<int>& ids = program.globals.DownloadRows;
   if (args.index < 0 || args.index >= static_cast<int>(ids.size())) return;
   const int id = ids[static_cast<size_t>(args.index)];
-  const std::vector<Download> list = p.DownloadList();
+  const std::vector<Download> list = p.downloads.DownloadList();
   const Download* d = Find(list, id);
   if (!d) return;
   const ListRow row = RowOf(*d);
   if (args.button < 0 || args.button >= static_cast<int>(row.buttons.size())) return;
   const std::string& action = row.buttons[static_cast<size_t>(args.button)];
   if (action == kOpen && d->phase == DownloadPhase::Finished)
-    p.OpenDownload(id);
+    p.downloads.OpenDownload(id);
   else if (action == kOpenFolder)
-    p.OpenDownloadFolder(id);
+    p.downloads.OpenDownloadFolder(id);
   else if (action == kCancel)
-    p.CancelDownload(id);
+    p.downloads.CancelDownload(id);
 }
 
 // Closing with downloads running asks first; 确定 cancels them, which leaves no file.
 void OnMainWindowCloseAsked(Program& program) {
   Platform& p = program.platform;
-  const std::vector<Download> list = p.DownloadList();
+  const std::vector<Download> list = p.downloads.DownloadList();
   const bool running = std::any_of(list.begin(), list.end(), [](const Download& d) {
     return d.phase == DownloadPhase::Running;
   });
-  if (running && !p.Confirm(kQuitWhileDownloading)) return;
+  if (running && !p.desktop.Confirm(kQuitWhileDownloading)) return;
   for (const Download& d : list)
-    if (d.phase == DownloadPhase::Running) p.CancelDownload(d.id);
-  p.CloseWindow(program.Main(""));
+    if (d.phase == DownloadPhase::Running) p.downloads.CancelDownload(d.id);
+  p.windows.CloseWindow(program.Main(""));
 }
 
 }  // namespace
 
 void BindDownloads(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, "", Event::DownloadChanged,
-         [&program](const EventArgs& a) { ShowInStatusBar(program, a.index); });
-  p.Bind(kMainWindow, "", Event::CloseAsked,
-         [&program](const EventArgs&) { OnMainWindowCloseAsked(program); });
-  p.Bind(kMainWindow, mw::菜单下载, Event::Clicked,
-         [&program](const EventArgs&) { program.platform.OpenModal(kWindow); });
-  p.Bind(kWindow, "", Event::Created, [&program](const EventArgs&) { FillWindow(program); });
-  p.Bind(kWindow, "", Event::DownloadChanged,
-         [&program](const EventArgs&) { FillWindow(program); });
-  p.Bind(kWindow, dw::列表1, Event::Clicked,
-         [&program](const EventArgs& a) { OnRowButton(program, a); });
-  p.Bind(kWindow, dw::按钮1, Event::Clicked, [&program](const EventArgs&) {
-    program.platform.CloseWindow(program.platform.Find(kWindow, ""));
+  p.windows.Bind(kMainWindow, "", Event::DownloadChanged,
+                 [&program](const EventArgs& a) { ShowInStatusBar(program, a.index); });
+  p.windows.Bind(kMainWindow, "", Event::CloseAsked,
+                 [&program](const EventArgs&) { OnMainWindowCloseAsked(program); });
+  p.windows.Bind(kMainWindow, mw::菜单下载, Event::Clicked,
+                 [&program](const EventArgs&) { program.platform.windows.OpenModal(kWindow); });
+  p.windows.Bind(kWindow, "", Event::Created,
+                 [&program](const EventArgs&) { FillWindow(program); });
+  p.windows.Bind(kWindow, "", Event::DownloadChanged,
+                 [&program](const EventArgs&) { FillWindow(program); });
+  p.windows.Bind(kWindow, dw::列表1, Event::Clicked,
+                 [&program](const EventArgs& a) { OnRowButton(program, a); });
+  p.windows.Bind(kWindow, dw::按钮1, Event::Clicked, [&program](const EventArgs&) {
+    program.platform.windows.CloseWindow(program.platform.windows.Find(kWindow, ""));
   });
 }
 

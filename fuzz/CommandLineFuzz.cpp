@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!args.empty() && (text::Left(args[0], 4) == "http" || text::Left(args[0], 5) == "file:")) {
     FUZZ_CHECK(address == FixedUp(args[0]));
     FUZZ_CHECK(fake.proxyList.empty() && caption.empty());
-    FUZZ_CHECK(fake.ini.empty());
+    FUZZ_CHECK(fake.iniStore.empty());
     FUZZ_CHECK(!fake.maximized);
   } else {
     if (!args.empty()) {

@@ -16,7 +16,7 @@ constexpr size_t kSleepsPerCheck = 10;
 
 void NoteTabShown(Program& program, ComponentRef box) {
   TabMemory& memory = program.tabMemory;
-  const long long now = program.platform.NowMs();
+  const long long now = program.platform.sleep.NowMs();
   if (!memory.shown.Valid()) memory.shown = program.globals.BrowserList.Element(1);
   if (memory.shown.Valid()) memory.lastShownMs[TabMemory::Of(memory.shown)] = now;
   memory.lastShownMs[TabMemory::Of(box)] = now;
@@ -25,14 +25,14 @@ void NoteTabShown(Program& program, ComponentRef box) {
 
 bool WakeTab(Program& program, ComponentRef box) {
   Platform& p = program.platform;
-  if (!p.Asleep(box)) return false;
+  if (!p.sleep.Asleep(box)) return false;
   program.tabMemory.waking.insert(TabMemory::Of(box));  // before its first load event
-  p.Wake(box);
+  p.sleep.Wake(box);
   return true;
 }
 
 void NoteTabLoad(Program& program, ComponentRef box) {
-  const LoadPhase phase = program.platform.Loading(box).phase;
+  const LoadPhase phase = program.platform.boxes.Loading(box).phase;
   if (phase == LoadPhase::Loaded || phase == LoadPhase::Failed)
     program.tabMemory.waking.erase(TabMemory::Of(box));
 }
@@ -53,8 +53,8 @@ void OnMemoryPressure(Program& program) {
   TabMemory& memory = program.tabMemory;
   const ComponentRef current = program.CurrentBrowseBox();
   if (current.Valid()) NoteTabShown(program, current);  // in front all this while
-  const long long now = p.NowMs();
-  const long long awake = p.AwakeAfterShownMs();
+  const long long now = p.sleep.NowMs();
+  const long long awake = p.sleep.AwakeAfterShownMs();
   struct Candidate {
     long long shownMs;
     ComponentRef box;
@@ -63,7 +63,9 @@ void OnMemoryPressure(Program& program) {
   const BrowserListType& list = program.globals.BrowserList;
   for (int k = 1; k <= list.Length(); ++k) {
     const ComponentRef box = list.Element(k);
-    if (box == current || p.Asleep(box) || p.PlayingAudio(box) || p.GuardsLeaving(box)) continue;
+    if (box == current || p.sleep.Asleep(box) || p.sleep.PlayingAudio(box) ||
+        p.sleep.GuardsLeaving(box))
+      continue;
     auto seen = memory.lastShownMs.find(TabMemory::Of(box));
     const long long shownMs = seen == memory.lastShownMs.end() ? 0 : seen->second;
     if (seen != memory.lastShownMs.end() && now - shownMs < awake) continue;
@@ -74,13 +76,13 @@ void OnMemoryPressure(Program& program) {
   size_t slept = 0;
   for (const Candidate& c : candidates) {
     if (slept == kSleepsPerCheck) break;
-    if (p.Sleep(c.box)) ++slept;
+    if (p.sleep.Sleep(c.box)) ++slept;
   }
 }
 
 void BindTabSleep(Program& program) {
-  program.platform.Bind(kMainWindow, "", Event::MemoryPressure,
-                        [&program](const EventArgs&) { OnMemoryPressure(program); });
+  program.platform.windows.Bind(kMainWindow, "", Event::MemoryPressure,
+                                [&program](const EventArgs&) { OnMemoryPressure(program); });
 }
 
 }  // namespace kivo

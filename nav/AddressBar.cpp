@@ -9,49 +9,50 @@ namespace kivo {
 namespace mw = ui::MainWindow;
 
 void WriteAddressBar(Program& program, const std::string& text) {
-  program.platform.SetText(program.Main(mw::编辑框1), text);
+  program.platform.windows.SetText(program.Main(mw::编辑框1), text);
   program.globals.AddressBarWritten = text;
 }
 
 bool UserIsTypingAddress(Program& program) {
-  return program.platform.GetText(program.Main(mw::编辑框1)) != program.globals.AddressBarWritten;
+  return program.platform.windows.GetText(program.Main(mw::编辑框1)) !=
+         program.globals.AddressBarWritten;
 }
 
 void GoToAddress(Program& program) {
   Platform& p = program.platform;
   const ComponentRef box = program.CurrentBrowseBox();
   const ComponentRef edit = program.Main(mw::编辑框1);
-  const std::string typed = p.GetText(edit);
+  const std::string typed = p.windows.GetText(edit);
   WriteAddressBar(program, text::Find(typed, ":") == -1 ? "http://" + typed : typed);
   if (!box.Valid()) return;
-  p.SetAddress(box, p.GetText(edit));
-  p.Focus(box);
+  p.boxes.SetAddress(box, p.windows.GetText(edit));
+  p.windows.Focus(box);
 }
 
 void ClickSelect(Program& program) {
   if (program.globals.AddressSelectPending == 0) return;
   Platform& p = program.platform;
   const ComponentRef edit = program.Main(mw::编辑框1);
-  if (p.GetInt(edit, Prop::SelLength) != 0) return;  // the user selected by dragging
-  p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
+  if (p.windows.GetInt(edit, Prop::SelLength) != 0) return;  // the user selected by dragging
+  p.windows.SetInt(edit, Prop::SelLength, text::Len(p.windows.GetText(edit)));
   program.globals.AddressSelectPending = 0;
 }
 
 void BindAddressBar(Program& program) {
   Platform& p = program.platform;
   constexpr int kEnter = 13;
-  p.Bind(kMainWindow, mw::图形按钮1, Event::Clicked,
-         [&program](const EventArgs&) { GoToAddress(program); });
-  p.Bind(kMainWindow, mw::编辑框1, Event::KeyReleased, [&program](const EventArgs& e) {
+  p.windows.Bind(kMainWindow, mw::图形按钮1, Event::Clicked,
+                 [&program](const EventArgs&) { GoToAddress(program); });
+  p.windows.Bind(kMainWindow, mw::编辑框1, Event::KeyReleased, [&program](const EventArgs& e) {
     if (e.keyCode == kEnter) GoToAddress(program);
   });
-  p.Bind(kMainWindow, mw::编辑框1, Event::FocusLost, [&program](const EventArgs&) {
+  p.windows.Bind(kMainWindow, mw::编辑框1, Event::FocusLost, [&program](const EventArgs&) {
     program.globals.AddressSelectPending = 1;
     program.GiveUpAddressEdit();
   });
   for (Event release : {Event::LeftButtonReleased, Event::RightButtonReleased})
-    p.Bind(kMainWindow, mw::编辑框1, release,
-           [&program](const EventArgs&) { ClickSelect(program); });
+    p.windows.Bind(kMainWindow, mw::编辑框1, release,
+                   [&program](const EventArgs&) { ClickSelect(program); });
 }
 
 }  // namespace kivo

@@ -12,14 +12,14 @@ namespace mw = ui::MainWindow;
 void GoHome(Program& program) {
   program.GiveUpAddressEdit();
   const std::string stored = ReadSetting(program, Setting::HomePage);
-  program.platform.SetAddress(program.CurrentBrowseBox(),
-                              stored.empty() ? std::string(config::DefaultHomePage) : stored);
+  program.platform.boxes.SetAddress(program.CurrentBrowseBox(),
+                                    stored.empty() ? std::string(config::DefaultHomePage) : stored);
 }
 
 void BrowseCurrent(Program& program, BrowseAction action) {
   // The picture buttons take no focus: going elsewhere gives up the bar's edit explicitly.
   if (action != BrowseAction::Stop) program.GiveUpAddressEdit();
-  program.platform.Act(program.CurrentBrowseBox(), action);
+  program.platform.boxes.Act(program.CurrentBrowseBox(), action);
 }
 
 void BindToolbar(Program& program) {
@@ -33,11 +33,11 @@ void BindToolbar(Program& program) {
                  {mw::图形按钮2, BrowseAction::Stop}};
   for (const auto& a : actions) {
     const BrowseAction action = a.action;
-    p.Bind(kMainWindow, a.button, Event::Clicked,
-           [&program, action](const EventArgs&) { BrowseCurrent(program, action); });
+    p.windows.Bind(kMainWindow, a.button, Event::Clicked,
+                   [&program, action](const EventArgs&) { BrowseCurrent(program, action); });
   }
-  p.Bind(kMainWindow, mw::图形按钮7, Event::Clicked,
-         [&program](const EventArgs&) { GoHome(program); });
+  p.windows.Bind(kMainWindow, mw::图形按钮7, Event::Clicked,
+                 [&program](const EventArgs&) { GoHome(program); });
 }
 
 }  // namespace kivo

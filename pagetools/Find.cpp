@@ -5,7 +5,7 @@ namespace kivo {
 
 void OpenFind(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (box.Valid()) program.platform.OpenFindBar(box);
+  if (box.Valid()) program.platform.finds.OpenFindBar(box);
 }
 
 void FindNextMatch(Program& program, bool backwards) {
@@ -13,10 +13,10 @@ void FindNextMatch(Program& program, bool backwards) {
   const ComponentRef box = program.CurrentBrowseBox();
   if (!box.Valid()) return;
   // A hidden bar shows the match it finds again; an empty one waits for the text.
-  if (!p.FindBarShown(box) || p.FindText(box).empty())
-    p.OpenFindBar(box);
+  if (!p.finds.FindBarShown(box) || p.finds.FindText(box).empty())
+    p.finds.OpenFindBar(box);
   else
-    p.FindAgain(box, backwards);
+    p.finds.FindAgain(box, backwards);
 }
 
 }  // namespace kivo

@@ -115,7 +115,7 @@ void OnButtonPressed(Program& program, const EventArgs& e) {
   for (const auto& b : kButtons)
     if (b.button == e.index && e.modifiers == 0) {
       BrowseCurrent(program, b.action);
-      program.platform.ConsumeInput();
+      program.platform.tools.ConsumeInput();
       return;
     }
 }
@@ -127,7 +127,7 @@ void OnWheelTurned(Program& program, const EventArgs& e) {
     ZoomIn(program);
   else
     ZoomOut(program);
-  program.platform.ConsumeInput();
+  program.platform.tools.ConsumeInput();
 }
 
 }  // namespace
@@ -140,25 +140,26 @@ const KeyBinding* KeyFor(int keyCode, int modifiers) {
 
 void OnKeyPressed(Program& program, const EventArgs& key) {
   const KeyBinding* k = KeyFor(key.keyCode, key.modifiers);
-  if (k && k->action(program)) program.platform.ConsumeInput();
+  if (k && k->action(program)) program.platform.tools.ConsumeInput();
 }
 
 void BindPageTools(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, "", Event::KeyPressed,
-         [&program](const EventArgs& e) { OnKeyPressed(program, e); });
-  p.Bind(kMainWindow, "", Event::ButtonPressed,
-         [&program](const EventArgs& e) { OnButtonPressed(program, e); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::WheelTurned,
-         [&program](const EventArgs& e) { OnWheelTurned(program, e); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::LinkForNewTab,
-         [&program](const EventArgs& e) { OpenInBackgroundTab(program, e.address); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::PageCommitted,
-         [&program](const EventArgs&) { ApplySiteZoom(program, program.platform.Sender()); });
-  p.Bind(kMainWindow, mw::高级选择夹1, Event::TabMiddleClicked,
-         [&program](const EventArgs& e) { CloseTab(program, e.index); });
-  p.Bind(kMainWindow, mw::菜单打印, Event::Clicked,
-         [&program](const EventArgs&) { PrintPage(program); });
+  p.windows.Bind(kMainWindow, "", Event::KeyPressed,
+                 [&program](const EventArgs& e) { OnKeyPressed(program, e); });
+  p.windows.Bind(kMainWindow, "", Event::ButtonPressed,
+                 [&program](const EventArgs& e) { OnButtonPressed(program, e); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::WheelTurned,
+                 [&program](const EventArgs& e) { OnWheelTurned(program, e); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::LinkForNewTab,
+                 [&program](const EventArgs& e) { OpenInBackgroundTab(program, e.address); });
+  p.windows.Bind(
+      kMainWindow, mw::超文本浏览框1, Event::PageCommitted,
+      [&program](const EventArgs&) { ApplySiteZoom(program, program.platform.windows.Sender()); });
+  p.windows.Bind(kMainWindow, mw::高级选择夹1, Event::TabMiddleClicked,
+                 [&program](const EventArgs& e) { CloseTab(program, e.index); });
+  p.windows.Bind(kMainWindow, mw::菜单打印, Event::Clicked,
+                 [&program](const EventArgs&) { PrintPage(program); });
 }
 
 }  // namespace kivo

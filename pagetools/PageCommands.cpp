@@ -12,34 +12,34 @@ namespace mw = ui::MainWindow;
 void FocusAddressBar(Program& program) {
   Platform& p = program.platform;
   const ComponentRef edit = program.Main(mw::编辑框1);
-  p.Focus(edit);
-  p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
+  p.windows.Focus(edit);
+  p.windows.SetInt(edit, Prop::SelLength, text::Len(p.windows.GetText(edit)));
 }
 
 void ToggleFullscreen(Program& program) {
   Platform& p = program.platform;
   const ComponentRef window = program.Main("");
-  p.SetFullscreen(window, p.Fullscreen(window) == FullscreenMode::Off);
+  p.tools.SetFullscreen(window, p.tools.Fullscreen(window) == FullscreenMode::Off);
 }
 
 bool Escape(Program& program) {
   Platform& p = program.platform;
   const ComponentRef window = program.Main("");
-  if (p.Fullscreen(window) == FullscreenMode::Page) {
-    p.SetFullscreen(window, false);
+  if (p.tools.Fullscreen(window) == FullscreenMode::Page) {
+    p.tools.SetFullscreen(window, false);
     return true;
   }
   const ComponentRef box = program.CurrentBrowseBox();
   // An open find bar takes Esc itself: it closes and gives the page its keys back.
-  if (!box.Valid() || p.FindBarShown(box)) return false;
-  if (p.Loading(box).phase != LoadPhase::Loading) return false;
+  if (!box.Valid() || p.finds.FindBarShown(box)) return false;
+  if (p.boxes.Loading(box).phase != LoadPhase::Loading) return false;
   BrowseCurrent(program, BrowseAction::Stop);
   return true;
 }
 
 void PrintPage(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (box.Valid()) program.platform.Print(box);
+  if (box.Valid()) program.platform.tools.Print(box);
 }
 
 }  // namespace kivo

@@ -18,7 +18,7 @@ constexpr const char* kSection = "缩放配置";
 constexpr int kFlashMs = 2000;
 
 std::string ZoomPath(Program& program) {
-  return program.platform.RunDirectory() + "/" + kFile;
+  return program.platform.desktop.RunDirectory() + "/" + kFile;
 }
 
 // The current tab's page at percent; the site remembers it and its other tabs follow.
@@ -26,15 +26,15 @@ void SetCurrentZoom(Program& program, int percent) {
   Platform& p = program.platform;
   const ComponentRef box = program.CurrentBrowseBox();
   if (!box.Valid()) return;
-  p.SetZoom(box, percent);
-  const std::string host = HostOf(p.Address(box));
+  p.tools.SetZoom(box, percent);
+  const std::string host = HostOf(p.boxes.Address(box));
   bool stored = true;
   if (!host.empty()) {
-    stored = p.IniWrite(ZoomPath(program), kSection, host, std::to_string(percent));
+    stored = p.ini.IniWrite(ZoomPath(program), kSection, host, std::to_string(percent));
     const BrowserListType& list = program.globals.BrowserList;
     for (int k = 1; k <= list.Length(); ++k)
-      if (!(list.Element(k) == box) && HostOf(p.Address(list.Element(k))) == host)
-        p.SetZoom(list.Element(k), percent);
+      if (!(list.Element(k) == box) && HostOf(p.boxes.Address(list.Element(k))) == host)
+        p.tools.SetZoom(list.Element(k), percent);
   }
   FlashStatus(program,
               "缩放：" + std::to_string(percent) + "%" + (stored ? "" : "（无法写入设置文件）"));
@@ -73,7 +73,7 @@ std::string HostOf(const std::string& address) {
 
 int StoredZoom(Program& program, const std::string& host) {
   if (host.empty()) return kNormalZoom;
-  const std::string value = program.platform.IniRead(ZoomPath(program), kSection, host);
+  const std::string value = program.platform.ini.IniRead(ZoomPath(program), kSection, host);
   int percent = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), percent);
   const bool whole = error == std::errc() && end == value.data() + value.size();
@@ -83,12 +83,12 @@ int StoredZoom(Program& program, const std::string& host) {
 
 void ZoomIn(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.Zoom(box), 1));
+  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), 1));
 }
 
 void ZoomOut(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.Zoom(box), -1));
+  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), -1));
 }
 
 void ZoomReset(Program& program) {
@@ -97,18 +97,18 @@ void ZoomReset(Program& program) {
 
 void ApplySiteZoom(Program& program, ComponentRef box) {
   Platform& p = program.platform;
-  const int percent = StoredZoom(program, HostOf(p.Address(box)));
-  if (p.Zoom(box) != percent) p.SetZoom(box, percent);
+  const int percent = StoredZoom(program, HostOf(p.boxes.Address(box)));
+  if (p.tools.Zoom(box) != percent) p.tools.SetZoom(box, percent);
 }
 
 void FlashStatus(Program& program, const std::string& text) {
   Platform& p = program.platform;
   const ComponentRef status = program.Main(mw::状态条1);
-  p.SetStatusText(status, 0, text);
-  p.After(kFlashMs, [&program, text] {
+  p.windows.SetStatusText(status, 0, text);
+  p.tools.After(kFlashMs, [&program, text] {
     // Unless the window is gone, or something else has written the bar meanwhile.
     const ComponentRef bar = program.Main(mw::状态条1);
-    if (!bar.Valid() || program.platform.GetText(bar) != text) return;
+    if (!bar.Valid() || program.platform.windows.GetText(bar) != text) return;
     const ComponentRef box = program.CurrentBrowseBox();
     if (box.Valid()) ShowStatusText(program, box);
   });

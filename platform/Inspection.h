@@ -17,9 +17,9 @@ class Inspection {
   virtual int TabImage(ComponentRef tabs, int index) = 0;
 };
 
-// The inspection side of a platform that has one (both do).
+// The inspection side of a platform's tab strips (both platforms have one).
 inline Inspection& Inspect(Platform& platform) {
-  return dynamic_cast<Inspection&>(platform);
+  return dynamic_cast<Inspection&>(platform.strips);
 }
 
 }  // namespace kivo

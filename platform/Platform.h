@@ -1,5 +1,6 @@
-// The ports the handlers use, as one object: every operation they need from the desktop, in
-// the system's own terms, grouped by role.
+// The ports the handlers use: every operation they need from the desktop, in the system's own
+// terms, as one reference per role, so that each call names its role (p.windows.Find,
+// p.boxes.SetAddress) and a folder's roles show in its code.
 #pragma once
 
 #include "platform/BrowseBoxes.h"
@@ -18,20 +19,28 @@
 
 namespace kivo {
 
-class Platform : public Windows,
-                 public BrowseBoxes,
-                 public TabStrips,
-                 public IniFiles,
-                 public Network,
-                 public Desktop,
-                 public TabSleep,
-                 public PageFinds,
-                 public PageTools,
-                 public Downloads,
-                 public RowLists,
-                 public BrowsingData {
+// What a platform is made of: one object per role, owned by the adapter or the double.
+struct Roles {
+  Windows& windows;
+  BrowseBoxes& boxes;
+  TabStrips& strips;
+  IniFiles& ini;
+  Network& network;
+  Desktop& desktop;
+  TabSleep& sleep;
+  PageFinds& finds;
+  PageTools& tools;
+  Downloads& downloads;
+  RowLists& rows;
+  BrowsingData& browsingData;
+};
+
+// An adapter (or the double) derives from it and hands it its roles; the object that owns the
+// platform owns the roles too.
+class Platform : public Roles {
  public:
-  Platform() = default;
+  explicit Platform(const Roles& roles) : Roles(roles) {}
+  virtual ~Platform() = default;
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 };

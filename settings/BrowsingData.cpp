@@ -9,15 +9,16 @@ namespace mw = ui::MainWindow;
 
 void ClearBrowsingData(Program& program) {
   Platform& p = program.platform;
-  if (!p.Confirm("确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？")) return;
-  p.ClearBrowsingData([&program](bool cleared) {
-    program.platform.MessageBox(cleared ? "浏览数据已清除。" : "清除浏览数据失败，请稍后再试。");
+  if (!p.desktop.Confirm("确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？")) return;
+  p.browsingData.ClearBrowsingData([&program](bool cleared) {
+    program.platform.desktop.MessageBox(cleared ? "浏览数据已清除。"
+                                                : "清除浏览数据失败，请稍后再试。");
   });
 }
 
 void BindBrowsingData(Program& program) {
-  program.platform.Bind(kMainWindow, mw::菜单清除浏览数据, Event::Clicked,
-                        [&program](const EventArgs&) { ClearBrowsingData(program); });
+  program.platform.windows.Bind(kMainWindow, mw::菜单清除浏览数据, Event::Clicked,
+                                [&program](const EventArgs&) { ClearBrowsingData(program); });
 }
 
 }  // namespace kivo

@@ -21,19 +21,19 @@ Place PlaceOf(Setting setting) {
 }
 
 std::string PathOf(Program& program, const Place& place) {
-  return program.platform.RunDirectory() + "/" + place.file;
+  return program.platform.desktop.RunDirectory() + "/" + place.file;
 }
 
 }  // namespace
 
 std::string ReadSetting(Program& program, Setting setting) {
   const Place place = PlaceOf(setting);
-  return program.platform.IniRead(PathOf(program, place), place.section, place.key);
+  return program.platform.ini.IniRead(PathOf(program, place), place.section, place.key);
 }
 
 bool WriteSetting(Program& program, Setting setting, const std::string& value) {
   const Place place = PlaceOf(setting);
-  return program.platform.IniWrite(PathOf(program, place), place.section, place.key, value);
+  return program.platform.ini.IniWrite(PathOf(program, place), place.section, place.key, value);
 }
 
 }  // namespace kivo

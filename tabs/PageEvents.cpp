@@ -28,22 +28,23 @@ int TabOf(Program& program, ComponentRef box) {
 // The site's icon beside a directory address; 0, the generic page icon, otherwise.
 int SiteIconImage(Program& program, const std::string& address) {
   std::string body;
-  if (text::Right(address, 1) == "/") body = program.platform.HttpGet(address + "favicon.ico");
+  if (text::Right(address, 1) == "/")
+    body = program.platform.network.HttpGet(address + "favicon.ico");
   if (text::Len(body) < 1 || text::Find(body, "html") != -1) return 0;
-  return program.platform.AppendTabImage(program.Main(mw::高级选择夹1), body);
+  return program.platform.strips.AppendTabImage(program.Main(mw::高级选择夹1), body);
 }
 
 // The link under the pointer first; otherwise how far the page has come.
 std::string StatusOf(Program& program, ComponentRef box) {
   Platform& p = program.platform;
-  const std::string link = p.StatusText(box);
+  const std::string link = p.boxes.StatusText(box);
   if (!link.empty()) return link;
-  const LoadState load = p.Loading(box);
+  const LoadState load = p.boxes.Loading(box);
   switch (load.phase) {
     case LoadPhase::None: return "";
     case LoadPhase::Loading:
       if (TabIsWaking(program, box)) return "此选项卡已休眠以节省内存，正在重新载入…";
-      return "正在打开网页 " + p.Address(box) + "…" +
+      return "正在打开网页 " + p.boxes.Address(box) + "…" +
              (load.percent > 0 ? "（" + std::to_string(load.percent) + "%）" : "");
     case LoadPhase::Loaded: return "完成";
     case LoadPhase::Failed: return load.failure;
@@ -54,9 +55,10 @@ std::string StatusOf(Program& program, ComponentRef box) {
 // The status bar speaks of the page in front only, as the window caption does.
 void OnStatusOrLoad(Program& program) {
   Platform& p = program.platform;
-  const ComponentRef box = p.Sender();
+  const ComponentRef box = p.windows.Sender();
   const int tab = TabOf(program, box);
-  if (tab >= 0 && tab == p.CurrentTab(program.Main(mw::高级选择夹1))) ShowStatusText(program, box);
+  if (tab >= 0 && tab == p.strips.CurrentTab(program.Main(mw::高级选择夹1)))
+    ShowStatusText(program, box);
 }
 
 }  // namespace
@@ -73,22 +75,22 @@ std::string TabCaptionFor(const std::string& title) {
 
 void OnPageTitle(Program& program) {
   Platform& p = program.platform;
-  const ComponentRef box = p.Sender();
+  const ComponentRef box = p.windows.Sender();
   const int tab = TabOf(program, box);
   if (tab < 0) return;
   const ComponentRef strip = program.Main(mw::高级选择夹1);
   // A page in the background writes only its own tab; the window follows the page in front.
-  const bool current = tab == p.CurrentTab(strip);
-  const std::string title = p.Title(box);
-  const std::string address = p.Address(box);
+  const bool current = tab == p.strips.CurrentTab(strip);
+  const std::string title = p.boxes.Title(box);
+  const std::string address = p.boxes.Address(box);
   if (current) ShowTab(program, box, TabShow::Retitled);
-  p.SetTabCaption(strip, tab, TabCaptionFor(title));
-  p.SetTabTooltip(strip, tab, title + "\r\n" + address);
-  p.SetTabImage(strip, tab, SiteIconImage(program, address));
+  p.strips.SetTabCaption(strip, tab, TabCaptionFor(title));
+  p.strips.SetTabTooltip(strip, tab, title + "\r\n" + address);
+  p.strips.SetTabImage(strip, tab, SiteIconImage(program, address));
 }
 
 void ShowStatusText(Program& program, ComponentRef box) {
-  program.platform.SetStatusText(program.Main(mw::状态条1), 0, StatusOf(program, box));
+  program.platform.windows.SetStatusText(program.Main(mw::状态条1), 0, StatusOf(program, box));
 }
 
 void OnStatusText(Program& program) {
@@ -96,7 +98,7 @@ void OnStatusText(Program& program) {
 }
 
 void OnLoadChanged(Program& program) {
-  NoteTabLoad(program, program.platform.Sender());
+  NoteTabLoad(program, program.platform.windows.Sender());
   OnStatusOrLoad(program);
 }
 
@@ -120,22 +122,23 @@ std::string PermissionRefusedText(Permission kind) {
 
 void OnPermissionRefused(Program& program, Permission kind) {
   Platform& p = program.platform;
-  const int tab = TabOf(program, p.Sender());
-  if (tab < 0 || tab != p.CurrentTab(program.Main(mw::高级选择夹1))) return;
-  p.SetStatusText(program.Main(mw::状态条1), 0, PermissionRefusedText(kind));
+  const int tab = TabOf(program, p.windows.Sender());
+  if (tab < 0 || tab != p.strips.CurrentTab(program.Main(mw::高级选择夹1))) return;
+  p.windows.SetStatusText(program.Main(mw::状态条1), 0, PermissionRefusedText(kind));
 }
 
 void BindPageEvents(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
-         [&program](const EventArgs&) { OnPageTitle(program); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::StatusTextChanged,
-         [&program](const EventArgs&) { OnStatusText(program); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::LoadChanged,
-         [&program](const EventArgs&) { OnLoadChanged(program); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::PermissionRefused, [&program](const EventArgs& e) {
-    OnPermissionRefused(program, static_cast<Permission>(e.index));
-  });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
+                 [&program](const EventArgs&) { OnPageTitle(program); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::StatusTextChanged,
+                 [&program](const EventArgs&) { OnStatusText(program); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::LoadChanged,
+                 [&program](const EventArgs&) { OnLoadChanged(program); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::PermissionRefused,
+                 [&program](const EventArgs& e) {
+                   OnPermissionRefused(program, static_cast<Permission>(e.index));
+                 });
 }
 
 }  // namespace kivo

@@ -11,11 +11,11 @@ namespace mw = ui::MainWindow;
 namespace {
 
 int PageTabs(Program& program) {
-  return program.platform.TabCount(program.Main(mw::高级选择夹1)) - 1;
+  return program.platform.strips.TabCount(program.Main(mw::高级选择夹1)) - 1;
 }
 
 int Current(Program& program) {
-  return program.platform.CurrentTab(program.Main(mw::高级选择夹1));
+  return program.platform.strips.CurrentTab(program.Main(mw::高级选择夹1));
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ int PageTabAfter(int current, int pageTabs, int step) {
 
 void ChoosePageTab(Program& program, int k) {
   if (k < 0 || k >= PageTabs(program) || k == Current(program)) return;
-  program.platform.SetCurrentTab(program.Main(mw::高级选择夹1), k);
+  program.platform.strips.SetCurrentTab(program.Main(mw::高级选择夹1), k);
   SelectTab(program, k);
 }
 
@@ -51,12 +51,12 @@ void ChooseLastTab(Program& program) {
 void CloseTab(Program& program, int i) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(mw::高级选择夹1);
-  if (i <= 0 || i >= p.TabCount(strip) - 1) return;
-  if (i == p.CurrentTab(strip)) return CloseCurrentTab(program);
+  if (i <= 0 || i >= p.strips.TabCount(strip) - 1) return;
+  if (i == p.strips.CurrentTab(strip)) return CloseCurrentTab(program);
   // Another tab: the one in front, the address bar and the caption stay as they are.
-  p.Destroy(program.globals.BrowserList.Element(i + 1));
+  p.windows.Destroy(program.globals.BrowserList.Element(i + 1));
   program.globals.BrowserList.Remove(i + 1);
-  p.RemoveTab(strip, i);
+  p.strips.RemoveTab(strip, i);
 }
 
 void OpenInBackgroundTab(Program& program, const std::string& address) {

@@ -20,30 +20,30 @@ constexpr const char* kNewTabCaption = "新建选项卡         ";  // 19 bytes,
 
 void ShowTab(Program& program, ComponentRef box, TabShow how) {
   Platform& p = program.platform;
-  SetWindowCaption(program, p.Title(box));
+  SetWindowCaption(program, p.boxes.Title(box));
   if (how != TabShow::Retitled) ShowStatusText(program, box);
   // What the user is typing into the address bar stays: a late title event must not turn it
   // back into the page's address under their fingers.
   if (how == TabShow::Retitled && UserIsTypingAddress(program)) return;
-  WriteAddressBar(program, p.Address(box));
+  WriteAddressBar(program, p.boxes.Address(box));
   // Shown first, then focused: keys typed next go to the page the user sees.
-  if (how != TabShow::Retitled) p.Raise(box);
+  if (how != TabShow::Retitled) p.windows.Raise(box);
   if (how == TabShow::Opened) return;
   const ComponentRef edit = program.Main(mw::编辑框1);
-  if (p.GetText(edit) == "about:Tabs") {
+  if (p.windows.GetText(edit) == "about:Tabs") {
     // The address bar with its whole text selected, ready to be typed over.
-    p.Focus(edit);
-    p.SetInt(edit, Prop::SelLength, text::Len(p.GetText(edit)));
+    p.windows.Focus(edit);
+    p.windows.SetInt(edit, Prop::SelLength, text::Len(p.windows.GetText(edit)));
   } else if (how == TabShow::Chosen) {
-    p.Focus(box);
+    p.windows.Focus(box);
   }
 }
 
 void SetWindowCaption(Program& program, const std::string& title) {
   const std::string& proxy = program.globals.ProxyCaption;
-  program.platform.SetText(program.Main(""), proxy.empty()
-                                                 ? title + " - KIVO浏览器M1"
-                                                 : title + " - " + proxy + " - KIVO浏览器M1");
+  program.platform.windows.SetText(
+      program.Main(""),
+      proxy.empty() ? title + " - KIVO浏览器M1" : title + " - " + proxy + " - KIVO浏览器M1");
 }
 
 namespace {
@@ -55,13 +55,13 @@ void InsertPageTab(Program& program, int position, ComponentRef box, const std::
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
   program.globals.BrowserList.Append(box);
-  p.InsertTab(strip, position, kNewTabCaption, 0);
-  if (select) p.SetCurrentTab(strip, position);
+  p.strips.InsertTab(strip, position, kNewTabCaption, 0);
+  if (select) p.strips.SetCurrentTab(strip, position);
   if (select) NoteTabShown(program, box);  // a tab opened behind the others was never shown
-  if (!address.empty()) p.SetAddress(box, address);
-  p.SetInt(box, Prop::Visible, 1);
-  p.SetInt(box, Prop::Width, p.GetInt(first, Prop::Width));
-  p.SetInt(box, Prop::Height, p.GetInt(first, Prop::Height));
+  if (!address.empty()) p.boxes.SetAddress(box, address);
+  p.windows.SetInt(box, Prop::Visible, 1);
+  p.windows.SetInt(box, Prop::Width, p.windows.GetInt(first, Prop::Width));
+  p.windows.SetInt(box, Prop::Height, p.windows.GetInt(first, Prop::Height));
 }
 
 // The tab that shows box, or -1.
@@ -76,14 +76,14 @@ int TabShowing(Program& program, ComponentRef box) {
 
 void CreatePageTab(Program& program, int position, const std::string& address, bool select) {
   const ComponentRef first = program.Main(mw::超文本浏览框1);
-  const ComponentRef box = program.platform.CloneBrowseBox(first);
+  const ComponentRef box = program.platform.boxes.CloneBrowseBox(first);
   // The empty text loads nothing, as writing it to a box does.
   InsertPageTab(program, position, box, address, select);
 }
 
 void SelectTab(Program& program, int k) {
   Platform& p = program.platform;
-  if (k == p.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
+  if (k == p.strips.TabCount(program.Main(kStrip)) - 1) CreatePageTab(program, k, "about:Tabs");
   const ComponentRef box = program.globals.BrowserList.Element(k + 1);
   if (!box.Valid()) return;
   NoteTabShown(program, box);
@@ -99,26 +99,26 @@ namespace {
 void CloseTabAt(Program& program, int k) {
   Platform& p = program.platform;
   const ComponentRef strip = program.Main(kStrip);
-  const int current = p.CurrentTab(strip);
-  const int n = p.TabCount(strip);
+  const int current = p.strips.CurrentTab(strip);
+  const int n = p.strips.TabCount(strip);
   if (k <= 0 || k >= n - 1) return;  // tab 0 and the trailing tab stay
   ForgetTab(program, program.globals.BrowserList.Element(k + 1));
-  p.Destroy(program.globals.BrowserList.Element(k + 1));
+  p.windows.Destroy(program.globals.BrowserList.Element(k + 1));
   program.globals.BrowserList.Remove(k + 1);
-  p.RemoveTab(strip, k);
+  p.strips.RemoveTab(strip, k);
   if (k != current) {
     // Behind the tab in front: that tab, the address bar and what the user types there stay.
-    p.SetCurrentTab(strip, current > k ? current - 1 : current);
+    p.strips.SetCurrentTab(strip, current > k ? current - 1 : current);
     return;
   }
-  p.SetCurrentTab(strip, k - 1);
-  SelectTab(program, p.CurrentTab(strip));
+  p.strips.SetCurrentTab(strip, k - 1);
+  SelectTab(program, p.strips.CurrentTab(strip));
 }
 
 }  // namespace
 
 void CloseCurrentTab(Program& program) {
-  CloseTabAt(program, program.platform.CurrentTab(program.Main(kStrip)));
+  CloseTabAt(program, program.platform.strips.CurrentTab(program.Main(kStrip)));
 }
 
 bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
@@ -126,12 +126,12 @@ bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
   Platform& p = program.platform;
   // The address the request carries; the status text only when it carries none.
   const std::string address =
-      requestedAddress.empty() ? p.StatusText(p.Sender()) : requestedAddress;
+      requestedAddress.empty() ? p.boxes.StatusText(p.windows.Sender()) : requestedAddress;
   if (!madeBox.Valid()) {
     OpenAddressInNewTab(program, address);
     return false;
   }
-  const int position = p.TabCount(program.Main(kStrip)) - 1;
+  const int position = p.strips.TabCount(program.Main(kStrip)) - 1;
   // The box already loads what the page asked for; only a request without an address
   // takes the link under the pointer.
   InsertPageTab(program, position, madeBox, requestedAddress.empty() ? address : "", true);
@@ -140,13 +140,13 @@ bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
 }
 
 void OnPageCloseRequest(Program& program) {
-  const int tab = TabShowing(program, program.platform.Sender());
+  const int tab = TabShowing(program, program.platform.windows.Sender());
   if (tab > 0) CloseTabAt(program, tab);
 }
 
 void OpenAddressInNewTab(Program& program, const std::string& address) {
   Platform& p = program.platform;
-  const int position = p.TabCount(program.Main(kStrip)) - 1;
+  const int position = p.strips.TabCount(program.Main(kStrip)) - 1;
   CreatePageTab(program, position, address);
   ShowTab(program, program.globals.BrowserList.Element(position + 1), TabShow::Opened);
 }
@@ -156,31 +156,31 @@ void PlaceCloseButton(Program& program) {
   const ComponentRef strip = program.Main(kStrip);
   // Where the current tab's header really is, so the button stays on it once the strip has
   // scrolled; 143 x index while nothing has.
-  p.SetInt(program.Main(mw::图形按钮6), Prop::Left,
-           p.CurrentTabLeft(strip) + p.GetInt(strip, Prop::Left) + 130);
+  p.windows.SetInt(program.Main(mw::图形按钮6), Prop::Left,
+                   p.strips.CurrentTabLeft(strip) + p.windows.GetInt(strip, Prop::Left) + 130);
 }
 
 void OpenNewTab(Program& program) {
   const ComponentRef strip = program.Main(kStrip);
-  const int trailing = program.platform.TabCount(strip) - 1;
-  program.platform.SetCurrentTab(strip, trailing);
+  const int trailing = program.platform.strips.TabCount(strip) - 1;
+  program.platform.strips.SetCurrentTab(strip, trailing);
   SelectTab(program, trailing);
 }
 
 void BindTabSet(Program& program) {
   Platform& p = program.platform;
-  p.Bind(kMainWindow, kStrip, Event::TabChosen,
-         [&program](const EventArgs& e) { SelectTab(program, e.index); });
-  p.Bind(kMainWindow, kStrip, Event::DoubleClicked,
-         [&program](const EventArgs&) { CloseCurrentTab(program); });
-  p.Bind(kMainWindow, mw::图形按钮6, Event::Clicked,
-         [&program](const EventArgs&) { CloseCurrentTab(program); });
-  p.Bind(kMainWindow, kStrip, Event::TabsChanged,
-         [&program](const EventArgs&) { PlaceCloseButton(program); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::NewWindowRequested,
-         [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address, e.box); });
-  p.Bind(kMainWindow, mw::超文本浏览框1, Event::CloseRequested,
-         [&program](const EventArgs&) { OnPageCloseRequest(program); });
+  p.windows.Bind(kMainWindow, kStrip, Event::TabChosen,
+                 [&program](const EventArgs& e) { SelectTab(program, e.index); });
+  p.windows.Bind(kMainWindow, kStrip, Event::DoubleClicked,
+                 [&program](const EventArgs&) { CloseCurrentTab(program); });
+  p.windows.Bind(kMainWindow, mw::图形按钮6, Event::Clicked,
+                 [&program](const EventArgs&) { CloseCurrentTab(program); });
+  p.windows.Bind(kMainWindow, kStrip, Event::TabsChanged,
+                 [&program](const EventArgs&) { PlaceCloseButton(program); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::NewWindowRequested,
+                 [&program](const EventArgs& e) { OnNewWindowRequest(program, e.address, e.box); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::CloseRequested,
+                 [&program](const EventArgs&) { OnPageCloseRequest(program); });
 }
 
 }  // namespace kivo

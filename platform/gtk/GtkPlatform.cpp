@@ -37,10 +37,26 @@ namespace {
 using gtk::Control;
 using gtk::WindowInstance;
 
-class GtkPlatform final : public Platform, public Inspection, public sigc::trackable {
+class GtkPlatform final : public Windows,
+                          public BrowseBoxes,
+                          public TabStrips,
+                          public IniFiles,
+                          public Network,
+                          public Desktop,
+                          public TabSleep,
+                          public PageFinds,
+                          public PageTools,
+                          public Downloads,
+                          public RowLists,
+                          public BrowsingData,
+                          public Inspection,
+                          public Platform,
+                          public sigc::trackable {
  public:
   explicit GtkPlatform(std::vector<std::string> arguments)
-      : m_arguments(std::move(arguments)),
+      : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                       *this}),
+        m_arguments(std::move(arguments)),
         m_downloads(
             std::make_unique<gtk::DownloadService>([this](int id) { DownloadChanged(id); })) {}
   ~GtkPlatform() override {
@@ -212,10 +228,10 @@ class GtkPlatform final : public Platform, public Inspection, public sigc::track
   void CancelDownload(int id) override { m_downloads->Cancel(id); }
   void OpenDownload(int id) override { m_downloads->Open(id); }
   void OpenDownloadFolder(int id) override { m_downloads->OpenFolder(id); }
-  void SetRows(ComponentRef list, const std::vector<ListRow>& rows) override {
+  void SetRows(ComponentRef list, const std::vector<ListRow>& newRows) override {
     Control* c = Resolve(list);
     if (!c || !c->rows) return;
-    std::vector<ListRow> utf8 = rows;
+    std::vector<ListRow> utf8 = newRows;
     for (ListRow& row : utf8) {
       for (std::string& line : row.lines) line = gtk::ToUtf8(line);
       for (std::string& caption : row.buttons) caption = gtk::ToUtf8(caption);

@@ -40,7 +40,7 @@ class Subject {
   virtual std::string WorkingFolder() = 0;
   virtual void MakeLocalFile(const std::string& name) = 0;
 
-  ComponentRef Main(const char* control) { return P().Find(mw::kName, control); }
+  ComponentRef Main(const char* control) { return P().windows.Find(mw::kName, control); }
 };
 
 class FakeSubject : public Subject {
@@ -90,7 +90,7 @@ class GtkSubject : public Subject {
   Platform& P() override { return *m_platform; }
   void WithMainWindow(const std::function<void()>& script) override {
     Scripted s(*m_platform, mw::kName, script);
-    EXPECT_EQ(m_platform->Run(mw::kName), 0);
+    EXPECT_EQ(m_platform->windows.Run(mw::kName), 0);
   }
   void Pump() override { kivo::test::Pump(200); }
   bool PassTime(int ms, const std::function<bool()>& done) override { return WaitFor(done, ms); }
@@ -143,14 +143,14 @@ class PortContract : public ::testing::TestWithParam<Factory> {
 
 TEST_P(PortContract, ASecondBindReplacesTheFirst) {
   std::vector<std::string> ran;
-  P().Bind(mw::kName, mw::图形按钮1, Event::Clicked,
-           [&](const EventArgs&) { ran.push_back("first"); });
+  P().windows.Bind(mw::kName, mw::图形按钮1, Event::Clicked,
+                   [&](const EventArgs&) { ran.push_back("first"); });
   ::testing::TestPartResultArray faults;
   {
     ::testing::ScopedFakeTestPartResultReporter capture(
         ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
-    P().Bind(mw::kName, mw::图形按钮1, Event::Clicked,
-             [&](const EventArgs&) { ran.push_back("second"); });
+    P().windows.Bind(mw::kName, mw::图形按钮1, Event::Clicked,
+                     [&](const EventArgs&) { ran.push_back("second"); });
   }
   EXPECT_EQ(faults.size(), subject->FlagsSecondBind() ? 1 : 0);
   subject->WithMainWindow([&] {
@@ -162,23 +162,24 @@ TEST_P(PortContract, ASecondBindReplacesTheFirst) {
 
 TEST_P(PortContract, TabChangesRaiseTabsChangedButTheCurrentTabAgainDoesNot) {
   int changes = 0;
-  P().Bind(mw::kName, mw::高级选择夹1, Event::TabsChanged, [&](const EventArgs&) { ++changes; });
+  P().windows.Bind(mw::kName, mw::高级选择夹1, Event::TabsChanged,
+                   [&](const EventArgs&) { ++changes; });
   subject->WithMainWindow([&] {
     const ComponentRef strip = Main(mw::高级选择夹1);
-    ASSERT_EQ(P().TabCount(strip), 2);
-    ASSERT_EQ(P().CurrentTab(strip), 0);
-    P().InsertTab(strip, 1, "page", 0);
+    ASSERT_EQ(P().strips.TabCount(strip), 2);
+    ASSERT_EQ(P().strips.CurrentTab(strip), 0);
+    P().strips.InsertTab(strip, 1, "page", 0);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(P().CurrentTab(strip), 0);
-    P().SetCurrentTab(strip, 1);
+    EXPECT_EQ(P().strips.CurrentTab(strip), 0);
+    P().strips.SetCurrentTab(strip, 1);
     EXPECT_EQ(changes, 2);
-    P().SetCurrentTab(strip, 1);
+    P().strips.SetCurrentTab(strip, 1);
     EXPECT_EQ(changes, 2) << "the current tab again is no change";
-    P().InsertTab(strip, 0, "before", 0);
-    EXPECT_EQ(P().CurrentTab(strip), 2) << "the current tab stays current";
-    P().RemoveTab(strip, 0);
+    P().strips.InsertTab(strip, 0, "before", 0);
+    EXPECT_EQ(P().strips.CurrentTab(strip), 2) << "the current tab stays current";
+    P().strips.RemoveTab(strip, 0);
     EXPECT_EQ(changes, 4);
-    EXPECT_EQ(P().CurrentTab(strip), 1);
+    EXPECT_EQ(P().strips.CurrentTab(strip), 1);
     EXPECT_EQ(Inspect(P()).TabCaption(strip, 1), "page");
   });
 }
@@ -186,12 +187,13 @@ TEST_P(PortContract, TabChangesRaiseTabsChangedButTheCurrentTabAgainDoesNot) {
 TEST_P(PortContract, TheCurrentTabsHeaderLies143PixelsPerTabWhileNothingScrolled) {
   subject->WithMainWindow([&] {
     const ComponentRef strip = Main(mw::高级选择夹1);
-    EXPECT_EQ(P().CurrentTabLeft(strip), 0);
-    for (int i = 0; i < 3; ++i) P().InsertTab(strip, P().TabCount(strip) - 1, "page", 0);
+    EXPECT_EQ(P().strips.CurrentTabLeft(strip), 0);
+    for (int i = 0; i < 3; ++i)
+      P().strips.InsertTab(strip, P().strips.TabCount(strip) - 1, "page", 0);
     for (int current : {3, 2, 0, 4}) {
-      P().SetCurrentTab(strip, current);
+      P().strips.SetCurrentTab(strip, current);
       subject->Pump();
-      EXPECT_EQ(P().CurrentTabLeft(strip), 143 * current) << current;
+      EXPECT_EQ(P().strips.CurrentTabLeft(strip), 143 * current) << current;
     }
   });
 }
@@ -210,12 +212,12 @@ TEST_P(PortContract, ImageBytesAppendedAgainGiveTheirImageAgain) {
   };
   subject->WithMainWindow([&] {
     const ComponentRef strip = Main(mw::高级选择夹1);
-    EXPECT_EQ(P().AppendTabImage(strip, png(32)), 2);
-    EXPECT_EQ(P().AppendTabImage(strip, png(16)), 3);
-    EXPECT_EQ(P().AppendTabImage(strip, png(32)), 2) << "the same bytes again";
-    EXPECT_EQ(P().AppendTabImage(strip, "<html>404</html>"), 0);
-    EXPECT_EQ(P().AppendTabImage(strip, "<html>404</html>"), 0);
-    EXPECT_EQ(P().AppendTabImage(strip, png(24)), 4) << "nothing else was appended";
+    EXPECT_EQ(P().strips.AppendTabImage(strip, png(32)), 2);
+    EXPECT_EQ(P().strips.AppendTabImage(strip, png(16)), 3);
+    EXPECT_EQ(P().strips.AppendTabImage(strip, png(32)), 2) << "the same bytes again";
+    EXPECT_EQ(P().strips.AppendTabImage(strip, "<html>404</html>"), 0);
+    EXPECT_EQ(P().strips.AppendTabImage(strip, "<html>404</html>"), 0);
+    EXPECT_EQ(P().strips.AppendTabImage(strip, png(24)), 4) << "nothing else was appended";
   });
 }
 
@@ -231,8 +233,8 @@ TEST_P(PortContract, AWrittenAddressReadsBackAsLoaded) {
         {"", "about:Tabs"},  // the empty address does nothing
     };
     for (const auto& c : cases) {
-      P().SetAddress(box, c.written);
-      EXPECT_EQ(P().Address(box), c.read) << c.written;
+      P().boxes.SetAddress(box, c.written);
+      EXPECT_EQ(P().boxes.Address(box), c.read) << c.written;
     }
   });
 }
@@ -240,8 +242,8 @@ TEST_P(PortContract, AWrittenAddressReadsBackAsLoaded) {
 TEST_P(PortContract, ABrowseBoxThatNeverLoadedReportsNoLoad) {
   subject->WithMainWindow([&] {
     const ComponentRef box = Main(mw::超文本浏览框1);
-    for (ComponentRef b : {box, P().CloneBrowseBox(box)}) {
-      const LoadState load = P().Loading(b);
+    for (ComponentRef b : {box, P().boxes.CloneBrowseBox(box)}) {
+      const LoadState load = P().boxes.Loading(b);
       EXPECT_EQ(load.phase, LoadPhase::None);
       EXPECT_EQ(load.percent, 0);
       EXPECT_EQ(load.failure, "");
@@ -251,14 +253,15 @@ TEST_P(PortContract, ABrowseBoxThatNeverLoadedReportsNoLoad) {
 
 TEST_P(PortContract, AChosenTabIsCurrentAtOnceAndRaisesItsEventsLater) {
   std::vector<std::string> seen;
-  P().Bind(mw::kName, mw::高级选择夹1, Event::TabChosen,
-           [&](const EventArgs& e) { seen.push_back("chosen " + std::to_string(e.index)); });
-  P().Bind(mw::kName, mw::高级选择夹1, Event::TabsChanged,
-           [&](const EventArgs&) { seen.push_back("changed"); });
+  P().windows.Bind(mw::kName, mw::高级选择夹1, Event::TabChosen, [&](const EventArgs& e) {
+    seen.push_back("chosen " + std::to_string(e.index));
+  });
+  P().windows.Bind(mw::kName, mw::高级选择夹1, Event::TabsChanged,
+                   [&](const EventArgs&) { seen.push_back("changed"); });
   subject->WithMainWindow([&] {
     const ComponentRef strip = Main(mw::高级选择夹1);
     subject->UserChoosesTab(1);
-    EXPECT_EQ(P().CurrentTab(strip), 1);
+    EXPECT_EQ(P().strips.CurrentTab(strip), 1);
     EXPECT_TRUE(seen.empty()) << "delivered inside the input";
     subject->Pump();
     EXPECT_EQ(seen, (std::vector<std::string>{"chosen 1", "changed"}));
@@ -270,8 +273,8 @@ TEST_P(PortContract, AChosenTabIsCurrentAtOnceAndRaisesItsEventsLater) {
 
 TEST_P(PortContract, AMouseReleaseArrivesLater) {
   int released = 0;
-  P().Bind(mw::kName, mw::编辑框1, Event::LeftButtonReleased,
-           [&](const EventArgs&) { ++released; });
+  P().windows.Bind(mw::kName, mw::编辑框1, Event::LeftButtonReleased,
+                   [&](const EventArgs&) { ++released; });
   subject->WithMainWindow([&] {
     subject->UserReleasesLeftButton(mw::编辑框1);
     EXPECT_EQ(released, 0);
@@ -282,54 +285,54 @@ TEST_P(PortContract, AMouseReleaseArrivesLater) {
 
 TEST_P(PortContract, IniWriteReportsWhetherTheFileWasReplaced) {
   const std::string good = subject->IniPath(true);
-  EXPECT_TRUE(P().IniWrite(good, "sec", "key", "value"));
-  EXPECT_EQ(P().IniRead(good, "sec", "key"), "value");
+  EXPECT_TRUE(P().ini.IniWrite(good, "sec", "key", "value"));
+  EXPECT_EQ(P().ini.IniRead(good, "sec", "key"), "value");
   const std::string bad = subject->IniPath(false);
-  EXPECT_FALSE(P().IniWrite(bad, "sec", "key", "value"));
-  EXPECT_EQ(P().IniRead(bad, "sec", "key"), "");
+  EXPECT_FALSE(P().ini.IniWrite(bad, "sec", "key", "value"));
+  EXPECT_EQ(P().ini.IniRead(bad, "sec", "key"), "");
 }
 
 TEST_P(PortContract, ALocalFileAddressIsGivenForExistingFilesOnly) {
   subject->MakeLocalFile("page.html");
   const std::string folder = subject->WorkingFolder();
-  EXPECT_EQ(P().LocalFileAddress(folder + "/page.html"), "file://" + folder + "/page.html");
-  EXPECT_EQ(P().LocalFileAddress("page.html"), "file://" + folder + "/page.html");
-  EXPECT_EQ(P().LocalFileAddress("missing.html"), "");
-  EXPECT_EQ(P().LocalFileAddress(folder), "");  // a folder is no page
-  EXPECT_EQ(P().LocalFileAddress(""), "");
+  EXPECT_EQ(P().desktop.LocalFileAddress(folder + "/page.html"), "file://" + folder + "/page.html");
+  EXPECT_EQ(P().desktop.LocalFileAddress("page.html"), "file://" + folder + "/page.html");
+  EXPECT_EQ(P().desktop.LocalFileAddress("missing.html"), "");
+  EXPECT_EQ(P().desktop.LocalFileAddress(folder), "");  // a folder is no page
+  EXPECT_EQ(P().desktop.LocalFileAddress(""), "");
 }
 
 TEST_P(PortContract, AZoomReadsBackAndANewBoxStartsAtTheDesignedSize) {
   subject->WithMainWindow([&] {
     const ComponentRef box = Main(mw::超文本浏览框1);
-    EXPECT_EQ(P().Zoom(box), 100);
+    EXPECT_EQ(P().tools.Zoom(box), 100);
     for (int percent : {30, 67, 133, 300, 100, 110}) {
-      P().SetZoom(box, percent);
-      EXPECT_EQ(P().Zoom(box), percent);
+      P().tools.SetZoom(box, percent);
+      EXPECT_EQ(P().tools.Zoom(box), percent);
     }
-    EXPECT_EQ(P().Zoom(P().CloneBrowseBox(box)), 100);
-    EXPECT_EQ(P().Zoom(box), 110);
+    EXPECT_EQ(P().tools.Zoom(P().boxes.CloneBrowseBox(box)), 100);
+    EXPECT_EQ(P().tools.Zoom(box), 110);
   });
 }
 
 TEST_P(PortContract, FullScreenReadsBackAsTheUserSetIt) {
   subject->WithMainWindow([&] {
     const ComponentRef window = Main("");
-    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Off);
-    P().SetFullscreen(window, true);
-    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Window);
-    P().SetFullscreen(window, true);
-    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Window);
-    P().SetFullscreen(window, false);
-    EXPECT_EQ(P().Fullscreen(window), FullscreenMode::Off);
+    EXPECT_EQ(P().tools.Fullscreen(window), FullscreenMode::Off);
+    P().tools.SetFullscreen(window, true);
+    EXPECT_EQ(P().tools.Fullscreen(window), FullscreenMode::Window);
+    P().tools.SetFullscreen(window, true);
+    EXPECT_EQ(P().tools.Fullscreen(window), FullscreenMode::Window);
+    P().tools.SetFullscreen(window, false);
+    EXPECT_EQ(P().tools.Fullscreen(window), FullscreenMode::Off);
   });
 }
 
 TEST_P(PortContract, ALaterStepRunsOnceAfterItsTimeNotAtOnce) {
   subject->WithMainWindow([&] {
     std::vector<int> ran;
-    P().After(300, [&] { ran.push_back(2); });
-    P().After(50, [&] { ran.push_back(1); });
+    P().tools.After(300, [&] { ran.push_back(2); });
+    P().tools.After(50, [&] { ran.push_back(1); });
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(subject->PassTime(2000, [&] { return ran.size() == 2; }));
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
@@ -347,19 +350,19 @@ TEST_P(PortContract, FindGivesNoControlForAClosedWindow) {
 TEST_P(PortContract, TheFindBarFindsInTheBoxRaisedAndANewBoxHasNothingToFind) {
   subject->WithMainWindow([&] {
     const ComponentRef box = Main(mw::超文本浏览框1);
-    const ComponentRef copy = P().CloneBrowseBox(box);
-    EXPECT_FALSE(P().FindBarShown(box));
-    EXPECT_EQ(P().FindText(box), "");
-    EXPECT_EQ(P().FindText(copy), "");
-    P().OpenFindBar(box);
+    const ComponentRef copy = P().boxes.CloneBrowseBox(box);
+    EXPECT_FALSE(P().finds.FindBarShown(box));
+    EXPECT_EQ(P().finds.FindText(box), "");
+    EXPECT_EQ(P().finds.FindText(copy), "");
+    P().finds.OpenFindBar(box);
     subject->Pump();
-    EXPECT_TRUE(P().FindBarShown(box));
-    EXPECT_FALSE(P().FindBarShown(copy));
-    P().Raise(copy);
+    EXPECT_TRUE(P().finds.FindBarShown(box));
+    EXPECT_FALSE(P().finds.FindBarShown(copy));
+    P().windows.Raise(copy);
     subject->Pump();
-    EXPECT_TRUE(P().FindBarShown(copy)) << "it follows the page in front";
-    EXPECT_FALSE(P().FindBarShown(box));
-    EXPECT_EQ(P().FindText(copy), "");
+    EXPECT_TRUE(P().finds.FindBarShown(copy)) << "it follows the page in front";
+    EXPECT_FALSE(P().finds.FindBarShown(box));
+    EXPECT_EQ(P().finds.FindText(copy), "");
   });
 }
 

@@ -19,7 +19,7 @@ class AccessE2e : public ::testing::Test {
     Gtk::Widget* f = top ? top->get_focus() : nullptr;
     return f ? std::string(f->get_name()) : "";
   }
-  int Current(LiveProgram& live) { return live.P().CurrentTab(live.Main("高级选择夹1")); }
+  int Current(LiveProgram& live) { return live.P().strips.CurrentTab(live.Main("高级选择夹1")); }
   int Length(LiveProgram& live) { return live.Prog().globals.BrowserList.Length(); }
   PageServer server;
 };
@@ -109,7 +109,8 @@ TEST_F(AccessE2e, TheArrowsMoveAlongTheTabStripOnceItHasTheFocus) {
       Xdo(std::string("key --clearmodifiers ") + s.key);
       EXPECT_TRUE(WaitFor([&] { return Current(live) == s.tab; })) << Current(live);
       EXPECT_TRUE(WaitFor([&] {
-        return live.P().GetText(live.Main("编辑框1")) == live.P().Address(live.Box(s.tab + 1));
+        return live.P().windows.GetText(live.Main("编辑框1")) ==
+               live.P().boxes.Address(live.Box(s.tab + 1));
       }));
       Pump(200);
       EXPECT_EQ(Focused(live), "高级选择夹1");  // still there for the next arrow
@@ -119,7 +120,7 @@ TEST_F(AccessE2e, TheArrowsMoveAlongTheTabStripOnceItHasTheFocus) {
     Xdo("key --clearmodifiers Right");
     EXPECT_TRUE(WaitFor([&] { return Length(live) == 4 && Current(live) == 3; }));
     EXPECT_TRUE(WaitFor([&] { return Focused(live) == "编辑框1"; })) << Focused(live);
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), "about:Tabs");
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), "about:Tabs");
   });
 }
 

@@ -30,7 +30,7 @@ class CommandLineE2e : public ::testing::Test {
       EXPECT_TRUE(live.WaitForTitle(live.Box(1), "本地页面")) << argument;
       EXPECT_TRUE(WaitFor([&] { return live.Caption() == "本地页面 - KIVO浏览器M1"; }))
           << live.Caption();
-      const std::string address = U8(live.P().Address(live.Box(1)));
+      const std::string address = U8(live.P().boxes.Address(live.Box(1)));
       EXPECT_EQ(address.rfind("file://", 0), 0u) << address;
       EXPECT_TRUE(live.Prog().globals.ProxyCaption.empty());
       Screenshot("local-page.png");

@@ -53,7 +53,7 @@ TEST_F(DialogsE2e, BookmarkIsOfferedEditedStoredAndOpened) {
     ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }));
     ClickCentre(*live.Widget("图形按钮10"));
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Page A");
     // The file holds exactly the two values, as GBK.
     EXPECT_EQ(Collection(), Gb("[收藏夹配置]\n收藏确认=" + server.Url("/a.html") +
                                "\n收藏网址=" + server.Url("/b.html") + "\n"));
@@ -104,11 +104,11 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
     ChooseMenuItem("菜单", "菜单设置");
     EXPECT_TRUE(WaitFor(
         [&] {
-          return U8(live.P().Address(live.Box(1))).find(config::DefaultHomePage) !=
+          return U8(live.P().boxes.Address(live.Box(1))).find(config::DefaultHomePage) !=
                  std::string::npos;
         },
         10000))
-        << U8(live.P().Address(live.Box(1)));
+        << U8(live.P().boxes.Address(live.Box(1)));
     EXPECT_EQ(*messages, std::vector<std::string>{"修改成功！"});
     EXPECT_NE(Collection().find(Gb("收藏网址=\"" + odd + "\"\n")), std::string::npos)
         << "kept whole: quoted, as its spaces at the ends ask";
@@ -138,7 +138,7 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
     ChooseMenuItem("帮助", "帮助关于");
     EXPECT_EQ(shownHome, server.Url("/b.html"));
     Pump(1000);
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Page A");
   });
 }
 

@@ -92,8 +92,8 @@ class DownloadsE2e : public ::testing::Test {
   // The page the downloads start from; it stays in its tab throughout.
   void OpenPage(LiveProgram& live) { ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Downloads")); }
   void ExpectPageStayed(LiveProgram& live) {
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Downloads");
-    EXPECT_EQ(U8(live.P().Address(live.Box(1))), server.Url("/page.html"));
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Downloads");
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), server.Url("/page.html"));
     EXPECT_EQ(live.Prog().globals.BrowserList.Length(), 1) << "no tab of its own";
   }
   void ClickPage(LiveProgram& live, int y) {

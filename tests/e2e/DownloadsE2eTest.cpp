@@ -25,13 +25,13 @@ TEST_P(SavedAs, SafelyInTheDownloadFolder) {
     if (c.disposition.empty())
       ClickPage(live, c.linkY);
     else
-      live.P().SetAddress(live.Box(1), Gb(server.Url("/cd?size=" + std::to_string(c.size) +
-                                                     "&h=" + Hex(c.disposition))));
+      live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/cd?size=" + std::to_string(c.size) +
+                                                           "&h=" + Hex(c.disposition))));
     WaitForStatus(live, "下载完成：" + c.saved);
     EXPECT_EQ(Files(), std::vector<std::string>{c.saved}) << "nothing else, no temporary";
     ExpectSaved(c.saved, c.size);
     if (c.disposition.empty()) ExpectPageStayed(live);
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Downloads");
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Downloads");
   });
 }
 
@@ -71,7 +71,7 @@ TEST_F(DownloadsE2e, AConnectionClosedHalfWayFailsAndLeavesNothing) {
   LiveProgram live({server.Url("/page.html")});
   live.Run([&] {
     OpenPage(live);
-    live.P().SetAddress(live.Box(1), Gb(server.Url("/half?size=3000000")));
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/half?size=3000000")));
     WaitForStatus(live, "下载失败：half（网络连接中断）");
     EXPECT_EQ(Files(), std::vector<std::string>{});
   });
@@ -83,7 +83,8 @@ TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {
   LiveProgram live({server.Url("/page.html")});
   const int code = live.Run([&] {
     OpenPage(live);
-    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000&nolength=1")));
+    live.P().boxes.SetAddress(live.Box(1),
+                              Gb(server.Url("/slow?size=2726298&ms=60000&nolength=1")));
     ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
     ASSERT_TRUE(WaitFor([&] { return StatusBar(live).find(" KB）") != std::string::npos; }))
         << StatusBar(live);
@@ -101,14 +102,14 @@ TEST_F(DownloadsE2e, NoContentIsNoDownload) {
   LiveProgram live({server.Url("/page.html")});
   live.Run([&] {
     OpenPage(live);
-    live.P().SetAddress(live.Box(1), Gb(server.Url("/nocontent")));
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/nocontent")));
     ASSERT_TRUE(WaitFor([&] { return server.Log().find("/nocontent") != std::string::npos; }))
         << "the request was made";
     Pump(1500);
-    EXPECT_TRUE(live.P().DownloadList().empty());
+    EXPECT_TRUE(live.P().downloads.DownloadList().empty());
     EXPECT_EQ(StatusBar(live).find("下载"), std::string::npos) << StatusBar(live);
     EXPECT_EQ(Files(), std::vector<std::string>{});
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Downloads");
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Downloads");
   });
 }
 
@@ -123,7 +124,7 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
     int changes = 0;
     sigc::connection counter =
         label->property_label().signal_changed().connect([&changes] { ++changes; });
-    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
     ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
     const auto start = std::chrono::steady_clock::now();
     changes = 0;
@@ -265,7 +266,7 @@ TEST_F(DownloadsE2e, ClosingWithADownloadRunningAsks) {
   auto question = std::make_shared<std::string>();
   const int code = live.Run([&] {
     OpenPage(live);
-    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
     ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
     auto* main = dynamic_cast<Gtk::Window*>(live.Widget("超文本浏览框1")->get_toplevel());
     ASSERT_NE(main, nullptr);

@@ -155,7 +155,8 @@ TEST_F(FindE2e, EachTabKeepsItsOwnFindText) {
     for (const auto& t : tabs) {
       SCOPED_TRACE(t.tab);
       Click(*live.Widget("高级选择夹1"), 143 * t.tab + 60, 12);
-      ASSERT_TRUE(WaitFor([&] { return live.P().CurrentTab(live.Main("高级选择夹1")) == t.tab; }));
+      ASSERT_TRUE(
+          WaitFor([&] { return live.P().strips.CurrentTab(live.Main("高级选择夹1")) == t.tab; }));
       EXPECT_TRUE(WaitFor([&] { return std::string(Entry(live)->get_text()) == t.text; }))
           << std::string(Entry(live)->get_text());
       EXPECT_TRUE(WaitFor([&] { return Count(live) == t.count; })) << Count(live);
@@ -167,7 +168,7 @@ TEST_F(FindE2e, EachTabKeepsItsOwnFindText) {
     Xdo("key --clearmodifiers Escape");
     EXPECT_TRUE(WaitFor([&] { return !Shown(live); }));
     Click(*live.Widget("高级选择夹1"), 143 + 60, 12);
-    ASSERT_TRUE(WaitFor([&] { return live.P().CurrentTab(live.Main("高级选择夹1")) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(live.Main("高级选择夹1")) == 1; }));
     Pump(300);
     Xdo("key --clearmodifiers ctrl+f");
     ASSERT_TRUE(WaitFor([&] { return Shown(live); }));

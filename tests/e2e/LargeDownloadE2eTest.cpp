@@ -66,7 +66,8 @@ TEST_F(DownloadsE2e, ThreeHundredMegabytesNeitherStallNorGrowTheProgram) {
               },
               100);
           const gint64 started = g_get_monotonic_time();
-          live.P().SetAddress(live.Box(1), Gb(server.Url("/stream?size=" + std::to_string(kSize))));
+          live.P().boxes.SetAddress(live.Box(1),
+                                    Gb(server.Url("/stream?size=" + std::to_string(kSize))));
           ASSERT_TRUE(WaitForStatusStart(live, "正在下载 stream（"));
           last = g_get_monotonic_time();
           measuring = true;
@@ -93,7 +94,7 @@ TEST_F(DownloadsE2e, ThreeHundredMegabytesNeitherStallNorGrowTheProgram) {
             EXPECT_TRUE(quick) << "worst stall " << worst / 1000 << " ms in both downloads";
             break;
           }
-          live.P().SetAddress(live.Box(1), Gb(server.Url("/page.html")));
+          live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/page.html")));
           OpenPage(live);
         }
       },

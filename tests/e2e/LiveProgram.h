@@ -140,11 +140,11 @@ class LiveProgram {
   Inspection& Look() { return Inspect(*m_platform); }
   Program& Prog() { return *m_program; }
   ComponentRef Main(const std::string& utf8Name) {
-    return m_platform->Find("MainWindow", Gb(utf8Name));
+    return m_platform->windows.Find("MainWindow", Gb(utf8Name));
   }
   Gtk::Widget* Widget(const std::string& utf8Name) { return FindWidget("MainWindow", utf8Name); }
   ComponentRef Box(int k) { return m_program->globals.BrowserList.Element(k); }
-  std::string Caption() { return U8(m_platform->GetText(Main(""))); }
+  std::string Caption() { return U8(m_platform->windows.GetText(Main(""))); }
 
   // Runs MainWindow; once it shows, the script runs, then the window is closed. Returns the
   // exit code that Run gave.
@@ -156,25 +156,25 @@ class LiveProgram {
           else
             script();
           Pump(100);
-          m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
+          m_platform->windows.CloseWindow(m_platform->windows.Find("MainWindow", ""));
         },
         20);
     sigc::connection deadline = Glib::signal_timeout().connect(
         [this] {
           ADD_FAILURE() << "deadline passed";
           CloseEverything();
-          m_platform->CloseWindow(m_platform->Find("MainWindow", ""));
+          m_platform->windows.CloseWindow(m_platform->windows.Find("MainWindow", ""));
           return true;  // again, until every nested loop has let go
         },
         static_cast<unsigned>(deadlineMs));
-    const int code = m_platform->Run("MainWindow");
+    const int code = m_platform->windows.Run("MainWindow");
     deadline.disconnect();
     return code;
   }
 
   // Waits for a browse box to show a page with this title.
   bool WaitForTitle(ComponentRef box, const std::string& utf8Title, int ms = 15000) {
-    return WaitFor([&] { return U8(m_platform->Title(box)) == utf8Title; }, ms);
+    return WaitFor([&] { return U8(m_platform->boxes.Title(box)) == utf8Title; }, ms);
   }
 
   // Real typing into the address bar: click it, replace its text, Enter.

@@ -18,30 +18,31 @@ TEST_F(MainWindowE2e, AddressFormOpensAtTheDesignSizeAndLoadsTypedAddresses) {
   const int code = live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     EXPECT_EQ(live.Caption(), "Page A - KIVO浏览器M1");
-    EXPECT_EQ(live.P().GetInt(live.Main(""), Prop::Width), 779);
-    EXPECT_EQ(live.P().GetInt(live.Main(""), Prop::Height), 474);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(""), Prop::Width), 779);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(""), Prop::Height), 474);
     // The layout rule ran when the window took its size.
-    EXPECT_EQ(live.P().GetInt(live.Main("编辑框1"), Prop::Width), 505);
-    EXPECT_EQ(live.P().GetInt(live.Main("超文本浏览框1"), Prop::Height), 358);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main("编辑框1"), Prop::Width), 505);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main("超文本浏览框1"), Prop::Height), 358);
     EXPECT_EQ(live.Widget("超文本浏览框1")->get_allocated_height(), 358);
     Screenshot("main-design.png");
 
     live.TypeAddress(server.Url("/b.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
-    EXPECT_EQ(U8(live.P().Address(live.Box(1))), server.Url("/b.html"));
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/b.html"));
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), server.Url("/b.html"));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/b.html"));
     EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");
 
     ClickCentre(*live.Widget("图形按钮4"));  // back
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
     ClickCentre(*live.Widget("图形按钮5"));  // forward
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
 
     // A bare host name with a port goes as an http address.
     live.TypeAddress("127.0.0.1:" + std::to_string(server.Port()) + "/notitle.html");
     EXPECT_TRUE(WaitFor(
-        [&] { return U8(live.P().Address(live.Box(1))) == server.Url("/notitle.html"); }, 10000));
+        [&] { return U8(live.P().boxes.Address(live.Box(1))) == server.Url("/notitle.html"); },
+        10000));
   });
   EXPECT_EQ(code, 0);
   // The address form writes neither file.
@@ -53,7 +54,7 @@ TEST_F(MainWindowE2e, AnEditLeftForALinkGivesWayButTypingDuringALoadStays) {
   LiveProgram live({server.Url("/link.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Link page"));
-    auto bar = [&] { return U8(live.P().GetText(live.Main("编辑框1"))); };
+    auto bar = [&] { return U8(live.P().windows.GetText(live.Main("编辑框1"))); };
     ClickCentre(*live.Widget("编辑框1"));
     Xdo("key --clearmodifiers End");
     Xdo("type --delay 5 'xyz'");
@@ -68,8 +69,8 @@ TEST_F(MainWindowE2e, AnEditLeftForALinkGivesWayButTypingDuringALoadStays) {
     Xdo("key --clearmodifiers ctrl+a");
     Xdo("type --delay 5 'typed meanwhile'");
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Slow page"));
-    ASSERT_TRUE(
-        WaitFor([&] { return live.P().Loading(live.Box(1)).phase == LoadPhase::Loaded; }, 15000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return live.P().boxes.Loading(live.Box(1)).phase == LoadPhase::Loaded; }, 15000));
     Pump(500);  // a late title event has had its chance
     EXPECT_EQ(bar(), "typed meanwhile");
     EXPECT_TRUE(live.Widget("编辑框1")->has_focus());
@@ -81,7 +82,7 @@ TEST_F(MainWindowE2e, NoAddressCrashesOrHangsTheWindow) {
   const int code = live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     auto go = [&](const std::string& text) {
-      live.P().SetText(live.Main("编辑框1"), text);
+      live.P().windows.SetText(live.Main("编辑框1"), text);
       ClickCentre(*live.Widget("图形按钮1"));
     };
     go(Gb("http://127.0.0.1/" + std::string(100 * 1024, 'a')));
@@ -90,7 +91,7 @@ TEST_F(MainWindowE2e, NoAddressCrashesOrHangsTheWindow) {
     // A port nobody listens on: our own page says the page cannot be shown.
     go("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "无法显示此网页", 15000))
-        << U8(live.P().Title(live.Box(1)));
+        << U8(live.P().boxes.Title(live.Box(1)));
     Screenshot("main-failed-load.png");
     live.TypeAddress(server.Url("/b.html"));
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
@@ -103,12 +104,12 @@ TEST_F(MainWindowE2e, ResizingStretchesTheControlsByTheRule) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     for (auto [w, h] : {std::pair{1000, 700}, {640, 400}}) {
-      live.P().SetInt(live.Main(""), Prop::Width, w);
-      live.P().SetInt(live.Main(""), Prop::Height, h);
+      live.P().windows.SetInt(live.Main(""), Prop::Width, w);
+      live.P().windows.SetInt(live.Main(""), Prop::Height, h);
       ASSERT_TRUE(WaitFor([&] {
-        return live.P().GetInt(live.Main("编辑框1"), Prop::Width) == w - 274;
+        return live.P().windows.GetInt(live.Main("编辑框1"), Prop::Width) == w - 274;
       })) << w;
-      EXPECT_EQ(live.P().GetInt(live.Main("图形按钮1"), Prop::Left), w - 37);
+      EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮1"), Prop::Left), w - 37);
       EXPECT_TRUE(WaitFor([&] {
         return live.Widget("超文本浏览框1")->get_allocated_width() == w - 8 &&
                live.Widget("超文本浏览框1")->get_allocated_height() == h - 116;
@@ -122,7 +123,7 @@ TEST_F(MainWindowE2e, ResizingStretchesTheControlsByTheRule) {
 TEST_F(MainWindowE2e, NoArgumentsOpensTheStartPageMaximisedAndWritesTheOffer) {
   LiveProgram live({});
   const int code = live.Run([&] {
-    ASSERT_TRUE(WaitFor([&] { return U8(live.P().Address(live.Box(1))) == "about:Tabs"; }));
+    ASSERT_TRUE(WaitFor([&] { return U8(live.P().boxes.Address(live.Box(1))) == "about:Tabs"; }));
     EXPECT_TRUE(WaitFor([&] {
       auto* top = dynamic_cast<Gtk::Window*>(live.Widget("超文本浏览框1")->get_toplevel());
       return top && top->is_maximized();
@@ -130,10 +131,10 @@ TEST_F(MainWindowE2e, NoArgumentsOpensTheStartPageMaximisedAndWritesTheOffer) {
     EXPECT_TRUE(WaitFor([&] { return live.Caption() == " - KIVO浏览器M1"; }));
     // The title event of "about:Tabs" leaves the address bar focused with all of it selected.
     EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
-    EXPECT_EQ(live.P().GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
     // Maximised, the browse box still ends at the status bar.
     EXPECT_TRUE(WaitFor([&] {
-      const int h = live.P().GetInt(live.Main(""), Prop::Height);
+      const int h = live.P().windows.GetInt(live.Main(""), Prop::Height);
       return live.Widget("超文本浏览框1")->get_allocated_height() == h - 116;
     }));
     Screenshot("main-start.png");

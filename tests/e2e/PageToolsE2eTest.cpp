@@ -113,8 +113,8 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
         {"Ctrl+0", key("ctrl+0"), link, 2, 0, 0, kAny, "", 100},
     };
     const ComponentRef bar = live.Main("编辑框1"), stripRef = live.Main("高级选择夹1");
-    auto selection = [&] { return live.P().GetInt(bar, Prop::SelLength); };
-    auto whole = [&] { return static_cast<int>(live.P().GetText(bar).size()); };
+    auto selection = [&] { return live.P().windows.GetInt(bar, Prop::SelLength); };
+    auto whole = [&] { return static_cast<int>(live.P().windows.GetText(bar).size()); };
     for (const auto& s : steps) {
       SCOPED_TRACE(s.what);
       const std::string logBefore = server.Log();
@@ -122,18 +122,18 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
       auto seen = [&] {
         const bool focused = live.Widget("编辑框1")->has_focus();
         const int sel = selection();
-        return live.Caption() == s.caption && live.P().TabCount(stripRef) == s.tabs &&
-               live.P().CurrentTab(stripRef) == s.current &&
+        return live.Caption() == s.caption && live.P().strips.TabCount(stripRef) == s.tabs &&
+               live.P().strips.CurrentTab(stripRef) == s.current &&
                (s.selection == kAny || sel == (s.selection == kWhole ? whole() : s.selection)) &&
                (s.barFocused == kAny || focused == (s.barFocused == 1)) &&
                (!*s.asked || Count(server.Log(), s.asked) > Count(logBefore, s.asked)) &&
-               (s.zoom == kAny || live.P().Zoom(live.Prog().CurrentBrowseBox()) == s.zoom);
+               (s.zoom == kAny || live.P().tools.Zoom(live.Prog().CurrentBrowseBox()) == s.zoom);
       };
       EXPECT_TRUE(WaitFor(seen, 10000))
-          << "caption " << live.Caption() << ", " << live.P().TabCount(stripRef) << " tabs, tab "
-          << live.P().CurrentTab(stripRef) << " current, bar focused "
+          << "caption " << live.Caption() << ", " << live.P().strips.TabCount(stripRef)
+          << " tabs, tab " << live.P().strips.CurrentTab(stripRef) << " current, bar focused "
           << live.Widget("编辑框1")->has_focus() << ", selected " << selection() << " of "
-          << whole() << ", zoom " << live.P().Zoom(live.Prog().CurrentBrowseBox())
+          << whole() << ", zoom " << live.P().tools.Zoom(live.Prog().CurrentBrowseBox())
           << ", server saw " << server.Log().substr(logBefore.size());
       Pump(200);
     }
@@ -317,8 +317,8 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     ASSERT_TRUE(WaitFor([&] { return live.Caption().rfind("w", 0) == 0; })) << live.Caption();
     const int screenW = window->get_screen()->get_width();
     const int screenH = window->get_screen()->get_height();
-    const int w = live.P().GetInt(live.Main(""), Prop::Width);
-    const int h = live.P().GetInt(live.Main(""), Prop::Height);
+    const int w = live.P().windows.GetInt(live.Main(""), Prop::Width);
+    const int h = live.P().windows.GetInt(live.Main(""), Prop::Height);
     const char* chrome[] = {"编辑框1",   "高级选择夹1", "状态条1", "图形按钮9",
                             "图形按钮1", "图形按钮6",   "分组框1", "菜单"};
     auto fullscreen = [&] {
@@ -346,7 +346,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     auto designed = [&] {
       return !fullscreen() && page.get_allocated_width() == w - 8 &&
              page.get_allocated_height() == h - 116 &&
-             live.P().GetInt(live.Main("编辑框1"), Prop::Width) == w - 274 &&
+             live.P().windows.GetInt(live.Main("编辑框1"), Prop::Width) == w - 274 &&
              live.Widget("编辑框1")->get_mapped() && live.Widget("状态条1")->get_mapped();
     };
     int x0 = 0, y0 = 0;
@@ -358,7 +358,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }))
         << onScreen();
     EXPECT_TRUE(chromeHidden());
-    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Window);
+    EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Window);
     EXPECT_TRUE(WaitFor([&] {
       return live.Caption() == "w" + std::to_string(screenW) + " - KIVO浏览器M1";
     })) << live.Caption();
@@ -371,18 +371,18 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     Click(page, 150, 110);  // the page's full screen button
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }))
         << onScreen();
-    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Page);
+    EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Page);
     EXPECT_TRUE(chromeHidden());
     Screenshot("fullscreen-page.png");
     Xdo("key --clearmodifiers Escape");
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
-    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
+    EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Off);
     // And F11 ends a page's full screen as well.
     Click(page, 150, 110);
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
     Xdo("key --clearmodifiers F11");
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
-    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
+    EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Off);
 
     // The window manager takes the window off the screen by itself (asked as another program
     // would ask it): the controls come back all the same.
@@ -390,7 +390,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
     window->unfullscreen();
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
-    EXPECT_EQ(live.P().Fullscreen(live.Main("")), FullscreenMode::Off);
+    EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Off);
     // Another page in front ends a page's own full screen: it belongs to that page.
     Click(page, 150, 110);
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
@@ -398,7 +398,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     EXPECT_TRUE(WaitFor([&] {
       return !fullscreen() && live.Prog().globals.BrowserList.Length() == 2 &&
              live.Widget("编辑框1")->get_mapped() &&
-             live.P().Fullscreen(live.Main("")) == FullscreenMode::Off;
+             live.P().tools.Fullscreen(live.Main("")) == FullscreenMode::Off;
     }));
   });
 }

@@ -47,7 +47,7 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
   live.Run([&] {
     Platform& p = live.P();
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史一"));
-    p.SetAddress(live.Box(1), server.Url("/h2.html"));
+    p.boxes.SetAddress(live.Box(1), server.Url("/h2.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史二"));
     const std::vector<std::pair<std::string, std::string>> pages = {{"/p1.html", "页面一"},
                                                                     {"/sound.html", "有声"},
@@ -58,34 +58,37 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
       ASSERT_TRUE(live.WaitForTitle(live.Box(live.Prog().globals.BrowserList.Length()), title));
       if (title == "有声") Click(*live.Widget("高级选择夹1"), 300, 150);  // into the page in front
     }
-    ASSERT_TRUE(WaitFor([&] { return p.PlayingAudio(live.Box(3)); }, 15000)) << "the tone plays";
-    ASSERT_TRUE(WaitFor([&] { return p.GuardsLeaving(live.Box(4)); }));
+    ASSERT_TRUE(WaitFor([&] { return p.sleep.PlayingAudio(live.Box(3)); }, 15000))
+        << "the tone plays";
+    ASSERT_TRUE(WaitFor([&] { return p.sleep.GuardsLeaving(live.Box(4)); }));
     const int awake = OurWebProcesses();
     ASSERT_GE(awake, 5);
 
     std::ofstream(pressure).put('1');
-    ASSERT_TRUE(WaitFor([&] { return p.Asleep(live.Box(1)) && p.Asleep(live.Box(2)); }, 15000));
+    ASSERT_TRUE(
+        WaitFor([&] { return p.sleep.Asleep(live.Box(1)) && p.sleep.Asleep(live.Box(2)); }, 15000));
     std::filesystem::remove(pressure);
     EXPECT_TRUE(WaitFor([&] { return OurWebProcesses() == awake - 2; }, 10000))
         << OurWebProcesses() << " web processes, " << awake << " before";
-    EXPECT_FALSE(p.Asleep(live.Box(3))) << "it plays sound";
-    EXPECT_FALSE(p.Asleep(live.Box(4))) << "it asks before it is left";
-    EXPECT_FALSE(p.Asleep(live.Box(5))) << "it is in front";
+    EXPECT_FALSE(p.sleep.Asleep(live.Box(3))) << "it plays sound";
+    EXPECT_FALSE(p.sleep.Asleep(live.Box(4))) << "it asks before it is left";
+    EXPECT_FALSE(p.sleep.Asleep(live.Box(5))) << "it is in front";
     EXPECT_EQ(U8(live.Look().TabCaption(live.Main("高级选择夹1"), 0)).rfind("历史二", 0), 0u);
-    EXPECT_EQ(U8(p.Title(live.Box(1))), "历史二");
-    EXPECT_EQ(U8(p.Address(live.Box(1))), server.Url("/h2.html"));
+    EXPECT_EQ(U8(p.boxes.Title(live.Box(1))), "历史二");
+    EXPECT_EQ(U8(p.boxes.Address(live.Box(1))), server.Url("/h2.html"));
 
     // Shown again: the page comes back where it was, and Back goes where it went before.
     Click(*live.Widget("高级选择夹1"), 60, 12);
-    ASSERT_TRUE(WaitFor([&] { return !p.Asleep(live.Box(1)); }));
+    ASSERT_TRUE(WaitFor([&] { return !p.sleep.Asleep(live.Box(1)); }));
     EXPECT_EQ(live.Caption(), "历史二 - KIVO浏览器M1");
-    ASSERT_TRUE(WaitFor([&] { return p.Loading(live.Box(1)).phase == LoadPhase::Loaded; }, 15000));
+    ASSERT_TRUE(
+        WaitFor([&] { return p.boxes.Loading(live.Box(1)).phase == LoadPhase::Loaded; }, 15000));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史二"));
-    EXPECT_EQ(U8(p.Address(live.Box(1))), server.Url("/h2.html"));
+    EXPECT_EQ(U8(p.boxes.Address(live.Box(1))), server.Url("/h2.html"));
     Screenshot("sleep-woken.png");
-    p.Act(live.Box(1), BrowseAction::Back);
+    p.boxes.Act(live.Box(1), BrowseAction::Back);
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史一"));
-    EXPECT_EQ(U8(p.Address(live.Box(1))), server.Url("/h1.html"));
+    EXPECT_EQ(U8(p.boxes.Address(live.Box(1))), server.Url("/h1.html"));
     EXPECT_EQ(OurWebProcesses(), awake - 1) << "one tab still sleeps";
   });
   unsetenv("KIVO_MEMORY_PRESSURE_FILE");

@@ -12,8 +12,8 @@ class TabsE2e : public ::testing::Test {
  protected:
   void SetUp() override { RemoveIniFiles(); }
 
-  int Tabs(LiveProgram& live) { return live.P().TabCount(live.Main("高级选择夹1")); }
-  int Current(LiveProgram& live) { return live.P().CurrentTab(live.Main("高级选择夹1")); }
+  int Tabs(LiveProgram& live) { return live.P().strips.TabCount(live.Main("高级选择夹1")); }
+  int Current(LiveProgram& live) { return live.P().strips.CurrentTab(live.Main("高级选择夹1")); }
   int Length(LiveProgram& live) { return live.Prog().globals.BrowserList.Length(); }
   std::string TabCaption(LiveProgram& live, int i) {
     return U8(live.Look().TabCaption(live.Main("高级选择夹1"), i));
@@ -72,23 +72,23 @@ TEST_F(TabsE2e, TrailingTabOpensANewTabReadyForAnAddress) {
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }));
     EXPECT_EQ(Tabs(live), 3);
     EXPECT_EQ(Current(live), 1);
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), "about:Tabs");
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), "about:Tabs");
     EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
-    EXPECT_EQ(live.P().GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
     EXPECT_EQ(live.Caption(), " - KIVO浏览器M1");
-    EXPECT_EQ(live.P().GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
     // The selected text is replaced by what the user types.
     Xdo("type --delay 5 '" + server.Url("/b.html") + "'");
     Xdo("key Return");
     ASSERT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Page A");
     EXPECT_EQ(TabCaption(live, 1), "Page B" + std::string(13, ' '));
     EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");
     // Switching back shows the first page, its address and caption.
     ClickTab(live, 0);
     EXPECT_TRUE(WaitFor([&] { return live.Caption() == "Page A - KIVO浏览器M1"; }));
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
-    EXPECT_EQ(live.P().GetInt(live.Main("图形按钮6"), Prop::Left), 130);
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮6"), Prop::Left), 130);
     Screenshot("tabs-two.png");
     // Ctrl+T with the page focused opens a tab as the trailing tab does.
     ClickCentre(*live.Widget("超文本浏览框1"));
@@ -96,7 +96,7 @@ TEST_F(TabsE2e, TrailingTabOpensANewTabReadyForAnAddress) {
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 3; }));
     EXPECT_EQ(Current(live), 2);
     EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), "about:Tabs");
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), "about:Tabs");
   });
 }
 
@@ -125,7 +125,7 @@ TEST_F(TabsE2e, TheCloseButtonStaysOnTheCurrentTabWhenTheStripScrolls) {
     Click(nb, nb.get_allocated_width() - 8, 12);
     ASSERT_TRUE(WaitFor([&] { return Length(live) == length + 1; }));
     EXPECT_EQ(Current(live), length);
-    EXPECT_EQ(U8(live.P().Address(live.Box(length + 1))), "about:Tabs");
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(length + 1))), "about:Tabs");
     // Maximised: the strip is resized under the current tab.
     window.maximize();
     ASSERT_TRUE(WaitFor([&] { return window.is_maximized() && nb.get_allocated_width() > 1000; }));
@@ -151,7 +151,7 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     Click(*page, 100, 60);  // the target="_blank" link
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }, 10000));
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
-    EXPECT_EQ(U8(live.P().Address(live.Box(2))), server.Url("/b.html"));
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(2))), server.Url("/b.html"));
     EXPECT_EQ(Current(live), 1);
     EXPECT_EQ(Tabs(live), 3);
     ClickTab(live, 0);
@@ -160,7 +160,7 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 3; }, 10000));
     EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));
     EXPECT_EQ(Current(live), 2);
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
     // Hovering the link shows its address in the status bar.
     ClickTab(live, 0);
     Click(*live.Widget("超文本浏览框1"), 600, 300);  // somewhere off the link first
@@ -168,8 +168,9 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     ScreenPoint(*live.Widget("超文本浏览框1"), 150, 60, sx, sy);
     Xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
     Pump(150);
-    EXPECT_TRUE(WaitFor(
-        [&] { return U8(live.P().GetText(live.Main("状态条1"))) == server.Url("/b.html"); }));
+    EXPECT_TRUE(WaitFor([&] {
+      return U8(live.P().windows.GetText(live.Main("状态条1"))) == server.Url("/b.html");
+    }));
     Screenshot("tabs-new-windows.png");
     // Closing: the close button, then a double-click on the strip.
     ClickTab(live, 2);
@@ -177,7 +178,7 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     ClickCentre(*live.Widget("图形按钮6"));
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }));
     EXPECT_EQ(Current(live), 1);
-    EXPECT_EQ(live.P().GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
     ClickTab(live, 1, "--repeat 2 --delay 80");
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 1; }));
     EXPECT_EQ(Current(live), 0);
@@ -210,7 +211,7 @@ TEST_F(TabsE2e, CaptionsAndIconsFollowThePages) {
 TEST_F(TabsE2e, StatusBarTellsHowThePageInFrontIsLoading) {
   LiveProgram live({server.Url("/a.html")});
   live.Run([&] {
-    auto status = [&] { return U8(live.P().GetText(live.Main("状态条1"))); };
+    auto status = [&] { return U8(live.P().windows.GetText(live.Main("状态条1"))); };
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     EXPECT_TRUE(WaitFor([&] { return status() == "完成"; })) << status();
 
@@ -264,8 +265,8 @@ TEST_F(TabsE2e, ToolbarActsOnTheThirdTabOnly) {
     live.TypeAddress(server.Url("/b.html"));  // the first tab stays where it was
     ClickCentre(*live.Widget("图形按钮4"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), "Page A");
-    EXPECT_EQ(U8(live.P().Address(live.Box(1))), server.Url("/a.html"));
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Page A");
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), server.Url("/a.html"));
     ClickCentre(*live.Widget("图形按钮5"));
     EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Page B"));
     // After go, the keys reach the page in front, not the address bar.
@@ -280,11 +281,11 @@ TEST_F(TabsE2e, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
     const int before = static_cast<int>(WebProcesses().size());
     for (int i = 0; i < 50; ++i) {
       OpenNewTab(live.Prog());
-      live.P().SetText(live.Main("编辑框1"), Gb(server.Url("/b.html")));
+      live.P().windows.SetText(live.Main("编辑框1"), Gb(server.Url("/b.html")));
       GoToAddress(live.Prog());
       ASSERT_TRUE(live.WaitForTitle(live.Box(Length(live)), "Page B"))
-          << i << " " << U8(live.P().Address(live.Box(Length(live)))) << " ["
-          << U8(live.P().Title(live.Box(Length(live)))) << "] " << server.Log();
+          << i << " " << U8(live.P().boxes.Address(live.Box(Length(live)))) << " ["
+          << U8(live.P().boxes.Title(live.Box(Length(live)))) << "] " << server.Log();
     }
     EXPECT_EQ(Length(live), 51);
     EXPECT_GT(static_cast<int>(WebProcesses().size()), before);

@@ -116,7 +116,7 @@ std::string Evaluate(LiveProgram& live, const std::string& script) {
 }
 
 std::string StatusBar(LiveProgram& live) {
-  return U8(live.P().GetText(live.Main("状态条1")));
+  return U8(live.P().windows.GetText(live.Main("状态条1")));
 }
 
 // The real executable as a child process, on one address, in this test's profile; its window
@@ -269,7 +269,7 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
   LiveProgram live({server.Url("/set?name=c")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "set c"));
-    live.P().SetAddress(live.Box(1), Gb(server.Url("/echo")));
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/echo")));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "cookies: c=1"));
     // 取消 first: nothing is cleared.
     auto questions = std::make_shared<std::vector<std::string>>();
@@ -284,7 +284,7 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
     answer(Gtk::RESPONSE_CANCEL);
     ChooseMenuItem("菜单", "菜单清除浏览数据");
     ASSERT_TRUE(WaitFor([&] { return questions->size() == 1; }, 10000));
-    live.P().Act(live.Box(1), BrowseAction::Reload);
+    live.P().boxes.Act(live.Box(1), BrowseAction::Reload);
     ASSERT_TRUE(WaitFor(
         [&] {
           return Has(server.Log(), "/echo c=1") &&
@@ -300,7 +300,7 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
     ASSERT_TRUE(WaitFor([&] { return messages->size() == 1; }, 15000));
     EXPECT_EQ(questions->at(1), "确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？");
     EXPECT_EQ(messages->at(0), "浏览数据已清除。");
-    live.P().Act(live.Box(1), BrowseAction::Reload);
+    live.P().boxes.Act(live.Box(1), BrowseAction::Reload);
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "cookies:"));  // WebKit trims the title
     EXPECT_TRUE(Has(server.Log(), "/echo ")) << server.Log();
   });
@@ -316,13 +316,13 @@ TEST_F(WebProfileE2e, ACookieOfAnotherSiteInAFrameIsRefused) {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Framing"));
     ASSERT_TRUE(WaitFor([&] { return Has(server.Log(), "/set?name=third "); })) << server.Log();
     // The same site on its own, as the page in front: its cookies go through.
-    live.P().SetAddress(
+    live.P().boxes.SetAddress(
         live.Box(1), Gb("http://localhost:" + std::to_string(server.Port()) + "/set?name=first"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "set first"));
-    live.P().SetAddress(live.Box(1),
-                        Gb("http://localhost:" + std::to_string(server.Port()) + "/echo"));
+    live.P().boxes.SetAddress(live.Box(1),
+                              Gb("http://localhost:" + std::to_string(server.Port()) + "/echo"));
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "cookies: first=1"))
-        << U8(live.P().Title(live.Box(1)));
+        << U8(live.P().boxes.Title(live.Box(1)));
   });
 }
 
@@ -337,12 +337,12 @@ TEST_F(WebProfileE2e, APopUpTalksToItsOpenerAndClosesItsOwnTab) {
     Click(*pages, 150, 50);  // the page's button: window.open
     // A tab of its own, before the trailing tab, in front.
     ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }, 15000));
-    EXPECT_EQ(live.P().TabCount(live.Main("高级选择夹1")), 3);
-    EXPECT_EQ(live.P().CurrentTab(live.Main("高级选择夹1")), 1);
+    EXPECT_EQ(live.P().strips.TabCount(live.Main("高级选择夹1")), 3);
+    EXPECT_EQ(live.P().strips.CurrentTab(live.Main("高级选择夹1")), 1);
     // The pop-up posts to its opener, which shows it and answers.
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "got: hello from popup"));
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "popup got: bye"));
-    EXPECT_EQ(U8(live.P().Address(live.Box(2))), server.Url("/popup.html"));
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(2))), server.Url("/popup.html"));
     // The two pages share one web process; the pop-up's page was asked for once.
     EXPECT_EQ(WebProcesses(), before);
     const std::string log = server.Log();
@@ -351,8 +351,8 @@ TEST_F(WebProfileE2e, APopUpTalksToItsOpenerAndClosesItsOwnTab) {
     // Its own button calls window.close(): its tab closes, the opener's stays.
     Click(*pages, 150, 50);
     EXPECT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 1; }, 15000));
-    EXPECT_EQ(live.P().TabCount(live.Main("高级选择夹1")), 2);
-    EXPECT_EQ(live.P().CurrentTab(live.Main("高级选择夹1")), 0);
+    EXPECT_EQ(live.P().strips.TabCount(live.Main("高级选择夹1")), 2);
+    EXPECT_EQ(live.P().strips.CurrentTab(live.Main("高级选择夹1")), 0);
     EXPECT_EQ(live.Caption(), "got: hello from popup - KIVO浏览器M1");
   });
 }
@@ -362,11 +362,11 @@ TEST_F(WebProfileE2e, ARefusedPermissionIsSaidOnceInTheStatusBar) {
   LiveProgram live({server.Url("/ask.html")});
   auto said = std::make_shared<int>(0);
   // Counts the events beside the handler's own work.
-  live.P().Bind("MainWindow", Gb("超文本浏览框1"), Event::PermissionRefused,
-                [&live, said](const EventArgs& e) {
-                  ++*said;
-                  OnPermissionRefused(live.Prog(), static_cast<Permission>(e.index));
-                });
+  live.P().windows.Bind("MainWindow", Gb("超文本浏览框1"), Event::PermissionRefused,
+                        [&live, said](const EventArgs& e) {
+                          ++*said;
+                          OnPermissionRefused(live.Prog(), static_cast<Permission>(e.index));
+                        });
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "asked twice: 1 1"));  // PERMISSION_DENIED
     EXPECT_TRUE(WaitFor([&] { return StatusBar(live) == "已阻止此网页使用位置信息"; }))
@@ -374,7 +374,7 @@ TEST_F(WebProfileE2e, ARefusedPermissionIsSaidOnceInTheStatusBar) {
     Pump(500);
     EXPECT_EQ(*said, 1);
     // A new page may be told again.
-    live.P().Act(live.Box(1), BrowseAction::Reload);
+    live.P().boxes.Act(live.Box(1), BrowseAction::Reload);
     EXPECT_TRUE(WaitFor([&] { return *said == 2; }, 15000));
   });
 }
@@ -396,7 +396,7 @@ TEST_F(CertificateE2e, AnUntrustedCertificateIsExplainedAndOnlyOurButtonGoesOnFo
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), kCertificateHeading));
     EXPECT_EQ(live.Caption(), std::string(kCertificateHeading) + " - KIVO浏览器M1");
-    EXPECT_EQ(U8(live.P().Address(live.Box(1))), address);
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), address);
     EXPECT_EQ(StatusBar(live), kCertificateHeading);
     EXPECT_EQ(Evaluate(live, "document.getElementById('host').textContent"), "127.0.0.1");
     EXPECT_EQ(Evaluate(live, "document.getElementById('reasons').innerText.trim()"),
@@ -407,7 +407,7 @@ TEST_F(CertificateE2e, AnUntrustedCertificateIsExplainedAndOnlyOurButtonGoesOnFo
     // A page cannot press the button for the user: a made-up secret goes nowhere.
     Evaluate(live, "location.href = 'kivo-continue:00000000-0000-4000-8000-000000000000'; 1");
     Pump(1500);
-    EXPECT_EQ(U8(live.P().Title(live.Box(1))), kCertificateHeading);
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), kCertificateHeading);
     EXPECT_FALSE(Has(TlsLog(server), "/secure.html ")) << TlsLog(server);
     // The user's click on it loads the page.
     const int x = std::atoi(Evaluate(live,
@@ -421,10 +421,10 @@ TEST_F(CertificateE2e, AnUntrustedCertificateIsExplainedAndOnlyOurButtonGoesOnFo
     ASSERT_GT(y, 0);
     Click(*live.Widget("超文本浏览框1"), x, y);
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Secure page"));
-    EXPECT_EQ(U8(live.P().Address(live.Box(1))), address);
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), address);
     EXPECT_TRUE(Has(TlsLog(server), "/secure.html ")) << TlsLog(server);
     // The HTTP GET still checks the certificate.
-    EXPECT_EQ(live.P().HttpGet(Gb(address)), "");
+    EXPECT_EQ(live.P().network.HttpGet(Gb(address)), "");
   });
   // A new start of the program asks again.
   const fs::path executable = CopyOfProgram("kivo");

@@ -38,7 +38,7 @@ class HostileServer : public ::testing::Test {
     GapMeter meter;
     meter.Start();
     const auto start = std::chrono::steady_clock::now();
-    live.P().SetText(live.Main("编辑框1"), Gb(address));
+    live.P().windows.SetText(live.Main("编辑框1"), Gb(address));
     GoToAddress(live.Prog());
     load.titled =
         title.empty() ? (Pump(waitMs), true) : live.WaitForTitle(live.Box(1), title, waitMs);
@@ -92,13 +92,14 @@ TEST_F(HostileServer, HostilePagesNeverFreezeTheWindow) {
           const Load load =
               Measure(live, server.Url(std::string("/hostile/") + kind + "/page.html"), "", 3000);
           std::printf("page %-16s longest freeze %5ld ms, resident %+6ld KiB, title [%s]\n", kind,
-                      load.freezeMs, load.growthKiB, U8(live.P().Title(live.Box(1))).c_str());
+                      load.freezeMs, load.growthKiB, U8(live.P().boxes.Title(live.Box(1))).c_str());
           EXPECT_LE(load.freezeMs, kPageFreezeMs) << kind;
           EXPECT_LE(load.growthKiB, kMemoryBoundKiB) << kind;
           const Load back = Measure(live, server.Url("/b.html"), "Page B", 10000);
-          EXPECT_TRUE(back.titled) << "after " << kind << ": " << U8(live.P().Address(live.Box(1)))
-                                   << " [" << U8(live.P().Title(live.Box(1))) << "] "
-                                   << U8(live.P().GetText(live.Main("编辑框1")));
+          EXPECT_TRUE(back.titled)
+              << "after " << kind << ": " << U8(live.P().boxes.Address(live.Box(1))) << " ["
+              << U8(live.P().boxes.Title(live.Box(1))) << "] "
+              << U8(live.P().windows.GetText(live.Main("编辑框1")));
           EXPECT_LE(back.freezeMs, kPageFreezeMs) << "after " << kind;
         }
         EXPECT_LE(ResidentKiB() - start, kRunBoundKiB);

@@ -94,7 +94,8 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
           ASSERT_TRUE(WaitFor([&] { return prog.globals.BrowserList.Length() == 2; }))
               << "round " << round;
           const std::string title = "Soak " + std::to_string(round);
-          p.SetText(live.Main("编辑框1"), Gb(server.Url("/soak/" + std::to_string(round) + "/")));
+          p.windows.SetText(live.Main("编辑框1"),
+                            Gb(server.Url("/soak/" + std::to_string(round) + "/")));
           GoToAddress(prog);
           ASSERT_TRUE(live.WaitForTitle(live.Box(2), title + " changed")) << "round " << round;
           // Both titles reached the handlers: the tab shows the second, with the site's icon.
@@ -128,7 +129,7 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
             << WebProcesses().size() << " web processes, " << processesStart << " after warm-up";
         Pump(1000);
         EXPECT_EQ(prog.globals.BrowserList.Length(), 1);
-        EXPECT_EQ(p.TabCount(strip), 2);
+        EXPECT_EQ(p.strips.TabCount(strip), 2);
         EXPECT_EQ(BrowseViewsOfMainWindow(), 1);
         // Every closed tab's view is freed, not only taken out of the window.
         EXPECT_EQ(views.Freed(), views.Seen() - 1)

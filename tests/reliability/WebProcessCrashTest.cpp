@@ -45,8 +45,8 @@ TEST_F(WebProcessCrash, KilledTabShowsItsOwnPageAndComesBackOthersKeepWorking) {
     // A second tab with a page of its own, from another site.
     const std::set<pid_t> withFirst = WebProcesses();
     OpenNewTab(live.Prog());
-    live.P().SetText(live.Main("编辑框1"),
-                     Gb("http://localhost:" + server.Url("/b.html").substr(17)));
+    live.P().windows.SetText(live.Main("编辑框1"),
+                             Gb("http://localhost:" + server.Url("/b.html").substr(17)));
     GoToAddress(live.Prog());
     ASSERT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
     const pid_t second = NewProcess(withFirst);
@@ -56,11 +56,11 @@ TEST_F(WebProcessCrash, KilledTabShowsItsOwnPageAndComesBackOthersKeepWorking) {
     // The first tab's process dies while the second tab is in front.
     Kill(first);
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), kCrashTitle, 10000))
-        << "the crashed tab shows [" << U8(live.P().Title(live.Box(1))) << "]";
+        << "the crashed tab shows [" << U8(live.P().boxes.Title(live.Box(1))) << "]";
     EXPECT_EQ(U8(live.Look().TabCaption(strip, 0)).rfind(kCrashTitle, 0), 0u)
         << U8(live.Look().TabCaption(strip, 0));
     EXPECT_TRUE(WebProcesses().count(second));
-    EXPECT_EQ(U8(live.P().Title(live.Box(2))), "Page B");
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(2))), "Page B");
     EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");  // the window follows the tab in front
     // The second tab still loads pages, through real typing.
     live.TypeAddress(server.Url("/a.html"));
@@ -68,15 +68,15 @@ TEST_F(WebProcessCrash, KilledTabShowsItsOwnPageAndComesBackOthersKeepWorking) {
 
     // The crashed tab, chosen by a real click: its own page, and its address kept.
     Click(*live.Widget("高级选择夹1"), 60, 12);
-    ASSERT_TRUE(WaitFor([&] { return live.P().CurrentTab(strip) == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(strip) == 0; }));
     EXPECT_EQ(live.Caption(), std::string(kCrashTitle) + " - KIVO浏览器M1");
-    EXPECT_EQ(U8(live.P().GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
     Screenshot("crashed-tab.png");
 
     // Refresh brings the page back, in the process WebKit started for the crashed tab.
     ClickCentre(*live.Widget("图形按钮3"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A", 15000))
-        << "refresh left [" << U8(live.P().Title(live.Box(1))) << "]";
+        << "refresh left [" << U8(live.P().boxes.Title(live.Box(1))) << "]";
     EXPECT_EQ(live.Caption(), "Page A - KIVO浏览器M1");
     std::set<pid_t> others = WebProcesses();
     EXPECT_FALSE(others.count(first));
@@ -90,9 +90,9 @@ TEST_F(WebProcessCrash, KilledTabShowsItsOwnPageAndComesBackOthersKeepWorking) {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), kCrashTitle, 10000));
     live.TypeAddress(server.Url("/b.html"));
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B", 15000))
-        << "typing left [" << U8(live.P().Title(live.Box(1))) << "]";
+        << "typing left [" << U8(live.P().boxes.Title(live.Box(1))) << "]";
     EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");
-    EXPECT_EQ(U8(live.P().Title(live.Box(2))), "Page A");
+    EXPECT_EQ(U8(live.P().boxes.Title(live.Box(2))), "Page A");
     Screenshot("crashed-tab-back.png");
   });
 }

@@ -14,7 +14,9 @@
 
 namespace kivo::test {
 
-FakePlatform::FakePlatform() {
+FakePlatform::FakePlatform()
+    : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
+                     *this}) {
   m_nowhere.destroyed = true;
 }
 
@@ -483,15 +485,15 @@ void FakePlatform::SetStatusText(ComponentRef statusBar, int part, const std::st
 
 std::string FakePlatform::IniRead(const std::string& path, const std::string& section,
                                   const std::string& key) {
-  auto it = ini.find({path, section, key});
-  return it == ini.end() ? std::string() : it->second;
+  auto it = iniStore.find({path, section, key});
+  return it == iniStore.end() ? std::string() : it->second;
 }
 
 bool FakePlatform::IniWrite(const std::string& path, const std::string& section,
                             const std::string& key, const std::string& value) {
   log.push_back(std::string(failIniWrites ? "IniWrite failed " : "IniWrite ") + key + "=" + value);
   if (failIniWrites) return false;
-  ini[{path, section, key}] = value;
+  iniStore[{path, section, key}] = value;
   return true;
 }
 
@@ -641,10 +643,10 @@ void FakePlatform::DownloadChanges(const Download& download) {
 }
 
 void FakePlatform::StoreDownload(const Download& download) {
-  auto it = std::find_if(downloads.begin(), downloads.end(),
+  auto it = std::find_if(downloadRecords.begin(), downloadRecords.end(),
                          [&](const Download& d) { return d.id == download.id; });
-  if (it == downloads.end())
-    downloads.push_back(download);
+  if (it == downloadRecords.end())
+    downloadRecords.push_back(download);
   else
     *it = download;
   EventArgs args;
@@ -662,12 +664,12 @@ void FakePlatform::AskToClose(ComponentRef window) {
 }
 
 std::vector<Download> FakePlatform::DownloadList() {
-  return downloads;
+  return downloadRecords;
 }
 
 void FakePlatform::CancelDownload(int id) {
   log.push_back("CancelDownload " + std::to_string(id));
-  for (Download& d : downloads)
+  for (Download& d : downloadRecords)
     if (d.id == id && d.phase == DownloadPhase::Running) {
       Download cancelled = d;
       cancelled.phase = DownloadPhase::Cancelled;
@@ -685,10 +687,10 @@ void FakePlatform::OpenDownloadFolder(int id) {
   log.push_back("OpenDownloadFolder " + std::to_string(id));
 }
 
-void FakePlatform::SetRows(ComponentRef list, const std::vector<ListRow>& rows) {
+void FakePlatform::SetRows(ComponentRef list, const std::vector<ListRow>& newRows) {
   FakeControl& c = Live(list, __func__);
   if (c.kind != "list") ADD_FAILURE() << "SetRows on a " << c.kind;
-  c.rows = rows;
+  c.rows = newRows;
 }
 
 }  // namespace kivo::test

@@ -51,7 +51,21 @@ struct FakeControl {
   std::vector<ListRow> rows;
 };
 
-class FakePlatform : public Platform, public Inspection {
+// For now one object plays every role; the platform it derives from names them.
+class FakePlatform final : public Windows,
+                           public BrowseBoxes,
+                           public TabStrips,
+                           public IniFiles,
+                           public Network,
+                           public Desktop,
+                           public TabSleep,
+                           public PageFinds,
+                           public PageTools,
+                           public Downloads,
+                           public RowLists,
+                           public BrowsingData,
+                           public Inspection,
+                           public Platform {
  public:
   FakePlatform();
 
@@ -73,7 +87,7 @@ class FakePlatform : public Platform, public Inspection {
   // The main window's full screen, as the user or a page made it.
   FullscreenMode fullscreen = FullscreenMode::Off;
   // This run's downloads, as the platform reports them.
-  std::vector<Download> downloads;
+  std::vector<Download> downloadRecords;
   // Whether clearing the browsing data works.
   bool clearingWorks = true;
 
@@ -93,7 +107,8 @@ class FakePlatform : public Platform, public Inspection {
   // The find bar: the box it finds in while shown; it follows the box raised.
   bool findBarShown = false;
   ComponentRef findBarBox;
-  std::map<std::tuple<std::string, std::string, std::string>, std::string> ini;  // path,sec,key
+  std::map<std::tuple<std::string, std::string, std::string>, std::string>
+      iniStore;  // path,sec,key
 
   FakeControl& Control(ComponentRef ref);  // a live control; anything else fails the test
   bool Alive(ComponentRef ref);            // a control that exists and is not destroyed

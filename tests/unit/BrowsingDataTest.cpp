@@ -24,7 +24,7 @@ TEST_F(BrowsingDataTest, CancelClearsNothing) {
 }
 
 TEST_F(BrowsingDataTest, OkClearsAndSaysSoOnlyOnceItIsDone) {
-  const auto iniBefore = fake.ini;
+  const auto iniBefore = fake.iniStore;
   Choose();
   ASSERT_EQ(fake.questions, std::vector<std::string>{kQuestion});
   EXPECT_EQ(fake.ClearingsPending(), 1);
@@ -32,7 +32,7 @@ TEST_F(BrowsingDataTest, OkClearsAndSaysSoOnlyOnceItIsDone) {
   fake.FinishClearing();
   EXPECT_EQ(fake.browsingDataCleared, 1);
   EXPECT_EQ(fake.messages, std::vector<std::string>{"浏览数据已清除。"});
-  EXPECT_EQ(fake.ini, iniBefore);  // the settings stay
+  EXPECT_EQ(fake.iniStore, iniBefore);  // the settings stay
 }
 
 TEST_F(BrowsingDataTest, AFailedClearingIsNotCalledDone) {

@@ -54,7 +54,7 @@ TEST_F(CommandLineTest, AddressFormOpensItAndTouchesNothingElse) {
     other.Start("MainWindow");
     EXPECT_EQ(other.Main("超文本浏览框1").address, loaded);
     EXPECT_FALSE(other.maximized) << address;
-    EXPECT_TRUE(other.ini.empty()) << address;
+    EXPECT_TRUE(other.iniStore.empty()) << address;
     EXPECT_TRUE(p.globals.ProxyCaption.empty());
     EXPECT_EQ(other.focused, other.MainRef("超文本浏览框1"));
     EXPECT_TRUE(other.errors.empty()) << address;
@@ -71,7 +71,7 @@ TEST_F(CommandLineTest, FurtherAddressesOpenInTabsOfTheirOwn) {
   EXPECT_EQ(fake.Control(program.globals.BrowserList.Element(3)).address, "https://b.example/");
   EXPECT_EQ(fake.TabCount(Ref("高级选择夹1")), 4);  // three pages and the trailing new-tab tab
   EXPECT_FALSE(fake.maximized);
-  EXPECT_TRUE(fake.ini.empty());
+  EXPECT_TRUE(fake.iniStore.empty());
   EXPECT_TRUE(fake.errors.empty());
 }
 

@@ -221,7 +221,7 @@ TEST_F(DownloadsTest, AnsweringCancelKeepsTheWindowAndTheDownloads) {
   EXPECT_EQ(fake.questions.size(), 1u);
   EXPECT_TRUE(fake.log.empty());
   EXPECT_TRUE(Ref("").Valid()) << "the main window stays";
-  EXPECT_EQ(fake.downloads[0].phase, DownloadPhase::Running);
+  EXPECT_EQ(fake.downloadRecords[0].phase, DownloadPhase::Running);
 }
 
 }  // namespace

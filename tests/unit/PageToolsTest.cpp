@@ -212,7 +212,7 @@ TEST_F(PageToolsTest, ZoomKeysStepThePageAndRememberItForItsSiteOnly) {
 
 TEST_F(PageToolsTest, AStoredZoomThatIsNoZoomReadsAsTheNormalOne) {
   for (const char* stored : {"abc", "", "20", "301", "120%", "-5", "150"}) {
-    fake.ini[{fake.runDirectory + "/Zoom.ini", "缩放配置", "a.example"}] = stored;
+    fake.iniStore[{fake.runDirectory + "/Zoom.ini", "缩放配置", "a.example"}] = stored;
     EXPECT_EQ(StoredZoom(program, "a.example"), std::string(stored) == "150" ? 150 : 100) << stored;
   }
 }

@@ -196,7 +196,7 @@ TEST_F(SettingsTest, SavingAnEmptyHomePageStoresItEmpty) {
     ClickIn("SettingsWindow", "按钮7");
   });
   fake.Fire(Ref("帮助关于"), Event::Clicked);
-  EXPECT_EQ(fake.ini.count({fake.runDirectory + "/Set save.ini", "网址配置", "主页"}), 1u);
+  EXPECT_EQ(fake.iniStore.count({fake.runDirectory + "/Set save.ini", "网址配置", "主页"}), 1u);
   EXPECT_EQ(Home(), "");
   Click("图形按钮7");  // the home command falls back to the default
   EXPECT_EQ(fake.log.back(), std::string("SetAddress 超文本浏览框1 ") + config::DefaultHomePage);

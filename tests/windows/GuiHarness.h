@@ -66,7 +66,7 @@ class Scripted {
  public:
   Scripted(Platform& p, const std::string& window, std::function<void()> script,
            int deadlineMs = 60000) {
-    p.Bind(window, "", Event::Created, [&p, window, script](const EventArgs&) {
+    p.windows.Bind(window, "", Event::Created, [&p, window, script](const EventArgs&) {
       Glib::signal_timeout().connect_once(
           [&p, window, script] {
             // Focus events flow only once the window manager has given the window the focus;
@@ -74,14 +74,14 @@ class Scripted {
             WaitFor([&] { return ActiveWindow(window); }, 10000);
             script();
             Pump(100);
-            p.CloseWindow(p.Find(window, ""));
+            p.windows.CloseWindow(p.windows.Find(window, ""));
           },
           50);
     });
     m_deadline = Glib::signal_timeout().connect(
         [&p, window] {
           ADD_FAILURE() << "deadline passed in " << window;
-          p.CloseWindow(p.Find(window, ""));
+          p.windows.CloseWindow(p.windows.Find(window, ""));
           return false;
         },
         static_cast<unsigned>(deadlineMs * kDeadlineRoom));

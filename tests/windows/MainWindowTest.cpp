@@ -13,15 +13,15 @@ constexpr const char* kMain = "MainWindow";
 
 // control: its UTF-8 name, as this source spells it.
 ComponentRef Ref(Platform& p, const std::string& control) {
-  return p.Find(kMain, Gb(control));
+  return p.windows.Find(kMain, Gb(control));
 }
 
 TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
   auto p = MakePlatform();
   std::vector<std::pair<int, int>> seen;  // window size as each Resized handler saw it
-  p->Bind(kMain, "", Event::Resized, [&](const EventArgs&) {
+  p->windows.Bind(kMain, "", Event::Resized, [&](const EventArgs&) {
     const ComponentRef w = Ref(*p, "");
-    seen.emplace_back(p->GetInt(w, Prop::Width), p->GetInt(w, Prop::Height));
+    seen.emplace_back(p->windows.GetInt(w, Prop::Width), p->windows.GetInt(w, Prop::Height));
   });
   Scripted s(*p, kMain, [&] {
     ASSERT_FALSE(seen.empty()) << "no Resized when the window first took its size";
@@ -34,8 +34,8 @@ TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
     for (const auto& size : sizes) {
       SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
       const size_t before = seen.size();
-      p->SetInt(w, Prop::Width, size.width);
-      p->SetInt(w, Prop::Height, size.height);
+      p->windows.SetInt(w, Prop::Width, size.width);
+      p->windows.SetInt(w, Prop::Height, size.height);
       ASSERT_TRUE(WaitFor([&] {
         return client->get_allocated_width() == size.width - 8 &&
                client->get_allocated_height() == size.height - 32;
@@ -44,8 +44,8 @@ TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
         return seen.size() > before && seen.back() == std::make_pair(size.width, size.height);
       })) << (seen.empty() ? 0 : seen.back().first)
           << "x" << (seen.empty() ? 0 : seen.back().second);
-      EXPECT_EQ(p->GetInt(w, Prop::Width), size.width);
-      EXPECT_EQ(p->GetInt(w, Prop::Height), size.height);
+      EXPECT_EQ(p->windows.GetInt(w, Prop::Width), size.width);
+      EXPECT_EQ(p->windows.GetInt(w, Prop::Height), size.height);
       const Gdk::Rectangle r = RectIn(*status, *client);
       EXPECT_EQ(r.get_x(), 0);
       EXPECT_EQ(r.get_y(), size.height - 32 - 20);
@@ -53,18 +53,18 @@ TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
       EXPECT_EQ(r.get_height(), 20);
     }
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(MainWindow, MaximizeRaisesResizedWithTheNewSize) {
   auto p = MakePlatform();
   std::vector<std::pair<int, int>> seen;
-  p->Bind(kMain, "", Event::Resized, [&](const EventArgs&) {
+  p->windows.Bind(kMain, "", Event::Resized, [&](const EventArgs&) {
     const ComponentRef w = Ref(*p, "");
-    seen.emplace_back(p->GetInt(w, Prop::Width), p->GetInt(w, Prop::Height));
+    seen.emplace_back(p->windows.GetInt(w, Prop::Width), p->windows.GetInt(w, Prop::Height));
   });
   Scripted s(*p, kMain, [&] {
-    p->Maximize(Ref(*p, ""));
+    p->windows.Maximize(Ref(*p, ""));
     auto* window = dynamic_cast<Gtk::Window*>(FindWidget(kMain, "MainWindow"));
     ASSERT_TRUE(WaitFor([&] { return window->is_maximized(); }));
     const int screenW = window->get_screen()->get_width();
@@ -73,7 +73,7 @@ TEST(MainWindow, MaximizeRaisesResizedWithTheNewSize) {
       return !seen.empty() && seen.back().first == screenW + 8 && seen.back().second > 474;
     })) << "the client area spans the screen";
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(MainWindow, ControlGeometryFollowsTheHandlers) {
@@ -82,35 +82,35 @@ TEST(MainWindow, ControlGeometryFollowsTheHandlers) {
     Gtk::Widget* edit = FindWidget(kMain, "编辑框1");
     Gtk::Widget* view = FindWidget(kMain, "超文本浏览框1");
     const ComponentRef e = Ref(*p, "编辑框1"), b = Ref(*p, "超文本浏览框1");
-    p->SetInt(e, Prop::Width, 300);
-    p->SetInt(e, Prop::Left, 240);
-    p->SetInt(b, Prop::Width, 700);
-    p->SetInt(b, Prop::Height, 300);
-    EXPECT_EQ(p->GetInt(e, Prop::Width), 300);
-    EXPECT_EQ(p->GetInt(e, Prop::Left), 240);
-    EXPECT_EQ(p->GetInt(b, Prop::Top), 64);
+    p->windows.SetInt(e, Prop::Width, 300);
+    p->windows.SetInt(e, Prop::Left, 240);
+    p->windows.SetInt(b, Prop::Width, 700);
+    p->windows.SetInt(b, Prop::Height, 300);
+    EXPECT_EQ(p->windows.GetInt(e, Prop::Width), 300);
+    EXPECT_EQ(p->windows.GetInt(e, Prop::Left), 240);
+    EXPECT_EQ(p->windows.GetInt(b, Prop::Top), 64);
     ASSERT_TRUE(WaitFor([&] { return edit->get_allocated_width() == 300; }));
     EXPECT_EQ(RectIn(*edit, *edit->get_parent()).get_x(), 240);
     ASSERT_TRUE(WaitFor([&] { return view->get_allocated_width() == 700; }));
     EXPECT_EQ(view->get_allocated_height(), 300);
-    p->SetInt(e, Prop::Visible, 0);
-    EXPECT_EQ(p->GetInt(e, Prop::Visible), 0);
+    p->windows.SetInt(e, Prop::Visible, 0);
+    EXPECT_EQ(p->windows.GetInt(e, Prop::Visible), 0);
     EXPECT_TRUE(WaitFor([&] { return !edit->get_mapped(); }));
-    p->SetInt(e, Prop::Visible, 1);
+    p->windows.SetInt(e, Prop::Visible, 1);
     EXPECT_TRUE(WaitFor([&] { return edit->get_mapped(); }));
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
   auto p = MakePlatform();
   std::vector<std::string> clicks;
   ComponentRef sender;
-  p->Bind(kMain, Gb("图形按钮7"), Event::Clicked, [&](const EventArgs&) {
+  p->windows.Bind(kMain, Gb("图形按钮7"), Event::Clicked, [&](const EventArgs&) {
     clicks.push_back("home");
-    sender = p->Sender();
+    sender = p->windows.Sender();
   });
-  p->Bind(kMain, Gb("图形按钮3"), Event::Clicked, [&](const EventArgs&) {
+  p->windows.Bind(kMain, Gb("图形按钮3"), Event::Clicked, [&](const EventArgs&) {
     clicks.push_back("refresh");
     throw std::runtime_error("a handler that fails");  // must not reach GTK
   });
@@ -124,17 +124,18 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
       {"帮助", "帮助.H", "帮助关于", "关于"},
   };
   for (const auto& m : items)
-    p->Bind(kMain, Gb(m.item), Event::Clicked, [&, name = std::string(m.item)](const EventArgs&) {
-      clicks.push_back(name);
-      sender = p->Sender();
-    });
+    p->windows.Bind(kMain, Gb(m.item), Event::Clicked,
+                    [&, name = std::string(m.item)](const EventArgs&) {
+                      clicks.push_back(name);
+                      sender = p->windows.Sender();
+                    });
   Scripted s(*p, kMain, [&] {
     ClickCentre(*FindWidget(kMain, "图形按钮3"));
     ClickCentre(*FindWidget(kMain, "图形按钮7"));
     ASSERT_TRUE(WaitFor([&] { return clicks.size() == 2; }));
     EXPECT_EQ(clicks, (std::vector<std::string>{"refresh", "home"}));
     EXPECT_EQ(sender, Ref(*p, "图形按钮7"));
-    EXPECT_FALSE(p->Sender().Valid()) << "no event is running now";
+    EXPECT_FALSE(p->windows.Sender().Valid()) << "no event is running now";
 
     for (const auto& m : items) {
       SCOPED_TRACE(m.item);
@@ -154,7 +155,7 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
       EXPECT_EQ(sender, Ref(*p, m.item));
     }
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(MainWindow, HandPointerOnlyWhereDescribed) {
@@ -183,16 +184,16 @@ TEST(MainWindow, HandPointerOnlyWhereDescribed) {
       }
     }
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(MainWindow, AddressBarKeysAndFocus) {
   auto p = MakePlatform();
   std::vector<std::pair<int, int>> keys;  // keyCode, modifiers
   int focusLost = 0;
-  p->Bind(kMain, Gb("编辑框1"), Event::KeyReleased,
-          [&](const EventArgs& a) { keys.emplace_back(a.keyCode, a.modifiers); });
-  p->Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { ++focusLost; });
+  p->windows.Bind(kMain, Gb("编辑框1"), Event::KeyReleased,
+                  [&](const EventArgs& a) { keys.emplace_back(a.keyCode, a.modifiers); });
+  p->windows.Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { ++focusLost; });
   Scripted s(*p, kMain, [&] {
     auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
     ASSERT_NE(edit, nullptr);
@@ -236,27 +237,27 @@ TEST(MainWindow, AddressBarKeysAndFocus) {
       }
     }
     EXPECT_EQ(focusLost, 0);
-    p->Focus(Ref(*p, "超文本浏览框1"));
+    p->windows.Focus(Ref(*p, "超文本浏览框1"));
     EXPECT_TRUE(WaitFor([&] { return focusLost == 1; }));
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(MainWindow, SelectionLengthCountsBytes) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
     const ComponentRef e = Ref(*p, "编辑框1");
-    p->SetText(e, Gb("中文ab"));  // 2 + 2 + 1 + 1 bytes
-    EXPECT_EQ(p->GetText(e), Gb("中文ab"));
+    p->windows.SetText(e, Gb("中文ab"));  // 2 + 2 + 1 + 1 bytes
+    EXPECT_EQ(p->windows.GetText(e), Gb("中文ab"));
     const struct {
       int write, read;
     } table[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {5, 5}, {6, 6}, {100, 6}, {-1, 0}};
     for (const auto& t : table) {
-      p->SetInt(e, Prop::SelLength, t.write);
-      EXPECT_EQ(p->GetInt(e, Prop::SelLength), t.read) << "after writing " << t.write;
+      p->windows.SetInt(e, Prop::SelLength, t.write);
+      EXPECT_EQ(p->windows.GetInt(e, Prop::SelLength), t.read) << "after writing " << t.write;
     }
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 // A context menu that is open anywhere in the program.
@@ -274,13 +275,13 @@ TEST(MainWindow, RightButtonReleaseComesBeforeTheContextMenu) {
   auto p = MakePlatform();
   std::vector<bool> menuAtRelease;
   EventArgs last;
-  p->Bind(kMain, Gb("编辑框1"), Event::RightButtonReleased, [&](const EventArgs& a) {
+  p->windows.Bind(kMain, Gb("编辑框1"), Event::RightButtonReleased, [&](const EventArgs& a) {
     menuAtRelease.push_back(ContextMenuShown());
     last = a;
   });
   Scripted s(*p, kMain, [&] {
     auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
-    p->Focus(Ref(*p, "超文本浏览框1"));
+    p->windows.Focus(Ref(*p, "超文本浏览框1"));
     int sx = 0, sy = 0;
     ScreenPoint(*edit, 80, 10, sx, sy);
     Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
@@ -297,7 +298,7 @@ TEST(MainWindow, RightButtonReleaseComesBeforeTheContextMenu) {
     Xdo("key Escape");
     EXPECT_TRUE(WaitFor([&] { return !ContextMenuShown(); }));
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 // The program's click-select: after the focus was lost, the next click selects the text.
@@ -306,27 +307,27 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
   bool armed = false;
   int releases = 0;
   EventArgs last;
-  p->Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { armed = true; });
-  p->Bind(kMain, Gb("编辑框1"), Event::LeftButtonReleased, [&](const EventArgs& a) {
+  p->windows.Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { armed = true; });
+  p->windows.Bind(kMain, Gb("编辑框1"), Event::LeftButtonReleased, [&](const EventArgs& a) {
     ++releases;
     last = a;
-    const ComponentRef e = p->Sender();
-    if (!armed || p->GetInt(e, Prop::SelLength) != 0) return;
-    p->SetInt(e, Prop::SelLength, static_cast<int>(p->GetText(e).size()));
+    const ComponentRef e = p->windows.Sender();
+    if (!armed || p->windows.GetInt(e, Prop::SelLength) != 0) return;
+    p->windows.SetInt(e, Prop::SelLength, static_cast<int>(p->windows.GetText(e).size()));
     armed = false;
   });
   Scripted s(*p, kMain, [&] {
     auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
     const ComponentRef e = Ref(*p, "编辑框1");
     const std::string text = Gb("http://例子.invalid/页面");
-    p->SetText(e, text);
-    p->Focus(e);
-    p->Focus(Ref(*p, "超文本浏览框1"));
+    p->windows.SetText(e, text);
+    p->windows.Focus(e);
+    p->windows.Focus(Ref(*p, "超文本浏览框1"));
     ASSERT_TRUE(WaitFor([&] { return armed; }));
     Click(*edit, 100, edit->get_allocated_height() / 2);
     ASSERT_TRUE(WaitFor([&] { return releases == 1 && !armed; }));
     Pump(300);  // GTK's own handling of the click is over: the selection must still be there
-    EXPECT_EQ(p->GetInt(e, Prop::SelLength), static_cast<int>(text.size()));
+    EXPECT_EQ(p->windows.GetInt(e, Prop::SelLength), static_cast<int>(text.size()));
     int start = -1, end = -1;
     EXPECT_TRUE(edit->get_selection_bounds(start, end));
     EXPECT_EQ(std::min(start, end), 0);
@@ -337,9 +338,9 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
     Click(*edit, 60, edit->get_allocated_height() / 2);
     ASSERT_TRUE(WaitFor([&] { return releases == 2; }));
     Pump(300);
-    EXPECT_EQ(p->GetInt(e, Prop::SelLength), 0);
+    EXPECT_EQ(p->windows.GetInt(e, Prop::SelLength), 0);
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 // A start window that no description names: nothing to show, so Run ends at once with a
@@ -347,7 +348,7 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
 TEST(MainWindow, StartWindowWithoutDescriptionFailsWithOneLineOnStderr) {
   auto p = MakePlatform();
   testing::internal::CaptureStderr();
-  const int code = p->Run("NoSuchWindow");
+  const int code = p->windows.Run("NoSuchWindow");
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(code, 0);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

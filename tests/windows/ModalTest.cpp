@@ -18,12 +18,12 @@ TEST(Modal, CreatedRunsBeforeTheWindowShowsAndOpenModalReturnsAfterClose) {
   auto p = MakePlatform();
   std::vector<std::string> steps;
   int created = 0;
-  p->Bind("BookmarkWindow", "", Event::Created, [&](const EventArgs&) {
+  p->windows.Bind("BookmarkWindow", "", Event::Created, [&](const EventArgs&) {
     ++created;
     Gtk::Window* w = Toplevel("BookmarkWindow");
     steps.push_back(w && !w->get_visible() ? "created hidden" : "created shown");
-    EXPECT_EQ(p->Sender(), p->Find("BookmarkWindow", ""));
-    p->SetText(p->Find("BookmarkWindow", Gb("编辑框1")), Gb("地址"));
+    EXPECT_EQ(p->windows.Sender(), p->windows.Find("BookmarkWindow", ""));
+    p->windows.SetText(p->windows.Find("BookmarkWindow", Gb("编辑框1")), Gb("地址"));
     Glib::signal_timeout().connect_once(
         [&] {
           Gtk::Window* shown = Toplevel("BookmarkWindow");
@@ -34,7 +34,7 @@ TEST(Modal, CreatedRunsBeforeTheWindowShowsAndOpenModalReturnsAfterClose) {
           EXPECT_EQ(dynamic_cast<Gtk::Entry*>(FindWidget("BookmarkWindow", "编辑框1"))->get_text(),
                     "地址");
           if (created == 1) {
-            p->CloseWindow(p->Find("BookmarkWindow", ""));
+            p->windows.CloseWindow(p->windows.Find("BookmarkWindow", ""));
           } else {
             gtk_window_close(shown->gobj());  // what the close box does
           }
@@ -45,44 +45,44 @@ TEST(Modal, CreatedRunsBeforeTheWindowShowsAndOpenModalReturnsAfterClose) {
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE(round);
       steps.clear();
-      p->OpenModal("BookmarkWindow");
+      p->windows.OpenModal("BookmarkWindow");
       steps.push_back("returned");
       EXPECT_EQ(steps, (std::vector<std::string>{"created hidden", "shown", "returned"}));
-      EXPECT_FALSE(p->Find("BookmarkWindow", "").Valid());
+      EXPECT_FALSE(p->windows.Find("BookmarkWindow", "").Valid());
       EXPECT_EQ(Toplevel("BookmarkWindow"), nullptr) << "destroyed after closing";
     }
     EXPECT_EQ(created, 2);
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(Modal, SenderStackSurvivesANestedModalWindow) {
   auto p = MakePlatform();
   std::vector<ComponentRef> senders;
-  p->Bind(kMain, Gb("图形按钮9"), Event::Clicked, [&](const EventArgs&) {
-    senders.push_back(p->Sender());
-    p->OpenModal("BookmarkWindow");
-    senders.push_back(p->Sender());
+  p->windows.Bind(kMain, Gb("图形按钮9"), Event::Clicked, [&](const EventArgs&) {
+    senders.push_back(p->windows.Sender());
+    p->windows.OpenModal("BookmarkWindow");
+    senders.push_back(p->windows.Sender());
   });
-  p->Bind("BookmarkWindow", "", Event::Created, [&](const EventArgs&) {
+  p->windows.Bind("BookmarkWindow", "", Event::Created, [&](const EventArgs&) {
     Glib::signal_timeout().connect_once(
         [&] { ClickCentre(*FindWidget("BookmarkWindow", "按钮2")); }, 300);
   });
   ComponentRef cancel;
-  p->Bind("BookmarkWindow", Gb("按钮2"), Event::Clicked, [&](const EventArgs&) {
-    senders.push_back(p->Sender());
-    cancel = p->Find("BookmarkWindow", Gb("按钮2"));
-    p->CloseWindow(p->Find("BookmarkWindow", ""));
+  p->windows.Bind("BookmarkWindow", Gb("按钮2"), Event::Clicked, [&](const EventArgs&) {
+    senders.push_back(p->windows.Sender());
+    cancel = p->windows.Find("BookmarkWindow", Gb("按钮2"));
+    p->windows.CloseWindow(p->windows.Find("BookmarkWindow", ""));
   });
   Scripted s(*p, kMain, [&] {
     ClickCentre(*FindWidget(kMain, "图形按钮9"));
     ASSERT_TRUE(WaitFor([&] { return senders.size() == 3; }, 10000));
-    const ComponentRef star = p->Find(kMain, Gb("图形按钮9"));
+    const ComponentRef star = p->windows.Find(kMain, Gb("图形按钮9"));
     EXPECT_EQ(senders[0], star);
     EXPECT_EQ(senders[1], cancel);
     EXPECT_EQ(senders[2], star);
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(Modal, MessageBoxWaitsForOk) {
@@ -105,10 +105,10 @@ TEST(Modal, MessageBoxWaitsForOk) {
           ClickCentre(*dialog->get_widget_for_response(Gtk::RESPONSE_OK));
         },
         500);
-    p->MessageBox(Gb("当前收藏夹为空！"));
+    p->desktop.MessageBox(Gb("当前收藏夹为空！"));
     EXPECT_TRUE(sawDialog);
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(Modal, QuestionBoxAnswersWithItsButtons) {
@@ -142,58 +142,58 @@ TEST(Modal, QuestionBoxAnswersWithItsButtons) {
             }
           },
           500);
-      EXPECT_EQ(p->Confirm(Gb("确定要退出吗？")), answer);
+      EXPECT_EQ(p->desktop.Confirm(Gb("确定要退出吗？")), answer);
       EXPECT_TRUE(sawDialog);
     }
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(Modal, LabelsButtonsAndColours) {
   auto p = MakePlatform();
   bool checked = false;
-  p->Bind("UpdateWindow", "", Event::Created, [&](const EventArgs&) {
+  p->windows.Bind("UpdateWindow", "", Event::Created, [&](const EventArgs&) {
     Glib::signal_timeout().connect_once(
         [&] {
-          const ComponentRef label = p->Find("UpdateWindow", Gb("透明标签5"));
-          const ComponentRef hidden = p->Find("UpdateWindow", Gb("按钮2"));
+          const ComponentRef label = p->windows.Find("UpdateWindow", Gb("透明标签5"));
+          const ComponentRef hidden = p->windows.Find("UpdateWindow", Gb("按钮2"));
           const std::string text = Gb("第一行\r\n第二行 ") + "\x81\x30\x81\x30";
-          p->SetText(label, text);
-          EXPECT_EQ(p->GetText(label), text) << "exactly the bytes set";
+          p->windows.SetText(label, text);
+          EXPECT_EQ(p->windows.GetText(label), text) << "exactly the bytes set";
           auto* widget = dynamic_cast<Gtk::Label*>(FindWidget("UpdateWindow", "透明标签5"));
           EXPECT_EQ(widget->get_text(), "第一行\n第二行 \u0080");
 
-          EXPECT_EQ(p->GetInt(label, Prop::TextColor), 0x0000FF);  // as described
-          p->SetInt(label, Prop::TextColor, 0x00FF00);
-          EXPECT_EQ(p->GetInt(label, Prop::TextColor), 0x00FF00);
+          EXPECT_EQ(p->windows.GetInt(label, Prop::TextColor), 0x0000FF);  // as described
+          p->windows.SetInt(label, Prop::TextColor, 0x00FF00);
+          EXPECT_EQ(p->windows.GetInt(label, Prop::TextColor), 0x00FF00);
           const Gdk::RGBA colour =
               widget->get_style_context()->get_color(widget->get_state_flags());
           EXPECT_NEAR(colour.get_green(), 1.0, 0.01);
           EXPECT_NEAR(colour.get_red(), 0.0, 0.01);
 
-          EXPECT_EQ(p->GetInt(hidden, Prop::Visible), 0);
+          EXPECT_EQ(p->windows.GetInt(hidden, Prop::Visible), 0);
           Gtk::Widget* button = FindWidget("UpdateWindow", "按钮2");
           EXPECT_FALSE(button->get_mapped());
-          p->SetInt(hidden, Prop::Visible, 1);
+          p->windows.SetInt(hidden, Prop::Visible, 1);
           EXPECT_TRUE(WaitFor([&] { return button->get_mapped(); }));
-          p->SetText(hidden, Gb("下载"));
+          p->windows.SetText(hidden, Gb("下载"));
           EXPECT_EQ(dynamic_cast<Gtk::Button*>(button)->get_label(), "下载");
-          EXPECT_EQ(p->GetText(hidden), Gb("下载"));
+          EXPECT_EQ(p->windows.GetText(hidden), Gb("下载"));
 
-          const ComponentRef window = p->Find("UpdateWindow", "");
-          EXPECT_EQ(p->GetText(window), Gb("检测更新 - KIVO浏览器M1"));
-          p->SetText(window, Gb("新标题"));
+          const ComponentRef window = p->windows.Find("UpdateWindow", "");
+          EXPECT_EQ(p->windows.GetText(window), Gb("检测更新 - KIVO浏览器M1"));
+          p->windows.SetText(window, Gb("新标题"));
           EXPECT_EQ(Toplevel("UpdateWindow")->get_title(), "新标题");
           checked = true;
-          p->CloseWindow(window);
+          p->windows.CloseWindow(window);
         },
         300);
   });
   Scripted s(*p, kMain, [&] {
-    p->OpenModal("UpdateWindow");
+    p->windows.OpenModal("UpdateWindow");
     EXPECT_TRUE(checked);
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 }  // namespace

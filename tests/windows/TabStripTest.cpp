@@ -11,12 +11,14 @@ const std::string kNewCaption = Gb("新建选项卡") + std::string(9, ' ');
 struct Recorder {
   std::vector<std::string> events;  // "chosen:<i>", "changed", "double:<x>"
   void Attach(Platform& p) {
-    p.Bind(kMain, Gb("高级选择夹1"), Event::TabChosen,
-           [this](const EventArgs& a) { events.push_back("chosen:" + std::to_string(a.index)); });
-    p.Bind(kMain, Gb("高级选择夹1"), Event::TabsChanged,
-           [this](const EventArgs&) { events.push_back("changed"); });
-    p.Bind(kMain, Gb("高级选择夹1"), Event::DoubleClicked,
-           [this](const EventArgs& a) { events.push_back("double:" + std::to_string(a.x)); });
+    p.windows.Bind(kMain, Gb("高级选择夹1"), Event::TabChosen, [this](const EventArgs& a) {
+      events.push_back("chosen:" + std::to_string(a.index));
+    });
+    p.windows.Bind(kMain, Gb("高级选择夹1"), Event::TabsChanged,
+                   [this](const EventArgs&) { events.push_back("changed"); });
+    p.windows.Bind(kMain, Gb("高级选择夹1"), Event::DoubleClicked, [this](const EventArgs& a) {
+      events.push_back("double:" + std::to_string(a.x));
+    });
   }
 };
 
@@ -44,18 +46,18 @@ std::string PngBytes(int size) {
 TEST(TabStrip, DesignedTabs) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
-    EXPECT_EQ(p->TabCount(t), 2);
-    EXPECT_EQ(p->CurrentTab(t), 0);
+    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
+    EXPECT_EQ(p->strips.TabCount(t), 2);
+    EXPECT_EQ(p->strips.CurrentTab(t), 0);
     EXPECT_EQ(Inspect(*p).TabCaption(t, 0), "");
     EXPECT_EQ(Inspect(*p).TabImage(t, 0), -1);
     EXPECT_EQ(Inspect(*p).TabCaption(t, 1), " ");
     EXPECT_EQ(Inspect(*p).TabTooltip(t, 1), Gb("新选项卡(Ctrl+T)"));
     EXPECT_EQ(Inspect(*p).TabImage(t, 1), 1);
     EXPECT_EQ(TabBox(1).get_tooltip_text(), "新选项卡(Ctrl+T)");
-    EXPECT_EQ(p->TabCount(ComponentRef{}), 0) << "an invalid control answers quietly";
+    EXPECT_EQ(p->strips.TabCount(ComponentRef{}), 0) << "an invalid control answers quietly";
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(TabStrip, ProgramChangesRaiseTabsChangedButNeverTabChosen) {
@@ -63,39 +65,39 @@ TEST(TabStrip, ProgramChangesRaiseTabsChangedButNeverTabChosen) {
   Recorder r;
   r.Attach(*p);
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
+    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
     const struct {
       const char* what;
       std::function<void()> change;
       int count, current;
       int changed;  // TabsChanged events it raises
     } steps[] = {
-        {"insert", [&] { p->InsertTab(t, 1, kNewCaption, 0); }, 3, 0, 1},
-        {"select", [&] { p->SetCurrentTab(t, 1); }, 3, 1, 1},
-        {"select again", [&] { p->SetCurrentTab(t, 1); }, 3, 1, 0},
-        {"insert before", [&] { p->InsertTab(t, 2, kNewCaption, 0); }, 4, 1, 1},
-        {"remove current", [&] { p->RemoveTab(t, 1); }, 3, -1, 1},  // GTK picks the next
-        {"select first", [&] { p->SetCurrentTab(t, 0); }, 3, 0, 1},
-        {"remove other", [&] { p->RemoveTab(t, 1); }, 2, 0, 1},
-        {"remove outside", [&] { p->RemoveTab(t, 7); }, 2, 0, 0},
+        {"insert", [&] { p->strips.InsertTab(t, 1, kNewCaption, 0); }, 3, 0, 1},
+        {"select", [&] { p->strips.SetCurrentTab(t, 1); }, 3, 1, 1},
+        {"select again", [&] { p->strips.SetCurrentTab(t, 1); }, 3, 1, 0},
+        {"insert before", [&] { p->strips.InsertTab(t, 2, kNewCaption, 0); }, 4, 1, 1},
+        {"remove current", [&] { p->strips.RemoveTab(t, 1); }, 3, -1, 1},  // GTK picks the next
+        {"select first", [&] { p->strips.SetCurrentTab(t, 0); }, 3, 0, 1},
+        {"remove other", [&] { p->strips.RemoveTab(t, 1); }, 2, 0, 1},
+        {"remove outside", [&] { p->strips.RemoveTab(t, 7); }, 2, 0, 0},
     };
     for (const auto& step : steps) {
       SCOPED_TRACE(step.what);
       r.events.clear();
       step.change();
       Pump(200);  // a TabChosen raised later would show up here
-      EXPECT_EQ(p->TabCount(t), step.count);
+      EXPECT_EQ(p->strips.TabCount(t), step.count);
       if (step.current >= 0) {
-        EXPECT_EQ(p->CurrentTab(t), step.current);
+        EXPECT_EQ(p->strips.CurrentTab(t), step.current);
       }
       EXPECT_EQ(r.events, std::vector<std::string>(static_cast<size_t>(step.changed), "changed"));
     }
-    p->SetTabCaption(t, 0, kNewCaption);
-    p->SetTabTooltip(t, 0, Gb("标题\r\nhttp://例子/"));
+    p->strips.SetTabCaption(t, 0, kNewCaption);
+    p->strips.SetTabTooltip(t, 0, Gb("标题\r\nhttp://例子/"));
     EXPECT_EQ(Inspect(*p).TabCaption(t, 0), kNewCaption);
     EXPECT_EQ(Inspect(*p).TabTooltip(t, 0), Gb("标题\r\nhttp://例子/"));
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(TabStrip, TabsLie143PixelsApartAndAUserChoiceIsReported) {
@@ -103,9 +105,9 @@ TEST(TabStrip, TabsLie143PixelsApartAndAUserChoiceIsReported) {
   Recorder r;
   r.Attach(*p);
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
-    for (int i = 0; i < 3; ++i) p->InsertTab(t, p->TabCount(t) - 1, kNewCaption, 0);
-    p->SetCurrentTab(t, 2);
+    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
+    for (int i = 0; i < 3; ++i) p->strips.InsertTab(t, p->strips.TabCount(t) - 1, kNewCaption, 0);
+    p->strips.SetCurrentTab(t, 2);
     Gtk::Notebook& nb = Strip();
     ASSERT_EQ(nb.get_n_pages(), 5);
     // The new tabs have their places once GTK has allocated the last of them.
@@ -124,9 +126,9 @@ TEST(TabStrip, TabsLie143PixelsApartAndAUserChoiceIsReported) {
     Click(TabBox(0), 40, TabBox(0).get_allocated_height() / 2);
     ASSERT_TRUE(WaitFor([&] { return r.events.size() >= 2; }));
     EXPECT_EQ(r.events, (std::vector<std::string>{"chosen:0", "changed"}));
-    EXPECT_EQ(p->CurrentTab(t), 0);
+    EXPECT_EQ(p->strips.CurrentTab(t), 0);
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(TabStrip, DoubleClickAnywhereOnTheStrip) {
@@ -156,21 +158,21 @@ TEST(TabStrip, DoubleClickAnywhereOnTheStrip) {
       return false;
     }));
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 TEST(TabStrip, ImageListTakesDecodableImagesOnly) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->Find(kMain, Gb("高级选择夹1"));
-    EXPECT_EQ(p->AppendTabImage(t, PngBytes(32)), 2);
-    EXPECT_EQ(p->AppendTabImage(t, "<html>404 not found</html>"), 0);
-    EXPECT_EQ(p->AppendTabImage(t, ""), 0);
-    EXPECT_EQ(p->AppendTabImage(t, PngBytes(16)), 3);
+    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
+    EXPECT_EQ(p->strips.AppendTabImage(t, PngBytes(32)), 2);
+    EXPECT_EQ(p->strips.AppendTabImage(t, "<html>404 not found</html>"), 0);
+    EXPECT_EQ(p->strips.AppendTabImage(t, ""), 0);
+    EXPECT_EQ(p->strips.AppendTabImage(t, PngBytes(16)), 3);
     // A page that retitles itself brings the same icon again: the list does not grow.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->AppendTabImage(t, PngBytes(32)), 2);
-    EXPECT_EQ(p->AppendTabImage(t, PngBytes(24)), 4);
-    p->SetTabImage(t, 0, 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->strips.AppendTabImage(t, PngBytes(32)), 2);
+    EXPECT_EQ(p->strips.AppendTabImage(t, PngBytes(24)), 4);
+    p->strips.SetTabImage(t, 0, 2);
     EXPECT_EQ(Inspect(*p).TabImage(t, 0), 2);
     Pump(100);
     auto* box = dynamic_cast<Gtk::Box*>(&TabBox(0));
@@ -180,10 +182,10 @@ TEST(TabStrip, ImageListTakesDecodableImagesOnly) {
     ASSERT_TRUE(image->get_pixbuf());
     EXPECT_EQ(image->get_pixbuf()->get_width(), 16);
     EXPECT_TRUE(image->get_mapped());
-    p->SetTabImage(t, 0, -1);
+    p->strips.SetTabImage(t, 0, -1);
     EXPECT_FALSE(image->get_visible());
   });
-  EXPECT_EQ(p->Run(kMain), 0);
+  EXPECT_EQ(p->windows.Run(kMain), 0);
 }
 
 }  // namespace

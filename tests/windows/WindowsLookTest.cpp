@@ -112,14 +112,14 @@ void CheckWindow(Platform& p, const std::string& window) {
   const int width = desc.window.Int("width"), height = desc.window.Int("height");
   EXPECT_EQ(client->get_allocated_width(), width - 8);
   EXPECT_EQ(client->get_allocated_height(), height - 32);
-  const ComponentRef ref = p.Find(window, "");
+  const ComponentRef ref = p.windows.Find(window, "");
   ASSERT_TRUE(ref.Valid());
-  EXPECT_EQ(p.GetInt(ref, Prop::Width), width);
-  EXPECT_EQ(p.GetInt(ref, Prop::Height), height);
+  EXPECT_EQ(p.windows.GetInt(ref, Prop::Width), width);
+  EXPECT_EQ(p.windows.GetInt(ref, Prop::Height), height);
 
   for (const ControlDesc& c : desc.controls) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(p.Find(window, Gb(c.name)).Valid());
+    EXPECT_TRUE(p.windows.Find(window, Gb(c.name)).Valid());
     Gtk::Widget* w = FindWidget(window, c.name);
     ASSERT_NE(w, nullptr);
     const char* id = atk_object_get_accessible_id(gtk_widget_get_accessible(w->gobj()));
@@ -166,20 +166,20 @@ void CheckWindow(Platform& p, const std::string& window) {
 // Opens window modally over the main window, checks it and screenshots it.
 void LookAtModal(Platform& p, const std::string& window, const std::function<void()>& more = {}) {
   bool looked = false;
-  p.Bind(window, "", Event::Created, [&](const EventArgs&) {
+  p.windows.Bind(window, "", Event::Created, [&](const EventArgs&) {
     Glib::signal_timeout().connect_once(
         [&] {
           CheckWindow(p, window);
           Screenshot(ShotFile(window));
           if (more) more();
           looked = true;
-          p.CloseWindow(p.Find(window, ""));
+          p.windows.CloseWindow(p.windows.Find(window, ""));
         },
         50);
   });
-  p.OpenModal(window);
+  p.windows.OpenModal(window);
   EXPECT_TRUE(looked);
-  EXPECT_FALSE(p.Find(window, "").Valid()) << "closed windows are gone";
+  EXPECT_FALSE(p.windows.Find(window, "").Valid()) << "closed windows are gone";
 }
 
 // The scaled run names its cases apart (tests/windows/CMakeLists.txt).
@@ -208,7 +208,7 @@ TEST(KIVO_LOOK_SUITE, EveryWindowAsDescribed) {
       Screenshot(ShotFile("SettingsWindow-about"));
     });
   });
-  EXPECT_EQ(p->Run("MainWindow"), 0);
+  EXPECT_EQ(p->windows.Run("MainWindow"), 0);
 }
 
 }  // namespace
