@@ -1,5 +1,5 @@
 // The key table and the mouse bindings.
-#include "pagetools/Keys.h"
+#include "app/Keys.h"
 
 #include "nav/Toolbar.h"
 #include "pagetools/Find.h"
