@@ -114,6 +114,8 @@ def resolve(root, source, quote, spelt):
     candidates = [spelt]
     if quote == '"':  # a quoted include looks beside its file first
         candidates.insert(0, posixpath.join(posixpath.dirname(source), spelt))
+    if under(source, "platform/gtk"):  # the adapter may name its rooms from its own top
+        candidates.append(posixpath.join("platform/gtk", spelt))
     for c in candidates:
         c = posixpath.normpath(c)
         if not c.startswith("../") and os.path.isfile(os.path.join(root, c)):

@@ -68,6 +68,8 @@ CASES = [
      '#include "platform/gtk/windows/Room.h"\n#include "Room.h"\n#include <gtkmm.h>\n'
      "#include <curl/curl.h>\n#include <SimpleIni.h>", [],
      "platform/gtk/windows/Room.h", '#include "platform/Windows.h"'),
+    ("platform/gtk/browse/Room.cpp", '#include "windows/Room.h"', [],
+     "platform/gtk/windows/Room.h", '#include "platform/Windows.h"'),
     ("tabs/FrontPage.cpp",
      '#include "nav/Toolbar.h"\n#include "memory/TabSleep.h"\n#include "ui/MainWindow.h"', []),
     ("nav/Toolbar.cpp", '#include "Config.h"  // the home page', []),
