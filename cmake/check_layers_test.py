@@ -17,6 +17,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # no cache folder in the source tree
 import check_layers  # noqa: E402
 
 CHECK = os.path.join(HERE, "check_layers.py")
