@@ -2,12 +2,12 @@
 #include "app/MainWindow.h"
 
 #include "app/CommandLine.h"
+#include "app/Keys.h"
 #include "downloads/Downloads.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
 #include "nav/Toolbar.h"
-#include "pagetools/Keys.h"
 #include "settings/Bookmark.h"
 #include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"

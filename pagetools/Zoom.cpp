@@ -4,28 +4,22 @@
 #include <algorithm>
 #include <charconv>
 
-#include "tabs/PageEvents.h"
-#include "ui/MainWindow.h"
-
 namespace kivo {
-
-namespace mw = ui::MainWindow;
 
 namespace {
 
 constexpr const char* kFile = "Zoom.ini";
 constexpr const char* kSection = "缩放配置";
-constexpr int kFlashMs = 2000;
 
 std::string ZoomPath(Program& program) {
   return program.platform.desktop.RunDirectory() + "/" + kFile;
 }
 
 // The current tab's page at percent; the site remembers it and its other tabs follow.
-void SetCurrentZoom(Program& program, int percent) {
+std::string SetCurrentZoom(Program& program, int percent) {
   Platform& p = program.platform;
   const ComponentRef box = program.CurrentBrowseBox();
-  if (!box.Valid()) return;
+  if (!box.Valid()) return "";
   p.tools.SetZoom(box, percent);
   const std::string host = HostOf(p.boxes.Address(box));
   bool stored = true;
@@ -36,8 +30,7 @@ void SetCurrentZoom(Program& program, int percent) {
       if (!(list.Element(k) == box) && HostOf(p.boxes.Address(list.Element(k))) == host)
         p.tools.SetZoom(list.Element(k), percent);
   }
-  FlashStatus(program,
-              "缩放：" + std::to_string(percent) + "%" + (stored ? "" : "（无法写入设置文件）"));
+  return "缩放：" + std::to_string(percent) + "%" + (stored ? "" : "（无法写入设置文件）");
 }
 
 }  // namespace
@@ -81,37 +74,26 @@ int StoredZoom(Program& program, const std::string& host) {
   return percent;
 }
 
-void ZoomIn(Program& program) {
+std::string ZoomIn(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), 1));
+  if (!box.Valid()) return "";
+  return SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), 1));
 }
 
-void ZoomOut(Program& program) {
+std::string ZoomOut(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), -1));
+  if (!box.Valid()) return "";
+  return SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), -1));
 }
 
-void ZoomReset(Program& program) {
-  SetCurrentZoom(program, kNormalZoom);
+std::string ZoomReset(Program& program) {
+  return SetCurrentZoom(program, kNormalZoom);
 }
 
 void ApplySiteZoom(Program& program, ComponentRef box) {
   Platform& p = program.platform;
   const int percent = StoredZoom(program, HostOf(p.boxes.Address(box)));
   if (p.tools.Zoom(box) != percent) p.tools.SetZoom(box, percent);
-}
-
-void FlashStatus(Program& program, const std::string& text) {
-  Platform& p = program.platform;
-  const ComponentRef status = program.Main(mw::状态条1);
-  p.windows.SetStatusText(status, 0, text);
-  p.tools.After(kFlashMs, [&program, text] {
-    // Unless the window is gone, or something else has written the bar meanwhile.
-    const ComponentRef bar = program.Main(mw::状态条1);
-    if (!bar.Valid() || program.platform.windows.GetText(bar) != text) return;
-    const ComponentRef box = program.CurrentBrowseBox();
-    if (box.Valid()) ShowStatusText(program, box);
-  });
 }
 
 }  // namespace kivo

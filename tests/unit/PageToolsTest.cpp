@@ -1,6 +1,6 @@
 // The key table, the mouse bindings, zoom steps and the per-site zoom file, full screen and
 // printing, on the double.
-#include "pagetools/Keys.h"
+#include "app/Keys.h"
 #include "pagetools/Zoom.h"
 #include "tabs/TabMoves.h"
 #include "tabs/TabSet.h"

@@ -1,4 +1,5 @@
-// The keys and mouse actions every browser has, in one table each, bound window-wide.
+// The keys and mouse actions every browser has, in one table each, bound window-wide: the
+// tab, navigation and page-tool actions meet here, above the folders that do them.
 #pragma once
 
 #include "core/Program.h"
