@@ -49,7 +49,7 @@ class FakeSubject : public Subject {
   void WithMainWindow(const std::function<void()>& script) override {
     m_fake.Start(mw::kName);
     script();
-    m_fake.CloseWindow(m_fake.Find(mw::kName, ""));
+    m_fake.windows.CloseWindow(m_fake.windows.Find(mw::kName, ""));
   }
   void Pump() override { m_fake.Pump(); }
   bool PassTime(int ms, const std::function<bool()>& done) override {
@@ -381,16 +381,16 @@ TEST(StrictDouble, FaultsFailTheTest) {
     const char* what;
     std::function<void(FakePlatform&)> fault;
   } cases[] = {
-      {"unknown control", [](FakePlatform& f) { f.Find(mw::kName, "no such control"); }},
-      {"unknown window", [](FakePlatform& f) { f.Find("NoSuchWindow", ""); }},
+      {"unknown control", [](FakePlatform& f) { f.windows.Find(mw::kName, "no such control"); }},
+      {"unknown window", [](FakePlatform& f) { f.windows.Find("NoSuchWindow", ""); }},
       {"bind to an unknown control",
-       [](FakePlatform& f) { f.Bind(mw::kName, "no such control", Event::Clicked, {}); }},
-      {"no control", [](FakePlatform& f) { f.GetText({}); }},
+       [](FakePlatform& f) { f.windows.Bind(mw::kName, "no such control", Event::Clicked, {}); }},
+      {"no control", [](FakePlatform& f) { f.windows.GetText({}); }},
       {"a gone control",
        [](FakePlatform& f) {
-         const ComponentRef box = f.CloneBrowseBox(f.MainRef(mw::超文本浏览框1));
-         f.Destroy(box);
-         f.SetAddress(box, "http://127.0.0.1/");
+         const ComponentRef box = f.boxes.CloneBrowseBox(f.MainRef(mw::超文本浏览框1));
+         f.windows.Destroy(box);
+         f.boxes.SetAddress(box, "http://127.0.0.1/");
        }},
   };
   for (const auto& c : cases) {
