@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Started started;
   test::FakePlatform& fake = started.fake;
   fake.log.clear();
-  fake.SetText(started.edit, typed);
+  fake.windows.SetText(started.edit, typed);
   EventArgs enter;
   enter.keyCode = 13;
   fake.Fire(started.edit, Event::KeyReleased, enter);

@@ -73,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool withAddress = args.size() >= 2 && !args[1].empty();
     FUZZ_CHECK(address == (withAddress ? FixedUp(args[1]) : "about:Tabs"));
     FUZZ_CHECK(fake.maximized);
-    const std::string edit = fake.GetText(fake.MainRef(test::Gb("编辑框1")));
-    FUZZ_CHECK(fake.IniRead(fake.runDirectory + "/Collection.ini", test::Gb("收藏夹配置"),
-                            test::Gb("收藏确认")) == edit);
+    const std::string edit = fake.windows.GetText(fake.MainRef(test::Gb("编辑框1")));
+    FUZZ_CHECK(fake.ini.IniRead(fake.runDirectory + "/Collection.ini", test::Gb("收藏夹配置"),
+                                test::Gb("收藏确认")) == edit);
   }
 
   // A page brings its title: the caption shows the proxy only when one is in force.
   fake.PageLoaded(box, "http://127.0.0.1/", title);
-  const std::string shown = fake.GetText(fake.MainRef(""));
+  const std::string shown = fake.windows.GetText(fake.MainRef(""));
   const std::string product = " - " + test::Gb("KIVO浏览器M1");
   if (fake.proxyList.empty())
     FUZZ_CHECK(shown == title + product);

@@ -20,14 +20,14 @@ class ProgramTest : public ::testing::Test {
   ComponentRef Ref(const std::string& name) { return fake.MainRef(name); }
   void Click(const std::string& control) { fake.Fire(Ref(control), Event::Clicked); }
   void TypeAndEnter(const std::string& text, int modifiers = 0) {
-    fake.SetText(Ref("编辑框1"), text);
+    fake.windows.SetText(Ref("编辑框1"), text);
     EventArgs e;
     e.keyCode = 13;
     e.modifiers = modifiers;
     fake.Fire(Ref("编辑框1"), Event::KeyReleased, e);
   }
   std::string Ini(const std::string& file, const std::string& section, const std::string& key) {
-    return fake.IniRead(fake.runDirectory + "/" + file, section, key);
+    return fake.ini.IniRead(fake.runDirectory + "/" + file, section, key);
   }
 
   FakePlatform fake;

@@ -22,7 +22,7 @@ TEST(ProxyListTextTest, SameHostAndPortForTheFourSchemes) {
 }
 
 TEST_F(CommandLineTest, NoArgumentsOpensTheStartPageMaximised) {
-  fake.IniWrite(fake.runDirectory + "/Set save.ini", "网址配置", "主页", "saved.home");
+  fake.ini.IniWrite(fake.runDirectory + "/Set save.ini", "网址配置", "主页", "saved.home");
   Start();
   ASSERT_EQ(program.globals.BrowserList.Length(), 1);
   EXPECT_EQ(program.globals.BrowserList.Element(1), Ref("超文本浏览框1"));
@@ -69,7 +69,8 @@ TEST_F(CommandLineTest, FurtherAddressesOpenInTabsOfTheirOwn) {
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1:8000/");
   EXPECT_EQ(fake.Control(program.globals.BrowserList.Element(2)).address, "file:///srv/page.html");
   EXPECT_EQ(fake.Control(program.globals.BrowserList.Element(3)).address, "https://b.example/");
-  EXPECT_EQ(fake.TabCount(Ref("高级选择夹1")), 4);  // three pages and the trailing new-tab tab
+  // three pages and the trailing new-tab tab
+  EXPECT_EQ(fake.strips.TabCount(Ref("高级选择夹1")), 4);
   EXPECT_FALSE(fake.maximized);
   EXPECT_TRUE(fake.iniStore.empty());
   EXPECT_TRUE(fake.errors.empty());
@@ -134,7 +135,7 @@ TEST_F(CommandLineTest, UnusableProxyIsIgnoredAndSaysWhy) {
     EXPECT_EQ(other.Main("超文本浏览框1").address, "http://127.0.0.1/a");
     EXPECT_TRUE(other.maximized);
     other.PageLoaded(other.MainRef("超文本浏览框1"), "http://127.0.0.1/a", "页");
-    EXPECT_EQ(other.GetText(other.MainRef("")), "页 - KIVO浏览器M1") << proxy;
+    EXPECT_EQ(other.windows.GetText(other.MainRef("")), "页 - KIVO浏览器M1") << proxy;
   }
 }
 

@@ -90,13 +90,13 @@ class DownloadsTest : public ProgramTest {
     Click("菜单下载");
     fake.onModal = nullptr;
   }
-  FakeControl& List() { return fake.Control(fake.Find("DownloadWindow", "列表1")); }
-  FakeControl& Empty() { return fake.Control(fake.Find("DownloadWindow", "透明标签1")); }
+  FakeControl& List() { return fake.Control(fake.windows.Find("DownloadWindow", "列表1")); }
+  FakeControl& Empty() { return fake.Control(fake.windows.Find("DownloadWindow", "透明标签1")); }
   void ClickRow(int row, int button) {
     EventArgs a;
     a.index = row;
     a.button = button;
-    fake.Fire(fake.Find("DownloadWindow", "列表1"), Event::Clicked, a);
+    fake.Fire(fake.windows.Find("DownloadWindow", "列表1"), Event::Clicked, a);
   }
 };
 
@@ -118,7 +118,7 @@ TEST_F(DownloadsTest, WindowWithoutDownloadsSaysSo) {
     EXPECT_TRUE(Empty().visible);
     EXPECT_EQ(Empty().text, "本次运行还没有下载。");
   });
-  EXPECT_FALSE(fake.Find("DownloadWindow", "").Valid()) << "closed again";
+  EXPECT_FALSE(fake.windows.Find("DownloadWindow", "").Valid()) << "closed again";
 }
 
 TEST_F(DownloadsTest, WindowListsNewestFirstWithTheirButtons) {
@@ -187,8 +187,8 @@ TEST_F(DownloadsTest, RowButtonsActOnTheirOwnRow) {
 
 TEST_F(DownloadsTest, CloseButtonClosesTheWindow) {
   OpenWindow([this] {
-    fake.Fire(fake.Find("DownloadWindow", "按钮1"), Event::Clicked);
-    EXPECT_FALSE(fake.Find("DownloadWindow", "").Valid());
+    fake.Fire(fake.windows.Find("DownloadWindow", "按钮1"), Event::Clicked);
+    EXPECT_FALSE(fake.windows.Find("DownloadWindow", "").Valid());
   });
 }
 

@@ -52,7 +52,7 @@ TEST_F(FindTest, KeysOpenTheBarAndStepThroughTheMatches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + " " + std::to_string(c.modifiers));
-    fake.OpenFindBar(Box(2));
+    fake.finds.OpenFindBar(Box(2));
     if (c.text)
       fake.TypeFindText(c.text);
     else
@@ -66,18 +66,18 @@ TEST_F(FindTest, EachTabFindsItsOwnText) {
   Press('F', kCtrl);
   fake.TypeFindText("甲文");
   fake.ChooseTab(1);  // the bar follows the page raised
-  EXPECT_TRUE(fake.FindBarShown(Box(2)));
+  EXPECT_TRUE(fake.finds.FindBarShown(Box(2)));
   EXPECT_EQ(Press(kF3, 0), Lines{"OpenFindBar " + fake.NameOf(Box(2))});
   fake.TypeFindText("乙文");
   fake.ChooseTab(0);
-  EXPECT_EQ(fake.FindText(Box(1)), "甲文");
+  EXPECT_EQ(fake.finds.FindText(Box(1)), "甲文");
   EXPECT_EQ(Press(kF3, 0), Lines{"FindNext 超文本浏览框1"});
   fake.ChooseTab(1);
-  EXPECT_EQ(fake.FindText(Box(2)), "乙文");
+  EXPECT_EQ(fake.finds.FindText(Box(2)), "乙文");
   EXPECT_EQ(Press(kF3, kShift), Lines{"FindPrevious " + fake.NameOf(Box(2))});
   // Closing a tab leaves the other's text and bar as they were.
   CloseCurrentTab(program);
-  EXPECT_TRUE(fake.FindBarShown(Box(1)));
+  EXPECT_TRUE(fake.finds.FindBarShown(Box(1)));
   EXPECT_EQ(Press(kF3, 0), Lines{"FindNext 超文本浏览框1"});
 }
 

@@ -43,7 +43,7 @@ TEST_F(NavigationTest, EnterGoesWhateverModifiersAndNoOtherKeyDoes) {
     EXPECT_EQ(fake.log.front(), "SetAddress 超文本浏览框1 http://a.example") << modifiers;
   }
   fake.log.clear();
-  fake.SetText(Ref("编辑框1"), "b.example");
+  fake.windows.SetText(Ref("编辑框1"), "b.example");
   for (int key : {10, 65, 27, 32, 108}) {
     EventArgs e;
     e.keyCode = key;
@@ -54,7 +54,7 @@ TEST_F(NavigationTest, EnterGoesWhateverModifiersAndNoOtherKeyDoes) {
 }
 
 TEST_F(NavigationTest, GoButtonDoesWhatEnterDoes) {
-  fake.SetText(Ref("编辑框1"), "c.example");
+  fake.windows.SetText(Ref("编辑框1"), "c.example");
   Click("图形按钮1");
   EXPECT_EQ(Main("编辑框1").text, "http://c.example");
   EXPECT_EQ(FirstBox().address, "http://c.example");
@@ -69,12 +69,12 @@ TEST_F(NavigationTest, HugeAndControlCharacterTextsAreLoadedAsTyped) {
 }
 
 TEST_F(NavigationTest, FirstClickAfterFocusLossSelectsTheWholeText) {
-  fake.SetText(Ref("编辑框1"), "http://中文/");
+  fake.windows.SetText(Ref("编辑框1"), "http://中文/");
   Release();  // never lost the focus yet: nothing happens
   EXPECT_EQ(Main("编辑框1").selLength, 0);
 
-  fake.Focus(Ref("编辑框1"));
-  fake.Focus(Ref("超文本浏览框1"));  // focus lost arms the step
+  fake.windows.Focus(Ref("编辑框1"));
+  fake.windows.Focus(Ref("超文本浏览框1"));  // focus lost arms the step
   EXPECT_EQ(program.globals.AddressSelectPending, 1);
   Release(Event::RightButtonReleased);
   EXPECT_EQ(Main("编辑框1").selLength, 12);
@@ -86,7 +86,7 @@ TEST_F(NavigationTest, FirstClickAfterFocusLossSelectsTheWholeText) {
 }
 
 TEST_F(NavigationTest, ADragSelectionKeepsTheStepArmed) {
-  fake.Focus(Ref("编辑框1"));
+  fake.windows.Focus(Ref("编辑框1"));
   TypeAndEnter("abcdef");  // go moves the focus to the page and arms the step
   EXPECT_EQ(program.globals.AddressSelectPending, 1);
   Main("编辑框1").selLength = 3;
@@ -118,11 +118,11 @@ TEST_F(NavigationTest, HomeLoadsTheStoredPageAsStoredOrTheDefault) {
   const std::string homeFile = fake.runDirectory + "/Set save.ini";
   Click("图形按钮7");
   EXPECT_EQ(FirstBox().addressAsked, config::DefaultHomePage);
-  fake.IniWrite(homeFile, "网址配置", "主页", "");
+  fake.ini.IniWrite(homeFile, "网址配置", "主页", "");
   Click("图形按钮7");
   EXPECT_EQ(fake.log.back(), std::string("SetAddress 超文本浏览框1 ") + config::DefaultHomePage);
-  fake.IniWrite(homeFile, "网址配置", "主页", "my.home:81/首页");
-  fake.SetText(Ref("编辑框1"), "typed");
+  fake.ini.IniWrite(homeFile, "网址配置", "主页", "my.home:81/首页");
+  fake.windows.SetText(Ref("编辑框1"), "typed");
   Click("图形按钮7");
   EXPECT_EQ(FirstBox().addressAsked, "my.home:81/首页");  // no completion
   EXPECT_EQ(Main("编辑框1").text, "typed");               // the page events update the bar later

@@ -73,7 +73,7 @@ TEST_F(PageEventsTest, IconRulesTable) {
 TEST_F(PageEventsTest, BackgroundPageWritesOnlyItsOwnTab) {
   fake.ChooseTab(1);
   fake.PageLoaded(Box(2), "http://front.example/", "前台");
-  fake.SetText(Ref("编辑框1"), "typing");
+  fake.windows.SetText(Ref("编辑框1"), "typing");
   fake.PageLoaded(Box(1), "http://back.example/", "后台");
   EXPECT_EQ(Tab(0).caption, "后台" + std::string(15, ' '));
   EXPECT_EQ(Tab(0).tooltip, "后台\r\nhttp://back.example/");
@@ -83,14 +83,14 @@ TEST_F(PageEventsTest, BackgroundPageWritesOnlyItsOwnTab) {
 }
 
 TEST_F(PageEventsTest, AboutTabsTitleFocusesTheAddressBarSelected) {
-  fake.Focus(Box(1));
+  fake.windows.Focus(Box(1));
   fake.PageLoaded(Box(1), "about:Tabs", "");
   EXPECT_EQ(Tab(0).caption, std::string(19, ' '));
   EXPECT_EQ(Tab(0).tooltip, "\r\nabout:Tabs");
   EXPECT_EQ(Main("").text, " - KIVO浏览器M1");
   EXPECT_EQ(fake.focused, Ref("编辑框1"));
   EXPECT_EQ(Main("编辑框1").selLength, 10);
-  fake.Focus(Box(1));
+  fake.windows.Focus(Box(1));
   fake.PageLoaded(Box(1), "http://x.example/a", "x");
   EXPECT_EQ(fake.focused, Box(1));  // other pages leave the focus where it is
 }
@@ -108,12 +108,13 @@ TEST_F(PageEventsTest, ALateTitleEventLeavesWhatTheUserIsTyping) {
 
 // The user typed into the bar and then went elsewhere: the next page event writes the bar.
 TEST_F(PageEventsTest, AnAbandonedEditOfTheAddressBarIsWrittenOverByTheNextPage) {
-  fake.IniWrite(fake.runDirectory + "/Collection.ini", "收藏夹配置", "收藏网址", "mark.example");
+  fake.ini.IniWrite(fake.runDirectory + "/Collection.ini", "收藏夹配置", "收藏网址",
+                    "mark.example");
   const struct {
     const char* how;
     std::function<void()> leave;
   } cases[] = {
-      {"a click into the page", [&] { fake.Focus(Box(1)); }},
+      {"a click into the page", [&] { fake.windows.Focus(Box(1)); }},
       {"back", [&] { Click("图形按钮4"); }},
       {"forward", [&] { Click("图形按钮5"); }},
       {"refresh", [&] { Click("图形按钮3"); }},
@@ -122,15 +123,15 @@ TEST_F(PageEventsTest, AnAbandonedEditOfTheAddressBarIsWrittenOverByTheNextPage)
   };
   for (const auto& c : cases) {
     fake.PageLoaded(Box(1), "http://s.example/hover/", "悬停");
-    fake.Focus(Ref("编辑框1"));
-    fake.SetText(Ref("编辑框1"), "http://s.example/hover/xyz");
+    fake.windows.Focus(Ref("编辑框1"));
+    fake.windows.SetText(Ref("编辑框1"), "http://s.example/hover/xyz");
     c.leave();
     fake.PageLoaded(Box(1), "http://s.example/hover/target.html", "目标");
     EXPECT_EQ(Main("编辑框1").text, "http://s.example/hover/target.html") << c.how;
   }
   // Back in the bar and typing again: protected again, until the user leaves once more.
-  fake.Focus(Ref("编辑框1"));
-  fake.SetText(Ref("编辑框1"), "again");
+  fake.windows.Focus(Ref("编辑框1"));
+  fake.windows.SetText(Ref("编辑框1"), "again");
   fake.PageLoaded(Box(1), "http://s.example/late", "迟");
   EXPECT_EQ(Main("编辑框1").text, "again");
   Click("图形按钮2");  // stop goes nowhere: what is typed stays

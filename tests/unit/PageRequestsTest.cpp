@@ -69,7 +69,7 @@ TEST_F(PageRequestsTest, APopUpClosingBehindTheCurrentTabLeavesTheUserWhereTheyA
   ASSERT_EQ(program.globals.BrowserList.Length(), 3);
   ASSERT_EQ(Current(), 2);
   const ComponentRef front = Box(3);
-  fake.SetText(Ref("编辑框1"), "http://being.typed/");  // the user types meanwhile
+  fake.windows.SetText(Ref("编辑框1"), "http://being.typed/");  // the user types meanwhile
   fake.Fire(popup, Event::CloseRequested);
   EXPECT_FALSE(fake.Alive(popup));
   EXPECT_EQ(program.globals.BrowserList.Length(), 2);

@@ -62,7 +62,7 @@ TEST_F(PageToolsTest, TabKeysChoosePageTabsOnlyWrappingAtBothEnds) {
 TEST_F(PageToolsTest, TheAddressBarKeysFocusItWithItsWholeTextSelected) {
   fake.PageLoaded(Box(1), "http://a.example/", "甲");
   for (auto [key, modifiers] : {std::pair{'L', kCtrl}, {'D', kAlt}, {0x75, 0}}) {
-    fake.Focus(Box(1));
+    fake.windows.Focus(Box(1));
     EXPECT_TRUE(Press(key, modifiers)) << key;
     EXPECT_EQ(fake.focused, Ref("编辑框1")) << key;
     EXPECT_EQ(Main("编辑框1").selLength, 17) << key;
@@ -124,7 +124,7 @@ TEST_F(PageToolsTest, BrowseKeysActOnThePageInFront) {
 TEST_F(PageToolsTest, EscStopsALoadingPageOnlyAndLeavesAPagesFullScreen) {
   EXPECT_FALSE(Press(27, 0));  // nothing loads: the page may use Esc
   fake.LoadStarts(Box(1), "http://a.example/slow");
-  fake.OpenFindBar(Box(1));
+  fake.finds.OpenFindBar(Box(1));
   EXPECT_FALSE(Press(27, 0)) << "the open find bar takes Esc to close";
   fake.findBarShown = false;
   EXPECT_TRUE(Press(27, 0));
@@ -146,7 +146,7 @@ TEST_F(PageToolsTest, EscStopsALoadingPageOnlyAndLeavesAPagesFullScreen) {
 }
 
 TEST_F(PageToolsTest, CtrlDOffersTheAddressAsTheStarDoesAndCtrlPPrints) {
-  fake.SetText(Ref("编辑框1"), "http://a.example/");
+  fake.windows.SetText(Ref("编辑框1"), "http://a.example/");
   EXPECT_TRUE(Press('D', kCtrl));
   EXPECT_EQ(Ini("Collection.ini", "收藏夹配置", "收藏确认"), "http://a.example/");
   EXPECT_EQ(Last(), "OpenModal BookmarkWindow");
@@ -295,7 +295,7 @@ TEST_F(PageToolsTest, ALinkForANewTabOpensBeforeTheTrailingTabWithoutBeingChosen
   fake.PageLoaded(Box(1), "http://a.example/", "甲");
   OpenTabs(2);
   fake.ChooseTab(0);
-  fake.Focus(Box(1));
+  fake.windows.Focus(Box(1));
   EventArgs e;
   e.address = "http://a.example/b";
   fake.Fire(Box(1), Event::LinkForNewTab, e);

@@ -14,15 +14,15 @@ class SettingsTest : public ProgramTest {
   std::string Home() { return Ini("Set save.ini", "网址配置", "主页"); }
   void SetIni(const std::string& file, const std::string& sec, const std::string& key,
               const std::string& value) {
-    fake.IniWrite(fake.runDirectory + "/" + file, sec, key, value);
+    fake.ini.IniWrite(fake.runDirectory + "/" + file, sec, key, value);
   }
   // While the modal window is open: the test's steps, then the close box.
   void WhileOpen(std::function<void(const std::string&)> steps) { fake.onModal = std::move(steps); }
   void ClickIn(const std::string& window, const std::string& control) {
-    fake.Fire(fake.Find(window, control), Event::Clicked);
+    fake.Fire(fake.windows.Find(window, control), Event::Clicked);
   }
   FakeControl& In(const std::string& window, const std::string& control) {
-    return fake.Control(fake.Find(window, control));
+    return fake.Control(fake.windows.Find(window, control));
   }
   ComponentRef CurrentBox() { return program.CurrentBrowseBox(); }
 };
@@ -48,7 +48,7 @@ TEST_F(SettingsTest, AFailedWriteTheUserAskedForSaysSoAndKeepsEveryValue) {
       In(window, edit).text = "new";
       fake.failIniWrites = true;
       ClickIn(window, button);
-      stayedOpen = fake.Find(window, "").Valid();
+      stayedOpen = fake.windows.Find(window, "").Valid();
     });
   };
   const struct {
@@ -90,7 +90,7 @@ TEST_F(SettingsTest, AFailedWriteTheUserAskedForSaysSoAndKeepsEveryValue) {
     SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
     SetIni("Collection.ini", "收藏夹配置", "收藏确认", "old offer");
     SetIni("Set save.ini", "网址配置", "主页", "old home");
-    fake.SetText(Ref("编辑框1"), "old offer");  // an offer that is written changes nothing
+    fake.windows.SetText(Ref("编辑框1"), "old offer");  // an offer that is written changes nothing
     c.act();
     EXPECT_EQ(fake.messages, std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(opened, c.windowOpened) << c.what;
@@ -102,7 +102,7 @@ TEST_F(SettingsTest, AFailedWriteTheUserAskedForSaysSoAndKeepsEveryValue) {
 }
 
 TEST_F(SettingsTest, AddBookmarkOffersTheAddressBarsTextAndStoresTheEditedOne) {
-  fake.SetText(Ref("编辑框1"), "typed but not loaded");
+  fake.windows.SetText(Ref("编辑框1"), "typed but not loaded");
   std::string shown;
   WhileOpen([&](const std::string& w) {
     shown = In("BookmarkWindow", "编辑框1").text;
@@ -114,16 +114,16 @@ TEST_F(SettingsTest, AddBookmarkOffersTheAddressBarsTextAndStoresTheEditedOne) {
   EXPECT_EQ(Offer(), "typed but not loaded");
   EXPECT_EQ(Bookmark(), "  中文 书签 ");
   EXPECT_EQ(fake.messages, std::vector<std::string>{"收藏成功！"});
-  EXPECT_FALSE(fake.Find("BookmarkWindow", "").Valid());  // closed after the message
+  EXPECT_FALSE(fake.windows.Find("BookmarkWindow", "").Valid());  // closed after the message
 }
 
 TEST_F(SettingsTest, EmptyOfferIsRefusedAndTheWindowStaysOpen) {
   SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
-  fake.SetText(Ref("编辑框1"), "");
+  fake.windows.SetText(Ref("编辑框1"), "");
   bool stillOpen = false;
   WhileOpen([&](const std::string&) {
     ClickIn("BookmarkWindow", "按钮1");
-    stillOpen = fake.Find("BookmarkWindow", "").Valid();
+    stillOpen = fake.windows.Find("BookmarkWindow", "").Valid();
   });
   Click("图形按钮9");
   EXPECT_EQ(fake.messages, std::vector<std::string>{"对不起，收藏网址为空！"});
@@ -133,7 +133,7 @@ TEST_F(SettingsTest, EmptyOfferIsRefusedAndTheWindowStaysOpen) {
 
 TEST_F(SettingsTest, CancelKeepsTheBookmarkButTheOfferIsAlreadyWritten) {
   SetIni("Collection.ini", "收藏夹配置", "收藏网址", "old");
-  fake.SetText(Ref("编辑框1"), "new offer");
+  fake.windows.SetText(Ref("编辑框1"), "new offer");
   WhileOpen([&](const std::string&) { ClickIn("BookmarkWindow", "按钮2"); });
   Click("图形按钮9");
   EXPECT_EQ(Bookmark(), "old");
@@ -145,7 +145,7 @@ TEST_F(SettingsTest, OpenBookmarkLoadsIntoTheCurrentTabAsStored) {
   EXPECT_EQ(fake.messages, std::vector<std::string>{"当前收藏夹为空！"});
   SetIni("Collection.ini", "收藏夹配置", "收藏网址", "书签.example");
   fake.ChooseTab(1);
-  fake.SetText(Ref("编辑框1"), "bar");
+  fake.windows.SetText(Ref("编辑框1"), "bar");
   Click("图形按钮10");
   EXPECT_EQ(fake.Control(CurrentBox()).addressAsked, "书签.example");  // no completion
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");
@@ -168,7 +168,7 @@ TEST_F(SettingsTest, SettingsWindowShowsBothValuesAndSavesTheHomePage) {
   EXPECT_EQ(mark, "mark.example");
   EXPECT_EQ(Home(), config::SearchEnginePage);
   EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1/start");  // "关于" loads nothing
-  EXPECT_FALSE(fake.Find("SettingsWindow", "").Valid());               // closed
+  EXPECT_FALSE(fake.windows.Find("SettingsWindow", "").Valid());       // closed
 }
 
 TEST_F(SettingsTest, SettingsItemLoadsTheStoredHomePageIntoTheCurrentTabAfterClosing) {

@@ -15,7 +15,7 @@ class TabSetTest : public ProgramTest {
   // Tab count = list length + 1; tab i shows element i + 1; the trailing tab is untouched.
   void ExpectInvariants() {
     const BrowserListType& list = program.globals.BrowserList;
-    ASSERT_EQ(fake.TabCount(Ref("高级选择夹1")), list.Length() + 1);
+    ASSERT_EQ(fake.strips.TabCount(Ref("高级选择夹1")), list.Length() + 1);
     EXPECT_EQ(list.Element(1), Ref("超文本浏览框1"));
     const FakeTab& trailing = Strip().tabs.back();
     EXPECT_EQ(trailing.caption, " ");
@@ -180,7 +180,7 @@ TEST_F(TabSetTest, InvariantsHoldAfterARandomRunOfUserActions) {
     return static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % n;
   };
   for (int step = 0; step < 500; ++step) {
-    const int n = fake.TabCount(Ref("高级选择夹1"));
+    const int n = fake.strips.TabCount(Ref("高级选择夹1"));
     switch (next(4)) {
       case 0: fake.ChooseTab(next(n)); break;
       case 1: DoubleClick(); break;

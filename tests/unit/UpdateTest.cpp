@@ -72,13 +72,13 @@ class UpdateWindowTest : public ProgramTest {
     Display d{};
     fake.onModal = [&](const std::string&) {
       for (int i = 0; i < presses; ++i)
-        fake.Fire(fake.Find("UpdateWindow", "按钮1"), Event::Clicked);
+        fake.Fire(fake.windows.Find("UpdateWindow", "按钮1"), Event::Clicked);
       auto c = [&](const char* n) -> FakeControl& {
-        return fake.Control(fake.Find("UpdateWindow", n));
+        return fake.Control(fake.windows.Find("UpdateWindow", n));
       };
       d = {c("透明标签5").text, c("透明标签4").text, c("透明标签5").textColor,
            c("透明标签4").visible, c("按钮2").visible};
-      fake.Fire(fake.Find("UpdateWindow", "按钮2"), Event::Clicked);
+      fake.Fire(fake.windows.Find("UpdateWindow", "按钮2"), Event::Clicked);
     };
     fake.Fire(Ref("菜单检查更新"), Event::Clicked);
     return d;

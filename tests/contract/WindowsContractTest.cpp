@@ -1,0 +1,55 @@
+// The windows port on both subjects: bindings, events delivered later, closed windows.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/contract/Subject.h"
+
+namespace kivo::test {
+namespace {
+
+class WindowsContract : public PortContract {};
+
+TEST_P(WindowsContract, ASecondBindReplacesTheFirst) {
+  std::vector<std::string> ran;
+  P().windows.Bind(mw::kName, mw::图形按钮1, Event::Clicked,
+                   [&](const EventArgs&) { ran.push_back("first"); });
+  ::testing::TestPartResultArray faults;
+  {
+    ::testing::ScopedFakeTestPartResultReporter capture(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &faults);
+    P().windows.Bind(mw::kName, mw::图形按钮1, Event::Clicked,
+                     [&](const EventArgs&) { ran.push_back("second"); });
+  }
+  EXPECT_EQ(faults.size(), subject->FlagsSecondBind() ? 1 : 0);
+  subject->WithMainWindow([&] {
+    subject->UserClicks(mw::图形按钮1);
+    subject->Pump();
+  });
+  EXPECT_EQ(ran, std::vector<std::string>{"second"});
+}
+
+TEST_P(WindowsContract, AMouseReleaseArrivesLater) {
+  int released = 0;
+  P().windows.Bind(mw::kName, mw::编辑框1, Event::LeftButtonReleased,
+                   [&](const EventArgs&) { ++released; });
+  subject->WithMainWindow([&] {
+    subject->UserReleasesLeftButton(mw::编辑框1);
+    EXPECT_EQ(released, 0);
+    subject->Pump();
+    EXPECT_EQ(released, 1);
+  });
+}
+
+TEST_P(WindowsContract, FindGivesNoControlForAClosedWindow) {
+  subject->WithMainWindow([&] { EXPECT_TRUE(Main(mw::编辑框1).Valid()); });
+  EXPECT_FALSE(Main(mw::编辑框1).Valid());
+  EXPECT_FALSE(Main("").Valid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, WindowsContract, BothSubjects(), SubjectName);
+
+}  // namespace
+}  // namespace kivo::test

@@ -1,0 +1,91 @@
+// The double's browse boxes.
+#include "tests/support/fake/FakeBoxes.h"
+
+#include "platform/gtk/Address.h"
+
+namespace kivo::test {
+
+void FakeBoxes::PageLoaded(ComponentRef box, const std::string& address, const std::string& title) {
+  m_store.Live(box, __func__).address = address;
+  m_store.Live(box, __func__).title = title;
+  m_store.Fire(box, Event::TitleChanged);
+}
+
+void FakeBoxes::LoadStarts(ComponentRef box, const std::string& address) {
+  m_store.Live(box, __func__).address = address;
+  m_store.Live(box, __func__).load = LoadState{LoadPhase::Loading, 0, ""};
+  m_store.Fire(box, Event::LoadChanged);
+}
+
+void FakeBoxes::LoadProgresses(ComponentRef box, int percent) {
+  m_store.Live(box, __func__).load.percent = percent;
+  m_store.Fire(box, Event::LoadChanged);
+}
+
+void FakeBoxes::LoadEnds(ComponentRef box, const std::string& failure) {
+  m_store.Live(box, __func__).load = failure.empty() ? LoadState{LoadPhase::Loaded, 100, ""}
+                                                     : LoadState{LoadPhase::Failed, 0, failure};
+  m_store.Fire(box, Event::LoadChanged);
+}
+
+ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& address) {
+  FakeControl made = m_store.Live(opener, __func__);
+  made.address = address;
+  made.addressAsked.clear();
+  made.title.clear();
+  made.statusText.clear();
+  made.load = {};
+  const ComponentRef ref = m_store.AddControl(opener, made);
+  m_store.log.push_back("Window " + m_store.NameOf(ref) + " " + address);
+  EventArgs args;
+  args.address = address;
+  args.box = ref;
+  m_store.Fire(opener, Event::NewWindowRequested, args);
+  return ref;
+}
+
+std::string FakeBoxes::Address(ComponentRef box) {
+  return m_store.Live(box, __func__).address;
+}
+
+void FakeBoxes::SetAddress(ComponentRef box, const std::string& address) {
+  m_store.log.push_back("SetAddress " + m_store.NameOf(box) + " " + address);
+  // The empty address does nothing; a bare host name reads back as the http address it loads.
+  FakeControl& c = m_store.Live(box, __func__);
+  if (address.empty()) return;
+  c.addressAsked = address;
+  c.address = CompleteAddress(address);
+}
+
+std::string FakeBoxes::Title(ComponentRef box) {
+  return m_store.Live(box, __func__).title;
+}
+
+std::string FakeBoxes::StatusText(ComponentRef box) {
+  return m_store.Live(box, __func__).statusText;
+}
+
+LoadState FakeBoxes::Loading(ComponentRef box) {
+  return m_store.Live(box, __func__).load;
+}
+
+void FakeBoxes::Act(ComponentRef box, BrowseAction action) {
+  static const char* names[] = {"Back", "Forward", "Reload", "Stop", "ReloadBypassingCache"};
+  m_store.Live(box, __func__);
+  m_store.log.push_back(std::string(names[static_cast<int>(action)]) + " " + m_store.NameOf(box));
+}
+
+ComponentRef FakeBoxes::CloneBrowseBox(ComponentRef templateBox) {
+  FakeControl copy = m_store.Live(templateBox, __func__);
+  copy.address.clear();
+  copy.title.clear();
+  copy.statusText.clear();
+  copy.load = {};
+  copy.findText.clear();  // a new view has found nothing yet
+  copy.zoom = 100;        // a new view starts at its own zoom
+  const ComponentRef ref = m_store.AddControl(templateBox, copy);
+  m_store.log.push_back("Clone " + m_store.NameOf(ref));
+  return ref;
+}
+
+}  // namespace kivo::test
