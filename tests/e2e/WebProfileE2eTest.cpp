@@ -3,10 +3,10 @@
 // that fail. The profile lives in this test's own XDG folders (tests/with-display.sh); the real
 // executable runs as a child process where a restart is the point.
 #include <glibmm/spawn.h>
-#include <webkit2/webkit2.h>
 
 #include "tabs/PageEvents.h"
 #include "tests/e2e/LiveProgram.h"
+#include "tests/support/PageScript.h"
 
 namespace kivo::test {
 namespace {
@@ -84,35 +84,9 @@ bool Has(const std::string& log, const std::string& line) {
   return false;
 }
 
-WebKitWebView* ViewOf(LiveProgram& live) {
-  Gtk::Widget* w = live.Widget("超文本浏览框1");
-  return w ? WEBKIT_WEB_VIEW(w->gobj()) : nullptr;
-}
-
 // The script's result as text in the first box's page, "" when it gave none in time.
 std::string Evaluate(LiveProgram& live, const std::string& script) {
-  struct Result {
-    bool done = false;
-    std::string text;
-  };
-  auto result = std::make_shared<Result>();
-  webkit_web_view_evaluate_javascript(
-      ViewOf(live), script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* async, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
-        JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr);
-        if (value) {
-          gchar* text = jsc_value_to_string(value);
-          (*r)->text = text;
-          g_free(text);
-          g_object_unref(value);
-        }
-        (*r)->done = true;
-      },
-      new std::shared_ptr<Result>(result));
-  WaitFor([&] { return result->done; }, 10000);
-  return result->text;
+  return PageScriptResult(live.Widget("超文本浏览框1"), script, 10000 * kDeadlineRoom);
 }
 
 std::string StatusBar(LiveProgram& live) {
