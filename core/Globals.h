@@ -26,10 +26,7 @@ class BrowserListType {
 struct Globals {
   std::string ProxyCaption;  // the whole first argument in the proxy form
   BrowserListType BrowserList;
-  int AddressSelectPending = 0;  // the next click into the address bar selects its text
-  // What the program last put into the address bar, or what the bar held when the user left
-  // it: a different text there is what the user is typing now.
-  std::string AddressBarWritten;
+  int AddressSelectPending = 0;   // the next click into the address bar selects its text
   std::vector<int> DownloadRows;  // the downloads the download window lists, top row first
 };
 

@@ -8,16 +8,6 @@ namespace kivo {
 
 namespace mw = ui::MainWindow;
 
-void WriteAddressBar(Program& program, const std::string& text) {
-  program.platform.windows.SetText(program.Main(mw::编辑框1), text);
-  program.globals.AddressBarWritten = text;
-}
-
-bool UserIsTypingAddress(Program& program) {
-  return program.platform.windows.GetText(program.Main(mw::编辑框1)) !=
-         program.globals.AddressBarWritten;
-}
-
 void GoToAddress(Program& program) {
   Platform& p = program.platform;
   const ComponentRef box = program.CurrentBrowseBox();

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "tabs/PageEvents.h"
 #include "ui/MainWindow.h"
 
 namespace kivo {
@@ -102,15 +101,12 @@ void ApplySiteZoom(Program& program, ComponentRef box) {
 }
 
 void FlashStatus(Program& program, const std::string& text) {
-  Platform& p = program.platform;
-  const ComponentRef status = program.Main(mw::状态条1);
-  p.windows.SetStatusText(status, 0, text);
-  p.tools.After(kFlashMs, [&program, text] {
-    // Unless the window is gone, or something else has written the bar meanwhile.
-    const ComponentRef bar = program.Main(mw::状态条1);
-    if (!bar.Valid() || program.platform.windows.GetText(bar) != text) return;
+  SayNotice(program, Notice::Zoom, text);
+  program.platform.tools.After(kFlashMs, [&program, text] {
+    // Unless the window is gone, or something else has been said meanwhile.
+    if (!program.Main(mw::状态条1).Valid() || !NoticeStands(program, Notice::Zoom, text)) return;
     const ComponentRef box = program.CurrentBrowseBox();
-    if (box.Valid()) ShowStatusText(program, box);
+    if (box.Valid()) FollowPage(program, box);
   });
 }
 

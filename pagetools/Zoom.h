@@ -28,7 +28,7 @@ void ZoomReset(Program& program);
 // A page committed in box: it takes its site's zoom.
 void ApplySiteZoom(Program& program, ComponentRef box);
 
-// The status bar says text for a moment, then follows the page in front again.
+// The status line says text for a moment, then follows the page in front again.
 void FlashStatus(Program& program, const std::string& text);
 
 }  // namespace kivo

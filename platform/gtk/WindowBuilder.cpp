@@ -324,7 +324,12 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
   view.show();
   const int u = c->unit;
   RaiseFn& raise = w.raise;
-  c->box->onTitleChanged = [&raise, u] { raise(u, Event::TitleChanged, {}, false); };
+  c->box->onTitleChanged = [&raise, u, b = c->box.get()] {
+    EventArgs a;
+    a.title = FromUtf8(b->Title());
+    a.address = FromUtf8(b->Address());
+    raise(u, Event::TitleChanged, a, false);
+  };
   c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
   c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
   c->box->onNewWindow = [&w, u, name](const std::string& address,

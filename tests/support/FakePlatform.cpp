@@ -192,7 +192,10 @@ void FakePlatform::PageLoaded(ComponentRef box, const std::string& address,
                               const std::string& title) {
   Live(box, __func__).address = address;
   Live(box, __func__).title = title;
-  Fire(box, Event::TitleChanged);
+  EventArgs page;
+  page.title = title;
+  page.address = address;
+  Fire(box, Event::TitleChanged, page);
 }
 
 void FakePlatform::LoadStarts(ComponentRef box, const std::string& address) {
