@@ -26,8 +26,9 @@ class BrowserListType {
 struct Globals {
   std::string ProxyCaption;  // the whole first argument in the proxy form
   BrowserListType BrowserList;
-  int AddressSelectPending = 0;   // the next click into the address bar selects its text
-  std::vector<int> DownloadRows;  // the downloads the download window lists, top row first
+  int AddressSelectPending = 0;  // the next click into the address bar selects its text
+  // The downloads the download window lists, top row first, as their last change left them.
+  std::vector<Download> DownloadRows;
 };
 
 }  // namespace kivo

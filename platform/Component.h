@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Downloads.h"
+
 namespace kivo {
 
 // One control instance: the window it lives in and its unit within that window.
@@ -58,6 +60,7 @@ struct EventArgs {
   // NewWindowRequested: the box the new window's page already loads in, made for it beside
   // the page that asked; invalid when there is none and the handler makes its own.
   ComponentRef box;
+  Download download;  // DownloadChanged: the download as it is now
 };
 
 using Handler = std::function<void(const EventArgs&)>;

@@ -654,6 +654,7 @@ void FakePlatform::StoreDownload(const Download& download) {
     *it = download;
   EventArgs args;
   args.index = download.id;
+  args.download = download;
   for (const auto& [id, w] : m_windows)
     if (w.open) Post({id, 0}, Event::DownloadChanged, args);
 }
