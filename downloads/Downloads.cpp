@@ -15,9 +15,8 @@ namespace dw = ui::DownloadWindow;
 namespace {
 
 constexpr const char* kWindow = dw::kName;
-constexpr const char* kOpen = "打开";
-constexpr const char* kOpenFolder = "打开所在文件夹";
-constexpr const char* kCancel = "取消";
+// What a row's buttons do.
+enum RowAction { kOpen = 1, kOpenFolder, kCancel };
 
 // The download by its id; null when there is none.
 const Download* Find(const std::vector<Download>& list, int id) {
@@ -25,13 +24,13 @@ const Download* Find(const std::vector<Download>& list, int id) {
   return it == list.end() ? nullptr : &*it;
 }
 
-// Every row keeps 打开 and 打开所在文件夹 where they were, so a row that finishes while the
-// pointer is on it still does what its button said; 取消 comes last, while it runs.
+// Every row keeps 打开 and 打开所在文件夹 where they were, so a row that finishes leaves the
+// pointer on the button it was on; 取消 comes last, while it runs.
 ListRow RowOf(const Download& d) {
   ListRow row;
   row.lines = {d.name, StateLine(d)};
-  row.buttons = {kOpen, kOpenFolder};
-  if (d.phase == DownloadPhase::Running) row.buttons.push_back(kCancel);
+  row.buttons = {{"打开", kOpen}, {"打开所在文件夹", kOpenFolder}};
+  if (d.phase == DownloadPhase::Running) row.buttons.push_back({"取消", kCancel});
   return row;
 }
 
@@ -76,15 +75,15 @@ void OnRowButton(Program& program, const EventArgs& args) {
   const std::vector<Download> list = p.downloads.DownloadList();
   const Download* d = Find(list, id);
   if (!d) return;
-  const ListRow row = RowOf(*d);
-  if (args.button < 0 || args.button >= static_cast<int>(row.buttons.size())) return;
-  const std::string& action = row.buttons[static_cast<size_t>(args.button)];
-  if (action == kOpen && d->phase == DownloadPhase::Finished)
-    p.downloads.OpenDownload(id);
-  else if (action == kOpenFolder)
-    p.downloads.OpenDownloadFolder(id);
-  else if (action == kCancel)
-    p.downloads.CancelDownload(id);
+  switch (args.action) {
+    case kOpen:
+      if (d->phase == DownloadPhase::Finished) p.downloads.OpenDownload(id);
+      break;
+    case kOpenFolder: p.downloads.OpenDownloadFolder(id); break;
+    case kCancel:
+      if (d->phase == DownloadPhase::Running) p.downloads.CancelDownload(id);
+      break;
+  }
 }
 
 // Closing with downloads running asks first; 确定 cancels them, which leaves no file.

@@ -54,7 +54,7 @@ struct EventArgs {
   int modifiers = 0;
   int x = 0;
   int y = 0;
-  int button = 0;       // a list's row button, from 0
+  int action = 0;       // Clicked on a list: the action of the row's button
   std::string title;    // TitleChanged
   std::string address;  // TitleChanged; NewWindowRequested, LinkForNewTab: the address asked for
   // NewWindowRequested: the box the new window's page already loads in, made for it beside

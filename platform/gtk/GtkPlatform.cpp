@@ -238,7 +238,7 @@ class GtkPlatform final : public Windows,
     std::vector<ListRow> utf8 = newRows;
     for (ListRow& row : utf8) {
       for (std::string& line : row.lines) line = gtk::ToUtf8(line);
-      for (std::string& caption : row.buttons) caption = gtk::ToUtf8(caption);
+      for (RowButton& button : row.buttons) button.caption = gtk::ToUtf8(button.caption);
     }
     c->rows->SetRows(utf8);
   }
