@@ -1,7 +1,6 @@
 // The address bar, full screen, Esc and printing.
 #include "pagetools/PageCommands.h"
 
-#include "nav/Toolbar.h"
 #include "platform/Text.h"
 #include "ui/MainWindow.h"
 
@@ -33,7 +32,7 @@ bool Escape(Program& program) {
   // An open find bar takes Esc itself: it closes and gives the page its keys back.
   if (!box.Valid() || p.finds.FindBarShown(box)) return false;
   if (p.boxes.Loading(box).phase != LoadPhase::Loading) return false;
-  BrowseCurrent(program, BrowseAction::Stop);
+  p.boxes.Act(box, BrowseAction::Stop);  // as the stop button does: what is typed stays
   return true;
 }
 
