@@ -30,10 +30,12 @@ std::string StatusLineText(const FrontPage& front) {
 void RenderFrontPage(Program& program) {
   Windows& windows = program.platform.windows;
   FrontPage& front = program.front;
-  const std::string caption = CaptionText(front.title, program.globals.ProxyCaption);
-  if (front.caption != caption) {
-    windows.SetText(program.Main(""), caption);
-    front.caption = caption;
+  if (front.title) {
+    const std::string caption = CaptionText(*front.title, program.globals.ProxyCaption);
+    if (front.caption != caption) {
+      windows.SetText(program.Main(""), caption);
+      front.caption = caption;
+    }
   }
   const std::string status = StatusLineText(front);
   if (front.status != status) {

@@ -19,8 +19,9 @@ struct Program;
 enum class Notice { None, Permission, Download, Zoom };
 
 struct FrontPage {
-  // The caption's page title.
-  std::string title;
+  // The caption's page title; none until a tab or its page gives one: till then the window
+  // keeps its designed caption.
+  std::optional<std::string> title;
 
   // What the program last gave the address bar, or what the bar held when the user left it: a
   // different text there is what the user is typing now.
@@ -36,8 +37,9 @@ struct FrontPage {
   Notice notice = Notice::None;
   std::string noticeText;
 
-  // What the render last drew; nothing before the first render.
-  std::optional<std::string> caption, status;
+  // What the render last drew; the status line starts empty.
+  std::optional<std::string> caption;
+  std::string status;
 };
 
 // "title - KIVO浏览器M1", with the proxy in force between them.

@@ -138,5 +138,19 @@ TEST_F(FrontPageTest, WhichNoticeWinsAndWhatClearsWhat) {
   EXPECT_EQ(fake.PendingSteps(), 0);
 }
 
+// The address bar and the status line written at start leave the designed caption alone, until
+// a page gives its title.
+TEST_F(ProgramTest, TheDesignedCaptionStaysUntilAPageGivesItsTitle) {
+  FakePlatform designed;
+  designed.Start("MainWindow");  // nothing bound: the window as its description makes it
+  Start();
+  EXPECT_EQ(Main("编辑框1").text, "about:Tabs");
+  fake.LoadStarts(Ref("超文本浏览框1"), "about:Tabs");
+  EXPECT_EQ(Main("状态条1").text, "正在打开网页 about:Tabs…");
+  EXPECT_EQ(Main("").text, designed.Main("").text);
+  fake.PageLoaded(Ref("超文本浏览框1"), "about:Tabs", "");
+  EXPECT_EQ(Main("").text, " - KIVO浏览器M1");
+}
+
 }  // namespace
 }  // namespace kivo::test
