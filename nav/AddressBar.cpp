@@ -13,9 +13,10 @@ void GoToAddress(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
   const ComponentRef edit = program.Main(mw::编辑框1);
   const std::string typed = p.windows.GetText(edit);
-  WriteAddressBar(program, text::Find(typed, ":") == -1 ? "http://" + typed : typed);
+  const std::string address = text::Find(typed, ":") == -1 ? "http://" + typed : typed;
+  WriteAddressBar(program, address);
   if (!box.Valid()) return;
-  p.boxes.SetAddress(box, p.windows.GetText(edit));
+  p.boxes.SetAddress(box, address);
   p.windows.Focus(box);
 }
 
