@@ -73,7 +73,7 @@ struct DownloadService::Item {
 
   void Report() {
     service->m_reportedUs = g_get_monotonic_time();
-    service->m_changed(info.id);
+    service->m_changed(info);
   }
   void Cancel() {
     if (info.phase != DownloadPhase::Running || cancelAsked) return;
@@ -276,7 +276,7 @@ void DownloadService::StartedCb(WebKitWebContext*, WebKitDownload* download, gpo
   });
 }
 
-DownloadService::DownloadService(std::function<void(int id)> changed)
+DownloadService::DownloadService(std::function<void(const Download&)> changed)
     : m_changed(std::move(changed)) {
   m_handler = g_signal_connect(SharedWebContext(), "download-started", G_CALLBACK(StartedCb), this);
 }

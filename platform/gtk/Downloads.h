@@ -27,9 +27,9 @@ std::string DownloadFolder();
 // leaves no file behind. Nothing is opened or made executable unless the user asks.
 class DownloadService {
  public:
-  // changed(id): a download started, progressed (a few times a second at most, for all of
-  // them together) or ended.
-  explicit DownloadService(std::function<void(int id)> changed);
+  // changed(download): a download started, progressed (a few times a second at most, for all
+  // of them together) or ended; UTF-8 name and folder.
+  explicit DownloadService(std::function<void(const Download&)> changed);
   ~DownloadService();
   DownloadService(const DownloadService&) = delete;
   DownloadService& operator=(const DownloadService&) = delete;
@@ -46,7 +46,7 @@ class DownloadService {
 
  private:
   static void StartedCb(WebKitWebContext*, WebKitDownload* download, gpointer self);
-  std::function<void(int)> m_changed;
+  std::function<void(const Download&)> m_changed;
   std::vector<std::unique_ptr<Item>> m_items;
   gulong m_handler = 0;
   gint64 m_reportedUs = 0;  // when changed() was last called

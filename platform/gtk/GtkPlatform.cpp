@@ -37,6 +37,13 @@ namespace {
 using gtk::Control;
 using gtk::WindowInstance;
 
+// A download as the handlers see it: its name and folder in GB18030.
+Download DownloadFromUtf8(Download d) {
+  d.name = gtk::FromUtf8(d.name);
+  d.folder = gtk::FromUtf8(d.folder);
+  return d;
+}
+
 class GtkPlatform final : public Windows,
                           public BrowseBoxes,
                           public TabStrips,
@@ -57,8 +64,8 @@ class GtkPlatform final : public Windows,
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
                        *this}),
         m_arguments(std::move(arguments)),
-        m_downloads(
-            std::make_unique<gtk::DownloadService>([this](int id) { DownloadChanged(id); })) {}
+        m_downloads(std::make_unique<gtk::DownloadService>(
+            [this](const Download& d) { DownloadChanged(d); })) {}
   ~GtkPlatform() override {
     m_windows.clear();
     m_downloads.reset();
@@ -219,10 +226,7 @@ class GtkPlatform final : public Windows,
 
   std::vector<Download> DownloadList() override {
     std::vector<Download> list = m_downloads->List();
-    for (Download& d : list) {
-      d.name = gtk::FromUtf8(d.name);
-      d.folder = gtk::FromUtf8(d.folder);
-    }
+    for (Download& d : list) d = DownloadFromUtf8(d);
     return list;
   }
   void CancelDownload(int id) override { m_downloads->Cancel(id); }
@@ -234,7 +238,7 @@ class GtkPlatform final : public Windows,
     std::vector<ListRow> utf8 = newRows;
     for (ListRow& row : utf8) {
       for (std::string& line : row.lines) line = gtk::ToUtf8(line);
-      for (std::string& caption : row.buttons) caption = gtk::ToUtf8(caption);
+      for (RowButton& button : row.buttons) button.caption = gtk::ToUtf8(button.caption);
     }
     c->rows->SetRows(utf8);
   }
@@ -320,9 +324,10 @@ class GtkPlatform final : public Windows,
   static void ExtraButton(GtkGestureMultiPress* press, gint, gdouble, gdouble, gpointer where);
   static void ForgetWhere(gpointer where, GClosure*) { delete static_cast<Where*>(where); }
   // Every open window hears of it, outside WebKit's own signal.
-  void DownloadChanged(int id) {
+  void DownloadChanged(const Download& changed) {
     EventArgs args;
-    args.index = id;
+    args.index = changed.id;
+    args.download = DownloadFromUtf8(changed);
     for (auto& w : m_windows)
       if (!w->closed)
         Glib::signal_idle().connect_once(sigc::hide_return(sigc::bind(

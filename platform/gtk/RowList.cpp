@@ -59,12 +59,12 @@ void RowList::Fill(Row& row, int index, const ListRow& content) {
   if (row.buttons != content.buttons) {
     for (Gtk::Widget* old : row.buttonBox->get_children()) delete old;
     for (size_t b = 0; b < content.buttons.size(); ++b) {
-      auto* button = Gtk::manage(new Gtk::Button(content.buttons[b]));
+      auto* button = Gtk::manage(new Gtk::Button(content.buttons[b].caption));
       AddFixedCss(*button, KindCss(ControlKind::Button) + " button { " + m_fontCss + " }");
       button->set_size_request(-1, 24);
       // Row i stays at index i: rows are only added and removed at the end.
-      button->signal_clicked().connect([this, index, b] {
-        if (onClicked) onClicked(index, static_cast<int>(b));
+      button->signal_clicked().connect([this, index, action = content.buttons[b].action] {
+        if (onClicked) onClicked(index, action);
       });
       row.buttonBox->pack_start(*button, false, false);
       button->show();
@@ -73,8 +73,8 @@ void RowList::Fill(Row& row, int index, const ListRow& content) {
   }
   int b = 0;
   for (Gtk::Widget* button : row.buttonBox->get_children())
-    Identify(*button,
-             m_name + ":" + std::to_string(index) + ":" + row.buttons[static_cast<size_t>(b++)]);
+    Identify(*button, m_name + ":" + std::to_string(index) + ":" +
+                          row.buttons[static_cast<size_t>(b++)].caption);
 }
 
 void RowList::SetRows(const std::vector<ListRow>& rows) {

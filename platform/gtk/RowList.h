@@ -25,13 +25,13 @@ class RowList {
   // UTF-8 rows. A row whose buttons stay the same keeps its widgets and gets new texts.
   void SetRows(const std::vector<ListRow>& rows);
 
-  std::function<void(int row, int button)> onClicked;
+  std::function<void(int row, int action)> onClicked;
 
  private:
   struct Row {
     Gtk::Box* box = nullptr;  // managed by m_column
     std::vector<Gtk::Label*> lines;
-    std::vector<std::string> buttons;
+    std::vector<RowButton> buttons;
     Gtk::Box* buttonBox = nullptr;
   };
   Row MakeRow();

@@ -261,10 +261,10 @@ void Builder::BuildStatus(Control& c, const ControlDesc& d) {
 void Builder::BuildList(Control& c, const ControlDesc& d) {
   c.rows = std::make_unique<RowList>(d.name, FontCss(d.Text("font"), d.Int("fontsize")));
   WindowInstance* win = &w;
-  c.rows->onClicked = [win, u = c.unit](int row, int button) {
+  c.rows->onClicked = [win, u = c.unit](int row, int action) {
     EventArgs a;
     a.index = row;
-    a.button = button;
+    a.action = action;
     // Later: the handler rewrites the rows, this button's among them.
     win->raise(u, Event::Clicked, a, true);
   };
@@ -324,7 +324,12 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
   view.show();
   const int u = c->unit;
   RaiseFn& raise = w.raise;
-  c->box->onTitleChanged = [&raise, u] { raise(u, Event::TitleChanged, {}, false); };
+  c->box->onTitleChanged = [&raise, u, b = c->box.get()] {
+    EventArgs a;
+    a.title = FromUtf8(b->Title());
+    a.address = FromUtf8(b->Address());
+    raise(u, Event::TitleChanged, a, false);
+  };
   c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
   c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
   c->box->onNewWindow = [&w, u, name](const std::string& address,

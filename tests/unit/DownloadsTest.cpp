@@ -97,10 +97,15 @@ class DownloadsTest : public ProgramTest {
   }
   FakeControl& List() { return fake.Control(fake.windows.Find(dw::kName, dw::列表1)); }
   FakeControl& Empty() { return fake.Control(fake.windows.Find(dw::kName, dw::透明标签1)); }
+  // As the list raises a click: the row and the action its button carries (none when the row
+  // has no such button).
   void ClickRow(int row, int button) {
     EventArgs a;
     a.index = row;
-    a.button = button;
+    const std::vector<ListRow>& rows = List().rows;
+    if (row < static_cast<int>(rows.size()) &&
+        button < static_cast<int>(rows[static_cast<size_t>(row)].buttons.size()))
+      a.action = rows[static_cast<size_t>(row)].buttons[static_cast<size_t>(button)].action;
     fake.Fire(fake.windows.Find(dw::kName, dw::列表1), Event::Clicked, a);
   }
 };
@@ -148,7 +153,7 @@ TEST_F(DownloadsTest, WindowListsNewestFirstWithTheirButtons) {
       EXPECT_EQ(rows[i].lines[0], expected[i].name);
       EXPECT_EQ(rows[i].lines[1], expected[i].state);
       std::vector<std::string> buttons;
-      for (const auto& b : rows[i].buttons) buttons.push_back(b);
+      for (const auto& b : rows[i].buttons) buttons.push_back(b.caption);
       EXPECT_EQ(buttons, expected[i].buttons) << i;
     }
   });

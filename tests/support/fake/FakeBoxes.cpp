@@ -8,7 +8,10 @@ namespace kivo::test {
 void FakeBoxes::PageLoaded(ComponentRef box, const std::string& address, const std::string& title) {
   m_store.Live(box, __func__).address = address;
   m_store.Live(box, __func__).title = title;
-  m_store.Fire(box, Event::TitleChanged);
+  EventArgs page;
+  page.title = title;
+  page.address = address;
+  m_store.Fire(box, Event::TitleChanged, page);
 }
 
 void FakeBoxes::LoadStarts(ComponentRef box, const std::string& address) {
