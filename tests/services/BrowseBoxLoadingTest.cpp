@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "LoopbackServer.h"
-#include "platform/gtk/BrowseBox.h"
-#include "platform/gtk/Desktop.h"
-#include "platform/gtk/Http.h"
-#include "platform/gtk/ProcessProxy.h"
+#include "platform/gtk/browse/BrowseBox.h"
+#include "platform/gtk/system/Desktop.h"
+#include "platform/gtk/net/Http.h"
+#include "platform/gtk/net/ProcessProxy.h"
 #include "tests/support/ClosedPort.h"
 
 namespace kivo::gtk {

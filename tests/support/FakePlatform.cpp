@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "platform/WindowDescription.h"
-#include "platform/gtk/Address.h"
+#include "platform/Address.h"
 
 namespace kivo::test {
 
