@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/Guarded.h"
 #include "platform/gtk/browse/BrowseBox.h"
 
 namespace kivo::gtk {
@@ -131,8 +132,5 @@ std::string CertificatePageHeading();
 // response or any other kind of decision.
 WebKitNavigationAction* NavigationActionOf(WebKitPolicyDecision* decision,
                                            WebKitPolicyDecisionType type);
-
-// Runs an event handler so that no exception reaches GTK or WebKit.
-void Guarded(const char* what, const std::function<void()>& handler);
 
 }  // namespace kivo::gtk

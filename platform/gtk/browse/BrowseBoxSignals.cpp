@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <glibmm/main.h>
 
-#include <cstdio>
-
 #include "platform/gtk/browse/BrowseBoxImpl.h"
 #include "platform/gtk/downloads/Downloads.h"
 #include "platform/gtk/net/Http.h"
@@ -180,16 +178,6 @@ WebKitNavigationAction* NavigationActionOf(WebKitPolicyDecision* decision,
     return nullptr;
   return webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-}
-
-void Guarded(const char* what, const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kivo: %s: %s\n", what, e.what());
-  } catch (...) {
-    std::fprintf(stderr, "kivo: %s: unknown failure\n", what);
-  }
 }
 
 }  // namespace kivo::gtk

@@ -3,7 +3,6 @@
 #include "platform/gtk/browse/PageInput.h"
 
 #include "platform/gtk/browse/BrowseBoxImpl.h"
-#include "platform/gtk/Convert.h"
 #include "platform/gtk/widgets/KeyCodes.h"
 
 namespace kivo::gtk {
@@ -33,7 +32,7 @@ gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   EventArgs args;
-  args.address = FromUtf8(uri ? uri : "");
+  args.address = uri ? uri : "";
   webkit_policy_decision_ignore(decision);
   // Later: the handlers make a new view, which WebKit must not see from inside its decision.
   Guarded("decide-policy", [&] { InputOf(data).raise(Event::LinkForNewTab, args, true); });

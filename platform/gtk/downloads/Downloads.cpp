@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <set>
 
-#include "platform/gtk/browse/BrowseBoxImpl.h"
+#include "platform/gtk/Guarded.h"
 #include "platform/gtk/downloads/DownloadName.h"
 #include "platform/gtk/system/WebContext.h"
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/gtk/Convert.h"
 #include "platform/gtk/system/Desktop.h"
 #include "platform/gtk/system/Language.h"
 
@@ -16,7 +15,7 @@ namespace kivo::gtk {
 
 std::vector<std::string> StartToolkit(int argc, char** argv) {
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(FromUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   static char fallbackName[] = "kivo";
   char* gtkArgs[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
   int gtkArgc = 1;

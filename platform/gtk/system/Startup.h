@@ -7,7 +7,7 @@
 namespace kivo::gtk {
 
 // Opens the display (or ends the process with one line on stderr), readies gtkmm and the web
-// process sandbox, and gives the program's own arguments as program texts.
+// process sandbox, and gives the program's own arguments as they came (UTF-8).
 std::vector<std::string> StartToolkit(int argc, char** argv);
 
 }  // namespace kivo::gtk

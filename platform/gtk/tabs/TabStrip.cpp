@@ -4,7 +4,6 @@
 #include <glibmm/checksum.h>
 #include <glibmm/main.h>
 
-#include "platform/gtk/Convert.h"
 #include "platform/gtk/widgets/KeyCodes.h"
 #include "platform/gtk/browse/SiteIcon.h"
 #include "platform/gtk/widgets/Styles.h"
@@ -25,7 +24,7 @@ namespace {
 
 // Trailing spaces pad captions to a byte count; the fixed tab width makes them pointless.
 std::string DisplayCaption(const std::string& caption) {
-  std::string s = ToUtf8(caption);
+  std::string s = caption;
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
@@ -92,7 +91,7 @@ void TabStrip::Insert(int index, const std::string& caption, const std::string& 
   tab->box.set_size_request(m_tabWidth, -1);
   // Room for the close button that the program lays over the current tab's right end.
   tab->label.set_margin_end(18);
-  if (!tooltip.empty()) tab->box.set_tooltip_text(ToUtf8(tooltip));
+  if (!tooltip.empty()) tab->box.set_tooltip_text(tooltip);
   tab->box.show_all();
   ShowImage(*tab);
   tab->page.show();
@@ -145,7 +144,7 @@ void TabStrip::SetTooltip(int index, const std::string& tooltip) {
   if (tooltip.empty())
     m_tabs[static_cast<size_t>(index)]->box.set_has_tooltip(false);
   else
-    m_tabs[static_cast<size_t>(index)]->box.set_tooltip_text(ToUtf8(tooltip));
+    m_tabs[static_cast<size_t>(index)]->box.set_tooltip_text(tooltip);
 }
 
 int TabStrip::Image(int index) const {

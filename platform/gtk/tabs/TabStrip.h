@@ -1,6 +1,6 @@
 // The advanced tab control: a notebook used as a tab strip only (its pages are empty; the
 // browse boxes lie above it), with fixed-width tabs, an image list and per-tab tooltips.
-// Texts are program texts (GB18030).
+// Texts are UTF-8.
 #pragma once
 
 #include <gdkmm/pixbuf.h>

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ struct Control {
   Rect rect;       // as the handlers see it; a page's is empty (it starts at its notebook's)
   bool visible = true;
   int textColor = 0;
-  std::string text;  // exact bytes last set: window, label, button and status captions
+  std::string text;  // the caption shown (UTF-8): window, label, button, status, menu item
+  // The program's bytes the port last set as the caption, which it gives back exactly.
+  std::optional<std::string> programText;
 
   Gtk::Widget* widget = nullptr;  // what lies in the client area (managed by the window)
   Gtk::Entry* entry = nullptr;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/Text.h"
-#include "platform/gtk/Convert.h"
 #include "platform/gtk/widgets/Styles.h"
 
 namespace kivo::gtk {
@@ -21,29 +19,6 @@ bool Shown(WindowInstance& w, const Control& c) {
 
 Rect& RectOf(WindowInstance& w, Control& c) {
   return c.kind == ControlKind::Browse ? w.stackRect : c.rect;
-}
-
-int SelectedBytes(Gtk::Entry& entry) {
-  int start = 0, end = 0;
-  if (!entry.get_selection_bounds(start, end)) return 0;
-  if (start > end) std::swap(start, end);
-  const Glib::ustring text = entry.get_text();
-  return static_cast<int>(
-      FromUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))).size());
-}
-
-// Selects from the start of the text over as many whole characters as fit in bytes.
-void SelectBytes(Gtk::Entry& entry, int bytes) {
-  const std::string gb = FromUtf8(entry.get_text());
-  int chars = 0;
-  size_t i = 0;
-  while (i < gb.size()) {
-    const size_t next = i + static_cast<size_t>(text::CharLenAt(gb, i));
-    if (next > static_cast<size_t>(std::max(bytes, 0))) break;
-    i = next;
-    ++chars;
-  }
-  entry.select_region(0, chars);
 }
 
 int MenuBarHeight(WindowInstance& w) {
@@ -98,8 +73,7 @@ void SetWindowProp(WindowInstance& w, Prop prop, int value) {
 
 }  // namespace
 
-std::string LabelText(const std::string& text) {
-  std::string s = ToUtf8(text);
+std::string LabelText(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\r') {
@@ -159,7 +133,7 @@ int GetProp(WindowInstance& w, Control& c, Prop prop) {
     case Prop::Height: return r.h;
     case Prop::Visible: return c.visible ? 1 : 0;
     case Prop::TextColor: return c.textColor;
-    case Prop::SelLength: return c.entry ? SelectedBytes(*c.entry) : 0;
+    case Prop::SelLength: return 0;
   }
   return 0;
 }
@@ -177,35 +151,33 @@ void SetProp(WindowInstance& w, Control& c, Prop prop, int value) {
       ApplyVisibility(w);
       return;
     case Prop::TextColor: SetTextColor(c, value); return;
-    case Prop::SelLength:
-      if (c.entry) SelectBytes(*c.entry, value);
-      return;
+    case Prop::SelLength: return;
   }
   Layout(w);
 }
 
 std::string GetControlText(WindowInstance& w, Control& c) {
-  if (c.entry) return FromUtf8(c.entry->get_text());
-  if (c.box) return FromUtf8(c.box->Title());
+  if (c.entry) return c.entry->get_text();
+  if (c.box) return c.box->Title();
   return c.text;
 }
 
 void SetControlText(WindowInstance& w, Control& c, const std::string& text) {
   if (c.entry) {
-    c.entry->set_text(ToUtf8(text));
+    c.entry->set_text(text);
     return;
   }
   c.text = text;
   if (c.unit == 0)
-    w.window->set_title(ToUtf8(text));
+    w.window->set_title(text);
   else if (c.kind == ControlKind::Label || c.kind == ControlKind::TransparentLabel)
     c.label->set_text(LabelText(text));
   else if (c.label)
-    c.label->set_text(ToUtf8(text));
+    c.label->set_text(text);
   else if (c.button)
-    c.button->set_label(ToUtf8(text));
+    c.button->set_label(text);
   else if (c.item)
-    c.item->set_label(ToUtf8(text));
+    c.item->set_label(text);
 }
 
 void SetTextColor(Control& c, int bgr) {

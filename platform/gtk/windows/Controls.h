@@ -20,13 +20,16 @@ void Layout(WindowInstance& window);
 // Shown: its own flag, its parents' flags, and for a page's children the current page.
 void ApplyVisibility(WindowInstance& window);
 
+// Positions, sizes, visibility and colour; an edit box's selection is the port's (it counts
+// the program's bytes).
 int GetProp(WindowInstance& window, Control& control, Prop prop);
 void SetProp(WindowInstance& window, Control& control, Prop prop, int value);
+// UTF-8: an edit box's content, a browse box's title, else the caption shown.
 std::string GetControlText(WindowInstance& window, Control& control);
 void SetControlText(WindowInstance& window, Control& control, const std::string& text);
 void SetTextColor(Control& control, int bgr);
 
-// A label's program text as GTK shows it: UTF-8, "\r\n" as a line break.
+// A label's text as GTK shows it: "\r\n" as a line break.
 std::string LabelText(const std::string& text);
 
 }  // namespace kivo::gtk

@@ -13,10 +13,8 @@
 #include <map>
 
 #include "platform/gtk/windows/Controls.h"
-#include "platform/gtk/Convert.h"
 #include "platform/gtk/windows/EditBox.h"
-#include "platform/gtk/windows/Fullscreen.h"
-#include "platform/gtk/browse/PageInput.h"
+#include "platform/gtk/windows/PageArea.h"
 #include "platform/gtk/windows/PictureButton.h"
 #include "platform/gtk/widgets/Resources.h"
 #include "platform/gtk/widgets/Styles.h"
@@ -45,10 +43,6 @@ struct Builder {
   void BuildStatus(Control& c, const ControlDesc& d);
   void BuildList(Control& c, const ControlDesc& d);
 };
-
-std::string Caption(const ControlDesc& d) {
-  return FromUtf8(d.Text("caption"));
-}
 
 // GTK 3 has no per-widget cursor: set it on the input window the pointer enters.
 void SetPointer(Gtk::Widget& widget, const std::string& pointer) {
@@ -95,7 +89,7 @@ void Builder::Add(const ControlDesc& d) {
   c.name = d.name;
   c.rect = {d.Int("left"), d.Int("top"), d.Int("width"), d.Int("height")};
   c.visible = d.Int("visible", 1) != 0;
-  c.text = Caption(d);
+  c.text = d.Text("caption");
   if (d.Has("parent")) {
     auto it = units.find(d.Text("parent"));
     if (it != units.end()) c.parent = it->second;
@@ -173,7 +167,7 @@ void Builder::BuildItem(Control& c, const ControlDesc& d) {
 void Builder::BuildButton(Control& c, const ControlDesc& d) {
   Gtk::Button* b = d.Kind() == ControlKind::Picture
                        ? Gtk::manage(new PictureButton(d.List("pictures"), c.rect.w, c.rect.h))
-                       : Gtk::manage(new Gtk::Button(ToUtf8(c.text)));
+                       : Gtk::manage(new Gtk::Button(c.text));
   c.widget = c.button = b;
   WindowInstance* win = &w;
   b->signal_clicked().connect([win, u = c.unit] { win->raise(u, Event::Clicked, {}, false); });
@@ -242,13 +236,13 @@ void Builder::BuildTab(Control& c, const ControlDesc& d) {
   Control* parent = w.Unit(c.parent);
   if (!parent || !parent->strip) return;
   TabStrip& strip = *parent->strip;
-  strip.Insert(strip.Count(), c.text, FromUtf8(d.Text("tooltip")), d.Int("image", -1));
+  strip.Insert(strip.Count(), c.text, d.Text("tooltip"), d.Int("image", -1));
   if (auto* box = strip.TabBox(strip.Count() - 1)) Identify(*box, d.name);
 }
 
 void Builder::BuildStatus(Control& c, const ControlDesc& d) {
   auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
-  auto* l = Gtk::manage(new Gtk::Label(ToUtf8(c.text)));
+  auto* l = Gtk::manage(new Gtk::Label(c.text));
   l->set_xalign(0);
   l->set_ellipsize(Pango::ELLIPSIZE_END);
   l->set_margin_start(4);
@@ -306,54 +300,6 @@ void Identify(Gtk::Widget& widget, const std::string& name) {
     atk_object_set_accessible_id(a, name.c_str());
 }
 
-Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_ptr<BrowseBox> box) {
-  if (!w.browseStack) {
-    w.browseStack = Gtk::manage(new Gtk::Stack);
-    w.browseStack->set_transition_type(Gtk::STACK_TRANSITION_TYPE_NONE);
-    w.browseStack->show();
-    w.client->Place(*w.browseStack, w.stackRect);
-  }
-  auto c = std::make_unique<Control>();
-  c->unit = static_cast<int>(w.units.size());
-  c->kind = ControlKind::Browse;
-  c->name = name;
-  c->box = box ? std::move(box) : std::make_unique<BrowseBox>();
-  Gtk::Widget& view = c->box->Widget();
-  Identify(view, name);
-  w.browseStack->add(view);
-  view.show();
-  const int u = c->unit;
-  RaiseFn& raise = w.raise;
-  c->box->onTitleChanged = [&raise, u] { raise(u, Event::TitleChanged, {}, false); };
-  c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
-  c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
-  c->box->onNewWindow = [&w, u, name](const std::string& address,
-                                      std::unique_ptr<BrowseBox> window) {
-    EventArgs a;
-    a.address = FromUtf8(address);
-    // The box WebKit already loads the page in becomes a unit of this window, for the
-    // handlers to give a tab.
-    if (window) a.box = {w.id, AddBrowseBox(w, name, std::move(window)).unit};
-    // Later: the handlers may make new views, which WebKit must not see from inside its
-    // request.
-    w.raise(u, Event::NewWindowRequested, a, true);
-  };
-  c->box->onCloseRequested = [&raise, u] { raise(u, Event::CloseRequested, {}, true); };
-  c->box->onPermissionRefused = [&raise, u](Permission kind) {
-    EventArgs a;
-    a.index = static_cast<int>(kind);
-    raise(u, Event::PermissionRefused, a, false);
-  };
-  WindowInstance* win = &w;
-  ConnectPageInput(c->box->View(),
-                   {[&raise, u](Event event, const EventArgs& args, bool later) {
-                      return raise(u, event, args, later);
-                    },
-                    [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); }});
-  w.units.push_back(std::move(c));
-  return *w.units.back();
-}
-
 std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk::Window* owner,
                                             RaiseFn raise) {
   // A web process takes longer to start than the whole window takes to build: the first page's
@@ -388,7 +334,7 @@ std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk:
   auto window = std::make_unique<Control>();
   window->kind = ControlKind::Window;
   window->name = d.name;
-  window->text = Caption(d);
+  window->text = d.Text("caption");
   w.units.push_back(std::move(window));
 
   auto* column = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));

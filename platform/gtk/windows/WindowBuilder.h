@@ -14,11 +14,6 @@ namespace kivo::gtk {
 std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk::Window* owner,
                                             RaiseFn raise);
 
-// A new browse box in the window's one stack of browse boxes, named like its template; box,
-// when given, is the one made for it beforehand.
-Control& AddBrowseBox(WindowInstance& window, const std::string& name,
-                      std::unique_ptr<BrowseBox> box = nullptr);
-
 // The widget name and accessible id that tools and tests find a control by.
 void Identify(Gtk::Widget& widget, const std::string& name);
 
