@@ -23,7 +23,6 @@ BrowseBox::Impl::Impl(BrowseBox& box, Impl* openerBox)
   if (opener) relatives = opener->relatives;
   widget = Glib::wrap(GTK_WIDGET(view));
   ConnectBrowseBox(*this);
-  WatchLeaveGuards(*this);
 }
 
 BrowseBox::Impl::~Impl() {

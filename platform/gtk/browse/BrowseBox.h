@@ -63,12 +63,22 @@ class BrowseBox {
   // CloseRequested: the page asked to close its window (a pop-up's window.close()).
   // PermissionRefused: the page asked for something it was refused; once per kind and page.
   // LoadChanged: a load started, progressed (a few times a second at most), ended or failed.
+  // PageCommitted: a new page is in force.
+  // LinkForNewTab: a link clicked with the middle button or with Ctrl, for a new tab; it does
+  // not load here. Only while it is set.
+  // Wheel: the wheel turned over the page with Ctrl held (1 up, -1 down; the modifiers);
+  // answers whether it was used, and then goes no further.
+  // Fullscreen: the page takes the screen (true) or leaves it (false).
   std::function<void()> onTitleChanged;
   std::function<void()> onStatusTextChanged;
   std::function<void()> onLoadChanged;
   std::function<void(const std::string&, std::unique_ptr<BrowseBox>)> onNewWindow;
   std::function<void()> onCloseRequested;
   std::function<void(Permission)> onPermissionRefused;
+  std::function<void()> onPageCommitted;
+  std::function<void(const std::string& address)> onLinkForNewTab;
+  std::function<bool(int direction, int modifiers)> onWheel;
+  std::function<void(bool on)> onFullscreen;
 
   struct Impl;
 

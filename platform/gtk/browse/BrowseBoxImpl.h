@@ -103,10 +103,16 @@ struct BrowseBox::Impl {
   void ReportRefusals();
 };
 
-// Makes every g_signal_connect of the box's view; the second part is the page's requests
-// (new windows, closing, permissions, certificates).
+// The box a signal of its view was connected with.
+inline BrowseBox::Impl& BoxOf(gpointer data) {
+  return *static_cast<BrowseBox::Impl*>(data);
+}
+
+// Makes every g_signal_connect the box makes on its view, in one block (BrowseBoxSignals.cpp);
+// the callbacks live with what they do: loading there, the page's requests in
+// BrowseBoxRequests.cpp, the user's input on the page in PageInput.cpp. (The find bar follows
+// a view's loads on its own while it finds in it.)
 void ConnectBrowseBox(BrowseBox::Impl& box);
-void ConnectBrowseBoxRequests(BrowseBox::Impl& box);
 // Lets the box's pages say when they have a beforeunload handler.
 void WatchLeaveGuards(BrowseBox::Impl& box);
 

@@ -5,14 +5,9 @@
 
 #include <cstring>
 
-#include "platform/gtk/browse/BrowseBoxImpl.h"
+#include "platform/gtk/browse/BrowseBoxRequests.h"
 
 namespace kivo::gtk {
-namespace {
-
-BrowseBox::Impl& BoxOf(gpointer data) {
-  return *static_cast<BrowseBox::Impl*>(data);
-}
 
 void ReadyToShowCb(WebKitWebView*, gpointer data) {
   Guarded("ready-to-show", [&] {
@@ -33,8 +28,8 @@ GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer dat
     BrowseBox::Impl& box = BoxOf(data);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    // Its view's signals are connected as it is made, "ready-to-show" among them.
     BrowseBox::Impl* window = box.MakeWindow(uri ? uri : "");
-    g_signal_connect(window->view, "ready-to-show", G_CALLBACK(ReadyToShowCb), window);
     made = GTK_WIDGET(window->view);
   });
   return made;
@@ -47,6 +42,8 @@ void CloseCb(WebKitWebView*, gpointer data) {
     });
   });
 }
+
+namespace {
 
 Permission KindOf(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return Permission::Location;
@@ -66,6 +63,8 @@ Permission KindOf(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return Permission::Clipboard;
   return Permission::Other;
 }
+
+}  // namespace
 
 gboolean PermissionCb(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
   webkit_permission_request_deny(request);
@@ -90,35 +89,21 @@ gboolean TlsErrorsCb(WebKitWebView*, gchar* failingUri, GTlsCertificate* certifi
 // The certificate page's button leads to an address of our own scheme with that page's
 // secret. Nothing of that scheme ever loads; a page that names it without the secret, or
 // without the user's click, goes nowhere.
-gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer data) {
-  WebKitNavigationAction* action = NavigationActionOf(decision, type);
-  if (!action) return FALSE;
+bool DecideContinue(BrowseBox::Impl& box, WebKitPolicyDecision* decision,
+                    WebKitPolicyDecisionType type, WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
-  if (!scheme || std::strcmp(scheme, kContinueScheme) != 0) return FALSE;
+  if (!scheme || std::strcmp(scheme, kContinueScheme) != 0) return false;
   webkit_policy_decision_ignore(decision);
   Guarded("decide-policy", [&] {
-    BrowseBox::Impl& box = BoxOf(data);
     const bool ours = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
                       !box.continueToken.empty() &&
                       CertificateContinueAddress(box.continueToken) == uri &&
                       webkit_navigation_action_is_user_gesture(action);
     if (ours) box.Later([](BrowseBox::Impl& b) { b.ContinueDespiteCertificate(); });
   });
-  return TRUE;
-}
-
-}  // namespace
-
-void ConnectBrowseBoxRequests(BrowseBox::Impl& box) {
-  gpointer data = &box;
-  g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
-  g_signal_connect(box.view, "close", G_CALLBACK(CloseCb), data);
-  g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
-  g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
-  g_signal_connect(box.view, "decide-policy", G_CALLBACK(DecidePolicyCb), data);
+  return true;
 }
 
 }  // namespace kivo::gtk

@@ -1,9 +1,12 @@
-// The browse box's WebKit signals, turned into the box's own events. Each callback only reads
-// its arguments, updates the box's state and reports; nothing re-enters WebKit inside "create".
+// The browse box's WebKit signals, all connected in ConnectBrowseBox and turned into the box's
+// own events; the callbacks of loading are here. Each callback only reads its arguments,
+// updates the box's state and reports; nothing re-enters WebKit inside "create".
 #include <glib.h>
 #include <glibmm/main.h>
 
 #include "platform/gtk/browse/BrowseBoxImpl.h"
+#include "platform/gtk/browse/BrowseBoxRequests.h"
+#include "platform/gtk/browse/PageInput.h"
 #include "platform/gtk/downloads/Downloads.h"
 #include "platform/gtk/net/Http.h"
 #include "platform/gtk/net/ProcessProxy.h"
@@ -18,10 +21,6 @@ constexpr unsigned kTitleGraceMs = 300;
 // A web process that dies again this soon after the last one showed the crash page is left
 // alone, so that a page which kills every process cannot loop.
 constexpr gint64 kCrashLoopUs = 2 * G_USEC_PER_SEC;
-
-BrowseBox::Impl& BoxOf(gpointer data) {
-  return *static_cast<BrowseBox::Impl*>(data);
-}
 
 void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
   Guarded("notify::title", [&] {
@@ -75,6 +74,10 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
           kTitleGraceMs);
     }
   });
+  // Once the box has taken in the new page: its address now reads as the page's.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  BrowseBox& owner = BoxOf(data).owner;
+  if (owner.onPageCommitted) Guarded("load-changed", owner.onPageCommitted);
 }
 
 // The load never reached the host (or its proxy): its name was not found, or it refused, was
@@ -145,22 +148,34 @@ void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpoi
 
 // A response the page cannot show, or one the server wants saved, becomes a download; the
 // page stays as it was.
-gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer data) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+bool DecideDownload(BrowseBox::Impl& box, WebKitPolicyDecision* decision) {
   bool download = false;
   Guarded("decide-policy",
           [&] { download = ShouldDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision)); });
-  if (!download) return FALSE;
-  BoxOf(data).loadBecameDownload = true;
+  if (!download) return false;
+  box.loadBecameDownload = true;
   webkit_policy_decision_download(decision);
-  return TRUE;
+  return true;
+}
+
+// Every decision WebKit asks of the box, asked in this order: a response may become a download;
+// a navigation to the certificate page's own scheme goes nowhere (or on past the
+// certificate); a link clicked with the middle button or Ctrl opens in a new tab. Whatever
+// none of them takes, WebKit decides as it would.
+gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer data) {
+  BrowseBox::Impl& box = BoxOf(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return DecideDownload(box, decision);
+  WebKitNavigationAction* action = NavigationActionOf(decision, type);
+  if (!action) return FALSE;
+  return DecideContinue(box, decision, type, action) || DecideNewTab(box, decision, action);
 }
 
 }  // namespace
 
 void ConnectBrowseBox(BrowseBox::Impl& box) {
   gpointer data = &box;
+  // Loading, and what the page shows.
   g_signal_connect(box.view, "notify::title", G_CALLBACK(TitleCb), data);
   g_signal_connect(box.view, "load-changed", G_CALLBACK(LoadChangedCb), data);
   g_signal_connect(box.view, "load-failed", G_CALLBACK(LoadFailedCb), data);
@@ -168,7 +183,19 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "mouse-target-changed", G_CALLBACK(MouseTargetCb), data);
   g_signal_connect(box.view, "web-process-terminated", G_CALLBACK(TerminatedCb), data);
   g_signal_connect(box.view, "decide-policy", G_CALLBACK(DecidePolicyCb), data);
-  ConnectBrowseBoxRequests(box);
+  // What the page asks for.
+  g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
+  if (box.opener) g_signal_connect(box.view, "ready-to-show", G_CALLBACK(ReadyToShowCb), data);
+  g_signal_connect(box.view, "close", G_CALLBACK(CloseCb), data);
+  g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
+  g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
+  // The user's input on the page.
+  g_signal_connect(box.view, "scroll-event", G_CALLBACK(ScrollCb), data);
+  g_signal_connect(box.view, "enter-fullscreen", G_CALLBACK(EnterFullscreenCb), data);
+  g_signal_connect(box.view, "leave-fullscreen", G_CALLBACK(LeaveFullscreenCb), data);
+  // And the page's own word, through the view's content manager, that it asks before it is
+  // left.
+  WatchLeaveGuards(box);
 }
 
 WebKitNavigationAction* NavigationActionOf(WebKitPolicyDecision* decision,

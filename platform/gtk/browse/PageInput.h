@@ -1,23 +1,18 @@
-// What a page's view tells besides its loads and titles: a new page committed, links clicked
-// for a new tab, Ctrl and the wheel, and its own full screen.
+// The user's input on a page that the handlers hear of: links clicked for a new tab, Ctrl and
+// the wheel, and the page's own full screen. The callbacks of those signals of its view,
+// which ConnectBrowseBox connects.
 #pragma once
 
-#include <webkit2/webkit2.h>
-
-#include <functional>
-
-#include "platform/Platform.h"
+#include "platform/gtk/browse/BrowseBoxImpl.h"
 
 namespace kivo::gtk {
 
-struct PageInput {
-  // Raises one of the box's events; answers whether the handler consumed the input.
-  std::function<bool(Event event, const EventArgs& args, bool later)> raise;
-  // The page asked to cover the screen (true) or to leave it (false).
-  std::function<void(bool on)> fullscreen;
-};
+gboolean ScrollCb(GtkWidget*, GdkEventScroll* scroll, gpointer box);
+gboolean EnterFullscreenCb(WebKitWebView*, gpointer box);
+gboolean LeaveFullscreenCb(WebKitWebView*, gpointer box);
 
-// Lives as long as the view.
-void ConnectPageInput(WebKitWebView* view, PageInput input);
+// A link clicked with the middle button or with Ctrl: decided here (true), for a new tab.
+bool DecideNewTab(BrowseBox::Impl& box, WebKitPolicyDecision* decision,
+                  WebKitNavigationAction* action);
 
 }  // namespace kivo::gtk

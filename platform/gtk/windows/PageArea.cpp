@@ -1,7 +1,7 @@
-// Browse boxes into the page area, and their events to the handlers.
+// Browse boxes into the page area, and their events to the handlers: what each box tells
+// becomes an event of its unit.
 #include "platform/gtk/windows/PageArea.h"
 
-#include "platform/gtk/browse/PageInput.h"
 #include "platform/gtk/windows/Fullscreen.h"
 #include "platform/gtk/windows/WindowBuilder.h"
 
@@ -45,12 +45,21 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.index = static_cast<int>(kind);
     raise(u, Event::PermissionRefused, a, false);
   };
+  c->box->onPageCommitted = [&raise, u] { raise(u, Event::PageCommitted, {}, false); };
+  c->box->onLinkForNewTab = [&raise, u](const std::string& address) {
+    EventArgs a;
+    a.address = address;
+    // Later: the handlers make a new view, which WebKit must not see from inside its decision.
+    raise(u, Event::LinkForNewTab, a, true);
+  };
+  c->box->onWheel = [&raise, u](int direction, int modifiers) {
+    EventArgs a;
+    a.index = direction;
+    a.modifiers = modifiers;
+    return raise(u, Event::WheelTurned, a, false);
+  };
   WindowInstance* win = &w;
-  ConnectPageInput(c->box->View(),
-                   {[&raise, u](Event event, const EventArgs& args, bool later) {
-                      return raise(u, event, args, later);
-                    },
-                    [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); }});
+  c->box->onFullscreen = [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); };
   w.units.push_back(std::move(c));
   return *w.units.back();
 }
