@@ -15,9 +15,9 @@
 
 #include "LoopbackServer.h"
 #include "platform/gtk/browse/BrowseBox.h"
-#include "platform/gtk/system/Desktop.h"
 #include "platform/gtk/net/Http.h"
 #include "platform/gtk/net/ProcessProxy.h"
+#include "platform/gtk/system/Desktop.h"
 #include "tests/support/ClosedPort.h"
 
 namespace kivo::gtk {

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/gtk/system/Desktop.h"
 #include "platform/gtk/downloads/Downloads.h"
+#include "platform/gtk/system/Desktop.h"
 #include "platform/gtk/system/Language.h"
 
 namespace kivo::gtk {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/WindowDescription.h"
 #include "platform/Address.h"
+#include "platform/WindowDescription.h"
 
 namespace kivo::test {
 

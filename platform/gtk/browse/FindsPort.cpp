@@ -10,7 +10,8 @@ void FindsPort::OpenFindBar(ComponentRef box) {
   WindowInstance* w = nullptr;
   Control* c = m_registry.Resolve(box, &w);
   if (!c || !c->box || !w->browseStack) return;
-  if (!w->findBar) w->findBar = std::make_unique<FindBar>(*w->client, *w->browseStack, w->stackRect);
+  if (!w->findBar)
+    w->findBar = std::make_unique<FindBar>(*w->client, *w->browseStack, w->stackRect);
   w->findBar->Open(c->box->Widget());
 }
 

@@ -11,8 +11,8 @@ std::string IniPort::IniRead(const std::string& path, const std::string& section
   return gtk::IniRead(ToUtf8(path), section, key);
 }
 
-bool IniPort::IniWrite(const std::string& path, const std::string& section,
-                       const std::string& key, const std::string& value) {
+bool IniPort::IniWrite(const std::string& path, const std::string& section, const std::string& key,
+                       const std::string& value) {
   return gtk::IniWrite(ToUtf8(path), section, key, value);
 }
 

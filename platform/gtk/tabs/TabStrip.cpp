@@ -4,8 +4,8 @@
 #include <glibmm/checksum.h>
 #include <glibmm/main.h>
 
-#include "platform/gtk/widgets/KeyCodes.h"
 #include "platform/gtk/browse/SiteIcon.h"
+#include "platform/gtk/widgets/KeyCodes.h"
 #include "platform/gtk/widgets/Styles.h"
 
 namespace kivo::gtk {

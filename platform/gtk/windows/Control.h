@@ -20,10 +20,10 @@
 #include "platform/Platform.h"
 #include "platform/WindowDescription.h"
 #include "platform/gtk/browse/BrowseBox.h"
-#include "platform/gtk/widgets/ClientArea.h"
 #include "platform/gtk/browse/FindBar.h"
-#include "platform/gtk/windows/RowList.h"
 #include "platform/gtk/tabs/TabStrip.h"
+#include "platform/gtk/widgets/ClientArea.h"
+#include "platform/gtk/windows/RowList.h"
 
 namespace kivo::gtk {
 

@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/gtk/widgets/Resources.h"
+#include "platform/gtk/widgets/Styles.h"
 #include "platform/gtk/windows/Controls.h"
 #include "platform/gtk/windows/EditBox.h"
 #include "platform/gtk/windows/PageArea.h"
 #include "platform/gtk/windows/PictureButton.h"
-#include "platform/gtk/widgets/Resources.h"
-#include "platform/gtk/widgets/Styles.h"
 
 namespace kivo::gtk {
 
