@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/gtk/IniFile.h"
+#include "platform/gtk/files/IniFile.h"
 
 namespace {
 

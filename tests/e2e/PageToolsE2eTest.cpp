@@ -2,7 +2,7 @@
 // screen, in the real program against pages on 127.0.0.1.
 #include <glibmm/spawn.h>
 
-#include "platform/gtk/Printing.h"
+#include "platform/gtk/browse/Printing.h"
 #include "tests/e2e/LiveProgram.h"
 #include "ui8/MainWindow.h"
 

@@ -13,7 +13,7 @@ namespace mw8 = ui8::MainWindow;
 
 constexpr const char* kKinds[] = {"endless-headers", "endless-body", "big-body", "redirect-loop",
                                   "stall"};
-constexpr long kHttpTimeoutMs = 10000;       // platform/gtk/Http.h: the whole GET
+constexpr long kHttpTimeoutMs = 10000;       // platform/gtk/net/Http.h: the whole GET
 constexpr long kFreezeMarginMs = 1500;       // the title event's own work, and a loaded machine
 constexpr long kPageFreezeMs = 1500;         // pages load in WebKit's processes, not here
 constexpr long kMemoryBoundKiB = 64 * 1024;  // the GET's body cap is 1 MiB

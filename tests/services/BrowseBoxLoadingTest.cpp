@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "LoopbackServer.h"
-#include "platform/gtk/BrowseBox.h"
-#include "platform/gtk/Desktop.h"
-#include "platform/gtk/Http.h"
-#include "platform/gtk/ProcessProxy.h"
+#include "platform/gtk/browse/BrowseBox.h"
+#include "platform/gtk/net/Http.h"
+#include "platform/gtk/net/ProcessProxy.h"
+#include "platform/gtk/system/Desktop.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/PageScript.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/gtk/ClientArea.h"
+#include "platform/gtk/widgets/ClientArea.h"
 #include "tests/windows/GuiHarness.h"
 #include "ui8/MainWindow.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/WindowDescription.h"
-#include "platform/gtk/ClientArea.h"
+#include "platform/gtk/widgets/ClientArea.h"
 #include "tests/windows/GuiHarness.h"
 #include "ui8/BookmarkWindow.h"
 #include "ui8/MainWindow.h"

@@ -1,7 +1,7 @@
 // The double's browse boxes.
 #include "tests/support/fake/FakeBoxes.h"
 
-#include "platform/gtk/Address.h"
+#include "platform/Address.h"
 
 namespace kivo::test {
 
