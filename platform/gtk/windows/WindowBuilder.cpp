@@ -255,10 +255,10 @@ void Builder::BuildStatus(Control& c, const ControlDesc& d) {
 void Builder::BuildList(Control& c, const ControlDesc& d) {
   c.rows = std::make_unique<RowList>(d.name, FontCss(d.Text("font"), d.Int("fontsize")));
   WindowInstance* win = &w;
-  c.rows->onClicked = [win, u = c.unit](int row, int button) {
+  c.rows->onClicked = [win, u = c.unit](int row, int action) {
     EventArgs a;
     a.index = row;
-    a.button = button;
+    a.action = action;
     // Later: the handler rewrites the rows, this button's among them.
     win->raise(u, Event::Clicked, a, true);
   };
