@@ -25,6 +25,15 @@ class TabsE2e : public ::testing::Test {
   void ClickTab(LiveProgram& live, int i, const std::string& options = "") {
     Click(*live.Widget(mw8::高级选择夹1), 143 * i + 60, 12, options);
   }
+  // A click on the tab at slot i of the strip that has arrived: on a busy machine the X server
+  // may deliver it long after xdotool has sent it, and a test that went on would read the tab
+  // in front and the close button's place from before the click, and click where the button
+  // lies until the click moves it. Whether another tab came to the front.
+  bool ChooseTab(LiveProgram& live, int i) {
+    const int before = Current(live);
+    ClickTab(live, i);
+    return WaitFor([&] { return Current(live) != before; });
+  }
   Gtk::Notebook& StripWidget(LiveProgram& live) {
     return *dynamic_cast<Gtk::Notebook*>(live.Widget(mw8::高级选择夹1));
   }
@@ -113,8 +122,7 @@ TEST_F(TabsE2e, TheCloseButtonStaysOnTheCurrentTabWhenTheStripScrolls) {
     ExpectButtonClosesCurrentTab(live, "10 tabs, the last current");
     Screenshot("tabs-ten.png");
     // A tab chosen on the strip as it now shows.
-    ClickTab(live, 1);
-    ASSERT_TRUE(WaitFor([&] { return Current(live) != 8; }));
+    ASSERT_TRUE(ChooseTab(live, 1));
     ExpectButtonClosesCurrentTab(live, "10 tabs, one chosen on the scrolled strip");
     // The strip's arrows step through the tabs; past the last page tab lies the new-tab tab.
     Gtk::Notebook& nb = StripWidget(live);
@@ -135,13 +143,13 @@ TEST_F(TabsE2e, TheCloseButtonStaysOnTheCurrentTabWhenTheStripScrolls) {
     ExpectButtonClosesCurrentTab(live, "10 tabs, maximised");
     OpenTabsUpTo(live, 61);
     ExpectButtonClosesCurrentTab(live, "60 tabs, maximised");
-    ClickTab(live, 2);
+    ASSERT_TRUE(ChooseTab(live, 2));
     ExpectButtonClosesCurrentTab(live, "60 tabs, maximised, one chosen");
     window.unmaximize();
     ASSERT_TRUE(WaitFor([&] { return !window.is_maximized() && nb.get_allocated_width() < 800; }));
     OpenTabsUpTo(live, 61);
     ExpectButtonClosesCurrentTab(live, "60 tabs at the design size");
-    ClickTab(live, 3);
+    ASSERT_TRUE(ChooseTab(live, 1));  // the current tab lies further right
     ExpectButtonClosesCurrentTab(live, "60 tabs at the design size, one chosen");
   });
 }
