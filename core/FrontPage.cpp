@@ -70,6 +70,15 @@ void FollowPage(Program& program, ComponentRef box) {
   RenderFrontPage(program);
 }
 
+void FollowLink(Program& program, ComponentRef box) {
+  FrontPage& front = program.front;
+  if (front.notice != Notice::None && program.platform.boxes.StatusText(box).empty()) {
+    front.link.clear();
+    return;
+  }
+  FollowPage(program, box);
+}
+
 void ShowFrontPage(Program& program, ComponentRef box) {
   BrowseBoxes& boxes = program.platform.boxes;
   program.front.title = boxes.Title(box);

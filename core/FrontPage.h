@@ -54,6 +54,10 @@ void RenderFrontPage(Program& program);
 // The page in box is in front and says something new of itself (its link or its load), or
 // has just come to the front: the status line follows it again, and the render.
 void FollowPage(Program& program, ComponentRef box);
+// The link under the pointer changed in box, the page in front. Leaving a link says nothing
+// new: a notice that came meanwhile (a download ending as the pointer moves off the link it
+// came from) keeps the line.
+void FollowLink(Program& program, ComponentRef box);
 // A tab came to the front: its title in the caption, its address in the address bar, its
 // status in the status line, and the render.
 void ShowFrontPage(Program& program, ComponentRef box);

@@ -71,7 +71,8 @@ void OnPageTitle(Program& program, const EventArgs& page) {
 }
 
 void OnStatusText(Program& program) {
-  OnStatusOrLoad(program);
+  const ComponentRef box = program.platform.windows.Sender();
+  if (InFront(program, box)) FollowLink(program, box);
 }
 
 void OnLoadChanged(Program& program) {

@@ -138,6 +138,21 @@ TEST_F(FrontPageTest, WhichNoticeWinsAndWhatClearsWhat) {
   EXPECT_EQ(fake.PendingSteps(), 0);
 }
 
+// A link chosen from the page's menu downloads at once; the pointer leaving that link
+// afterwards must not take the download's last word away.
+TEST_F(FrontPageTest, LeavingALinkKeepsANoticeThatCameMeanwhile) {
+  fake.PageLoaded(Box(1), "http://a.example/", "甲");
+  fake.LoadEnds(Box(1));
+  Link(1, "http://a.example/picture.png");
+  Downloading(1024 * 1024);
+  Link(1, "");
+  EXPECT_EQ(Main("状态条1").text, "正在下载 a.zip（100%，1.0 MB / 1.0 MB）");
+  Link(1, "http://a.example/other");
+  EXPECT_EQ(Main("状态条1").text, "http://a.example/other") << "a new link speaks over it";
+  Link(1, "");
+  EXPECT_EQ(Main("状态条1").text, "完成");
+}
+
 // The address bar and the status line written at start leave the designed caption alone, until
 // a page gives its title.
 TEST_F(ProgramTest, TheDesignedCaptionStaysUntilAPageGivesItsTitle) {
