@@ -197,7 +197,10 @@ std::string PageGivenName(const std::string& suggested, const std::string& addre
 }
 
 std::string Fit(const std::string& stem, const std::string& suffix) {
-  return CutUtf8(stem, kMaxNameBytes - suffix.size()) + suffix;
+  std::string cut = CutUtf8(stem, kMaxNameBytes - suffix.size());
+  // A cut between words would leave a space that no one sees at the end of the name.
+  if (cut.size() < stem.size()) cut.erase(cut.find_last_not_of(" \t") + 1);
+  return cut + suffix;
 }
 
 }  // namespace

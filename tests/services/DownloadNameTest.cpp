@@ -95,7 +95,30 @@ INSTANTIATE_TEST_SUITE_P(
                  }()},
         NameCase{"LongExtensionIsCutLikeTheName",
                  "attachment; filename=\"" + k296 + ".averyveryverylongextension\"", "", kAt,
-                 std::string(255, 'a')}),
+                 std::string(255, 'a')},
+        // A cut that ends between words leaves no space at the end of the name or its stem.
+        NameCase{"CutBeforeASpaceIsTrimmed",
+                 "attachment; filename=\"" + std::string(254, 'a') + " bbbbbbbb\"", "", kAt,
+                 std::string(254, 'a')},
+        NameCase{"CutStemBeforeSpacesIsTrimmed",
+                 "attachment; filename=\"" + std::string(250, 'a') + "    b.pdf\"", "", kAt,
+                 std::string(250, 'a') + ".pdf"},
+        NameCase{"CutAfterChineseBeforeSpacesIsTrimmed",
+                 "attachment; filename*=UTF-8''" +
+                     [] {
+                       std::string s;
+                       for (int i = 0; i < 84; ++i) s += "%E6%8A%A5";
+                       return s;
+                     }() +
+                     "%20%20%20bbb",
+                 "", kAt,
+                 [] {
+                   std::string s;
+                   for (int i = 0; i < 84; ++i) s += "报";
+                   return s;
+                 }()},
+        NameCase{"SpaceBeforeTheExtensionStaysWithoutACut", "attachment; filename=\"a .pdf\"", "",
+                 kAt, "a .pdf"}),
     [](const testing::TestParamInfo<NameCase>& p) { return std::string(p.param.name); });
 
 TEST(DownloadName, AttachmentIsTheDispositionType) {
@@ -115,6 +138,9 @@ TEST(DownloadName, NumberedNamesGoBeforeTheExtension) {
   const std::string longest = std::string(251, 'a') + ".pdf";
   EXPECT_EQ(NumberedName(longest, 1), std::string(248, 'a') + "(1).pdf");
   EXPECT_EQ(NumberedName(longest, 1).size(), kMaxNameBytes);
+  // The cut for the number leaves no space before it.
+  const std::string spaced = std::string(247, 'a') + " b.pdf";
+  EXPECT_EQ(NumberedName(spaced, 1), std::string(247, 'a') + "(1).pdf");
 }
 
 }  // namespace
