@@ -143,7 +143,7 @@ gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointe
     if (response) {
       if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response))
         if (const char* h = soup_message_headers_get_one(headers, "Content-Disposition"))
-          disposition = h;
+          disposition = HeaderBytes(h);
       if (const char* uri = webkit_uri_response_get_uri(response)) address = uri;
       const guint64 length = webkit_uri_response_get_content_length(response);
       if (length > 0) item.info.size = static_cast<std::int64_t>(length);

@@ -43,6 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"ChineseFilenameStar",
                  "attachment; filename=\"fallback.pdf\"; filename*=UTF-8''%E6%8A%A5%E5%91%8A.pdf",
                  0, "报告.pdf", 26000},
+        // Raw bytes in filename=, as many servers send them: UTF-8 comes through whole; the
+        // network layer replaces bytes that are not UTF-8, so of GBK and ISO-8859-1 only the
+        // rest of the name is left.
+        SaveCase{"RawUtf8", "attachment; filename=\"报告.txt\"", 0, "报告.txt", 1000},
+        SaveCase{"RawGbk", "attachment; filename=\"\xb1\xa8\xb8\xe6.txt\"", 0, "下载.txt",
+                 1000},
+        SaveCase{"RawLatin1", "attachment; filename=\"caf\xe9.txt\"", 0, "caf_.txt", 1000},
+        SaveCase{"GbkFilenameStar", "attachment; filename*=GBK''%B1%A8%B8%E6.txt", 0, "报告.txt",
+                 1000},
         SaveCase{"Traversal", "attachment; filename=\"../../x\"", 0, "_.._x", 1000},
         SaveCase{"AbsolutePath", "attachment; filename=\"/etc/passwd\"", 0, "_etc_passwd", 1000},
         SaveCase{"Nul", "attachment; filename*=UTF-8''a%00b", 0, "ab", 1000},

@@ -51,6 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PlainRawUtf8", "attachment; filename=\"报告.pdf\"", "", kAt, "报告.pdf"},
         NameCase{"PlainGbkBytes", "attachment; filename=\"\xb1\xa8\xb8\xe6.pdf\"", "", kAt,
                  "报告.pdf"},
+        NameCase{"PlainLatin1Bytes", "attachment; filename=\"caf\xe9.txt\"", "", kAt, "café.txt"},
+        NameCase{"ExtendedGbk", "attachment; filename*=GBK''%B1%A8%B8%E6.txt", "", kAt,
+                 "报告.txt"},
+        NameCase{"ExtendedGb18030FourByte", "attachment; filename*=gb18030''%B1%A8%949%FC6.txt",
+                 "", kAt, "报😀.txt"},
+        NameCase{"ExtendedGb2312", "attachment; filename*=GB2312''%D6%D0%CE%C4.txt", "", kAt,
+                 "中文.txt"},
+        NameCase{"ExtendedGbkInvalidGivesWay",
+                 "attachment; filename*=GBK''%B1.txt; filename=plain.txt", "", kAt, "plain.txt"},
+        // What the network layer replaced cannot come back: it is marked, the rest kept.
+        NameCase{"PlainLostCharactersMarked",
+                 "attachment; filename=\"caf\xEF\xBF\xBD.txt\"", "", kAt, "caf_.txt"},
+        NameCase{"PlainAllLostKeepsTheExtension",
+                 "attachment; filename=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt\"", "",
+                 kAt, "下载.txt"},
         NameCase{"PlainPercentEncodedUtf8", "attachment; filename=\"%E6%8A%A5%E5%91%8A.pdf\"", "",
                  kAt, "报告.pdf"},
         NameCase{"NamesInAnyCase", "Attachment; FILENAME=\"x.txt\"", "", kAt, "x.txt"},
@@ -120,6 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"SpaceBeforeTheExtensionStaysWithoutACut", "attachment; filename=\"a .pdf\"", "",
                  kAt, "a .pdf"}),
     [](const testing::TestParamInfo<NameCase>& p) { return std::string(p.param.name); });
+
+// WebKit hands a header's bytes over as ISO-8859-1 characters in UTF-8.
+TEST(DownloadName, HeaderBytesUndoWebKitsReading) {
+  EXPECT_EQ(HeaderBytes("attachment; filename=\"\xC3\xA6\xC2\x8A\xC2\xA5\xC3\xA5\xC2\x91\xC2\x8A.txt\""),
+            "attachment; filename=\"报告.txt\"");
+  EXPECT_EQ(HeaderBytes("caf\xC3\xAF\xC2\xBF\xC2\xBD.txt"), "caf\xEF\xBF\xBD.txt");
+  EXPECT_EQ(HeaderBytes("plain; filename=a.txt"), "plain; filename=a.txt");
+  // A character past U+00FF: the text was not read byte by byte, and stays as it is.
+  EXPECT_EQ(HeaderBytes("filename=\"报告.txt\""), "filename=\"报告.txt\"");
+  EXPECT_EQ(HeaderBytes(""), "");
+}
 
 TEST(DownloadName, AttachmentIsTheDispositionType) {
   EXPECT_TRUE(IsAttachment("attachment"));
