@@ -48,6 +48,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to, int* error)
   return false;
 }
 
+// Whether the body comes content-encoded (gzip, br, …): WebKit counts the bytes it decoded,
+// while Content-Length counts the encoded ones.
+bool IsEncoded(SoupMessageHeaders* headers) {
+  const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+  return encoding && *encoding && g_ascii_strcasecmp(encoding, "identity") != 0;
+}
+
 bool LaunchDefault(const std::string& path) {
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   if (!uri) return false;
@@ -141,12 +148,16 @@ gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointe
     WebKitURIResponse* response = webkit_download_get_response(download);
     std::string disposition, address;
     if (response) {
-      if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response))
+      bool encoded = false;
+      if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
         if (const char* h = soup_message_headers_get_one(headers, "Content-Disposition"))
           disposition = HeaderBytes(h);
+        encoded = IsEncoded(headers);
+      }
       if (const char* uri = webkit_uri_response_get_uri(response)) address = uri;
+      // The size of an encoded body is known once it has all arrived.
       const guint64 length = webkit_uri_response_get_content_length(response);
-      if (length > 0) item.info.size = static_cast<std::int64_t>(length);
+      if (length > 0 && !encoded) item.info.size = static_cast<std::int64_t>(length);
     }
     if (address.empty())
       if (WebKitURIRequest* request = webkit_download_get_request(download))

@@ -86,6 +86,22 @@ TEST_F(DownloadsE2e, AConnectionClosedHalfWayFailsAndLeavesNothing) {
   });
 }
 
+// A body the server encodes arrives decoded: its length is not the announced one, which
+// counts the encoded bytes. Random bytes come out longer from gzip, the pattern shorter.
+TEST_F(DownloadsE2e, AGzipEncodedBodyIsSavedDecoded) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/gzip?size=3000000&random=1")));
+    WaitForStatus(live, "下载完成：gzip");
+    ASSERT_EQ(Files(), std::vector<std::string>{"gzip"});
+    EXPECT_EQ(fs::file_size(folder + "/gzip"), 3000000u);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/gzip?size=2000000")));
+    WaitForStatus(live, "下载完成：gzip(1)");
+    ExpectSaved("gzip(1)", 2000000);
+  });
+}
+
 // A length the server does not announce: the status bar shows what has arrived, and the end
 // of the run cancels the download and leaves nothing.
 TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {

@@ -10,10 +10,13 @@ file's bytes are the same pattern (byte i is i % 251), so a test can check what 
   /slow?size=N&ms=T           text/plain attachment trickled over T ms (&nolength=1: its
                               length unannounced, the end is where the connection closes)
   /stream?size=N              application/octet-stream as fast as the socket takes it
+  /gzip?size=N                the pattern gzip-encoded, its encoded length announced (&random=1:
+                              N random bytes instead, which gzip makes longer)
   /nocontent                  204 No Content, no type
   /control/log                every request target seen, one a line
 """
 import os
+import gzip
 import sys
 import threading
 import time
@@ -107,6 +110,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers_with(b"Content-Disposition: attachment; filename=\"slow.txt\"")
             chunks = max(1, size // 4096)
             return self.send_body(size, 4096, ms / 1000.0 / chunks)
+        if url.path == "/gzip":
+            raw = os.urandom(size) if "random" in query else pattern(0, size)
+            body = gzip.compress(raw, compresslevel=1)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/zip")
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return self.wfile.write(body)
         if url.path == "/nocontent":
             self.send_response(204)
             self.end_headers()
