@@ -1,18 +1,16 @@
-// Downloads over WebKitDownload: the name and temporary file are chosen when the response
+// Downloads over WebKitDownload: the name and private folder are chosen when the response
 // arrives, progress is passed on at most a few times a second, and the file gets its name
 // without replacing anything once WebKit has written all of it.
 #include "platform/gtk/Downloads.h"
 
-#include <fcntl.h>
 #include <gio/gio.h>
 #include <glib/gstdio.h>
-#include <stdio.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <set>
 
 #include "platform/gtk/BrowseBoxImpl.h"
+#include "platform/gtk/DownloadFolder.h"
 #include "platform/gtk/DownloadName.h"
 #include "platform/gtk/WebContext.h"
 
@@ -22,8 +20,6 @@ namespace {
 
 constexpr gint64 kProgressEveryUs = 250 * 1000;  // four reports a second at most
 constexpr gint64 kSettleUs = 5 * G_USEC_PER_SEC;
-// WebKit writes into "<destination>.wkdownload" and moves it onto the destination at the end.
-constexpr const char* kWebKitPartSuffix = ".wkdownload";
 
 bool Exists(const std::string& path) {
   return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) ||
@@ -32,20 +28,6 @@ bool Exists(const std::string& path) {
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
-}
-
-// Gives from its name without replacing a file of that name: false when to is taken.
-bool RenameNoReplace(const std::string& from, const std::string& to, int* error) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  *error = errno;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without RENAME_NOREPLACE: a hard link fails when the name is taken.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
-    return true;
-  }
-  *error = errno;
-  return false;
 }
 
 // Whether the body comes content-encoded (gzip, br, …): WebKit counts the bytes it decoded,
@@ -75,7 +57,7 @@ struct DownloadService::Item {
   DownloadService* service = nullptr;
   WebKitDownload* download = nullptr;  // our own reference
   Download info;                       // UTF-8 name and folder
-  std::string temp;                    // the file WebKit writes to; "" before it is chosen
+  std::unique_ptr<PrivateFolder> part;  // where WebKit writes; null before it is chosen
   bool cancelAsked = false;            // WebKit must be asked only once
 
   void Report() {
@@ -90,11 +72,7 @@ struct DownloadService::Item {
   void ReportProgress() {
     if (g_get_monotonic_time() - service->m_reportedUs >= kProgressEveryUs) Report();
   }
-  void RemoveTemporary() {
-    if (temp.empty()) return;
-    g_unlink((temp + kWebKitPartSuffix).c_str());
-    g_unlink(temp.c_str());
-  }
+  void RemoveTemporary() { part.reset(); }
   // The names the other running downloads will take.
   std::set<std::string> NamesOfOthers() const {
     std::set<std::string> names;
@@ -127,21 +105,6 @@ std::string FreeName(const std::string& folder, const std::string& name,
   }
 }
 
-// A hidden file of our own in the folder, made now so that no other takes its name.
-std::string MakeTemporary(const std::string& folder, int id) {
-  for (int n = 0; n < 1000; ++n) {
-    std::string path = Join(folder, ".kivo-download-" + std::to_string(getpid()) + "-" +
-                                        std::to_string(id) + "-" + std::to_string(n));
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return "";
-  }
-  return "";
-}
-
 gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointer data) {
   Guarded("decide-destination", [&] {
     Item& item = ItemOf(data);
@@ -167,18 +130,18 @@ gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointe
     item.info.name = DownloadName(disposition, suggested ? suggested : "", address);
     if (!item.info.folder.empty()) {
       item.info.name = FreeName(item.info.folder, item.info.name, reserved);
-      item.temp = MakeTemporary(item.info.folder, item.info.id);
+      item.part = PrivateFolder::Make(item.info.folder);
     }
-    if (item.temp.empty()) {
+    if (!item.part) {
       item.Fail(DownloadFailure::Disk);
       item.cancelAsked = true;
       webkit_download_cancel(download);
       item.Report();
       return;
     }
-    // The temporary file is ours: WebKit may write over it.
-    webkit_download_set_allow_overwrite(download, TRUE);
-    webkit_download_set_destination(download, item.temp.c_str());
+    // The private folder is empty: nothing there is WebKit's to replace.
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, item.part->FilePath().c_str());
     item.Report();
   });
   return TRUE;
@@ -221,7 +184,7 @@ void FinishedCb(WebKitDownload* download, gpointer data) {
     item.info.received =
         static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
     // WebKit calls a transfer whose connection closed before the announced length complete.
-    if (item.info.size > 0 && item.info.received < item.info.size) {
+    if (!item.part || (item.info.size > 0 && item.info.received < item.info.size)) {
       item.Fail(DownloadFailure::Network);
       item.RemoveTemporary();
       item.Report();
@@ -232,19 +195,16 @@ void FinishedCb(WebKitDownload* download, gpointer data) {
     // The name chosen at the start may have been taken meanwhile: the next free one then.
     for (int n = 0; n < 10000; ++n) {
       const std::string name = FreeName(item.info.folder, item.info.name, reserved);
-      int error = 0;
-      if (RenameNoReplace(item.temp, Join(item.info.folder, name), &error)) {
+      if (item.part->MoveOut(name)) {
         item.info.name = name;
         item.info.phase = DownloadPhase::Finished;
         break;
       }
-      if (error != EEXIST) break;
+      if (errno != EEXIST) break;
       reserved.insert(name);
     }
-    if (item.info.phase != DownloadPhase::Finished) {
-      item.Fail(DownloadFailure::Disk);
-      item.RemoveTemporary();
-    }
+    if (item.info.phase != DownloadPhase::Finished) item.Fail(DownloadFailure::Disk);
+    item.RemoveTemporary();
     item.Report();
   });
 }

@@ -22,9 +22,10 @@ bool ShouldDownload(WebKitResponsePolicyDecision* decision);
 // cannot be made.
 std::string DownloadFolder();
 
-// Every download of the shared web context. Each is written by WebKit to a temporary file in
-// the download folder and given its name only once complete, so a failed or cancelled one
-// leaves no file behind. Nothing is opened or made executable unless the user asks.
+// Every download of the shared web context. Each is written by WebKit inside a private folder
+// of its own in the download folder and given its name there only once complete, so a failed
+// or cancelled one leaves no file behind, and no one who may write to the download folder can
+// steer what is written. Nothing is opened or made executable unless the user asks.
 class DownloadService {
  public:
   // changed(id): a download started, progressed (a few times a second at most, for all of

@@ -102,6 +102,53 @@ TEST_F(DownloadsE2e, AGzipEncodedBodyIsSavedDecoded) {
   });
 }
 
+// Someone else who may write to the download folder plants links, at the names an earlier
+// scheme wrote to, to a file the user can write: nothing is written through them, and the
+// download lands as it should. The earlier scheme took the first of its names that was free,
+// so two of each download's are taken and the rest are free with WebKit's part taken.
+TEST_F(DownloadsE2e, LinksPlantedInTheFolderRedirectNothing) {
+  const std::string victim = root + "/victim";
+  std::ofstream(victim) << "precious";
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(folder);
+  std::vector<std::string> planted;
+  for (int id = 1; id <= 3; ++id)
+    for (int n = 0; n < 6; ++n) {
+      const std::string name = ".kivo-download-" + std::to_string(getpid()) + "-" +
+                               std::to_string(id) + "-" + std::to_string(n);
+      if (n < 2) planted.push_back(name);
+      planted.push_back(name + ".wkdownload");
+    }
+  for (const std::string& name : planted) fs::create_symlink(victim, folder + "/" + name);
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    ClickPage(live, 20);
+    WaitForStatus(live, "下载完成：archive.zip");
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=300000&ms=1000")));
+    WaitForStatus(live, "下载完成：slow.txt");
+  });
+  const std::string kept = ReadFile(victim);
+  EXPECT_TRUE(kept == "precious") << "the file linked to now holds " << kept.size() << " bytes";
+  EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  std::vector<std::string> beside;
+  for (const auto& e : fs::directory_iterator(root)) beside.push_back(e.path().filename());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"config", "victim", "下载 folder"})) << "no copy";
+  std::vector<std::string> expected = planted;
+  expected.push_back("archive.zip");
+  expected.push_back("slow.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Files(), expected);
+  for (const std::string& name : planted)
+    EXPECT_TRUE(fs::is_symlink(folder + "/" + name) &&
+                fs::read_symlink(folder + "/" + name) == victim)
+        << name;
+  ExpectSaved("archive.zip", 100000);
+  ExpectSaved("slow.txt", 300000);
+  EXPECT_FALSE(fs::is_symlink(folder + "/archive.zip"));
+}
+
 // A length the server does not announce: the status bar shows what has arrived, and the end
 // of the run cancels the download and leaves nothing.
 TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {
@@ -115,7 +162,7 @@ TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {
     const std::string line = StatusBar(live);
     EXPECT_EQ(line.find('%'), std::string::npos) << line;
     EXPECT_EQ(line.find(" / "), std::string::npos) << line;
-    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_TRUE(OnlyPrivateFolders(1)) << Files().size();
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Files(), std::vector<std::string>{});
@@ -160,8 +207,8 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
     EXPECT_LE(changes / seconds, 5.0) << changes << " changes in " << seconds << " s";
     EXPECT_NE(StatusBar(live).find(" / 2.6 MB）"), std::string::npos) << StatusBar(live);
     Screenshot("download-status.png");
-    EXPECT_EQ(Files().size(), 2u) << "a temporary file and WebKit's part of it, nothing named";
-    for (const std::string& f : Files()) EXPECT_EQ(f[0], '.') << f;
+    EXPECT_TRUE(OnlyPrivateFolders(1)) << "the download's own folder, nothing named: "
+                                       << Files().size();
 
     bool cancelled = false;
     WhenShown("DownloadWindow", [&](Gtk::Window& w) {
@@ -347,8 +394,8 @@ TEST_F(DownloadsE2e, TheProgramEndsWithZeroWhenClosedDuringADownload) {
         },
         ms);
   };
-  // WebKit's temporary file and ours: the download runs.
-  EXPECT_TRUE(WaitFor([&] { return Files().size() == 2; }, 20000)) << Files().size();
+  // The download's private folder: it runs.
+  EXPECT_TRUE(WaitFor([&] { return OnlyPrivateFolders(1); }, 20000)) << Files().size();
   const std::string window = XdoOut("search --sync --pid " + std::to_string(pid) + " --name KIVO");
   ASSERT_FALSE(window.empty());
   // The window manager's close key; activation is asked for, not waited on (a window that

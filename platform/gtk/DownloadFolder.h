@@ -1,0 +1,33 @@
+// Where a running download is written: a folder of its own inside the download folder, which
+// no one else can enter, so that no name another user can guess or plant a link at is ever
+// opened in a download folder that others may write to.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kivo::gtk {
+
+class PrivateFolder {
+ public:
+  // A new folder (mode 0700, a name no one can guess) in folder; null when it cannot be made.
+  static std::unique_ptr<PrivateFolder> Make(const std::string& folder);
+  // Removes whatever is left in it, and the folder itself.
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  // The file WebKit is to write; WebKit writes beside it, in the same folder, until it is done.
+  std::string FilePath() const;
+  // Gives the finished file the name in the download folder, never replacing what has that
+  // name (a link too): false with errno (EEXIST when the name is taken) otherwise.
+  bool MoveOut(const std::string& name);
+
+ private:
+  PrivateFolder(int folderFd, int ownFd, std::string path);
+  int m_folderFd;     // the download folder
+  int m_ownFd;        // this folder, opened as made: a name swapped meanwhile is not followed
+  std::string m_path;
+};
+
+}  // namespace kivo::gtk
