@@ -1,5 +1,6 @@
 // A download's private folder: made with mkdtemp, entered and left through descriptors that
-// never follow a link, emptied and removed at the end.
+// never follow a link, emptied and removed at the end; and the sweep of those a run that
+// ended without its cleanup left behind.
 #include "platform/gtk/DownloadFolder.h"
 
 #include <dirent.h>
@@ -10,32 +11,20 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <regex>
 #include <vector>
+
+#include "platform/gtk/Processes.h"
 
 namespace kivo::gtk {
 namespace {
 
+// ".kivo-download-<pid>-<start>-XXXXXX": the run that writes in it, by its process id and
+// start, and mkdtemp's letters.
 constexpr const char* kPrefix = ".kivo-download-";
 // WebKit writes "<file>.wkdownload" beside the file it is given and moves it onto the file
 // at the end; both stay inside the private folder.
 constexpr const char* kFileName = "download";
-
-// This process's start, in clock ticks since boot: with the process id it names this run,
-// as a process id alone may come again.
-std::string StartTicks(const std::string& pid) {
-  std::ifstream in("/proc/" + pid + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return "";
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  // Fields from the state on (the third); the start is the twenty-second.
-  for (int i = 3; i <= 22 && fields >> field; ++i)
-    if (i == 22) return field;
-  return "";
-}
 
 // Removes a folder of ours and what is in it; a link (at the name or inside) is removed,
 // never followed.
@@ -56,13 +45,62 @@ void RemoveFolder(int parentFd, const std::string& name, int ownFd) {
   unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 
+// Whether the process that made a leftover still runs: the same run for a private folder;
+// for a file of the earlier scheme, which named the process id alone, a process of this
+// program's name under that id.
+bool WriterRuns(pid_t pid, const std::string& start) {
+  if (pid == getpid()) return true;
+  if (!start.empty()) return ProcessStart(pid) == start;
+  const std::string name = ProcessName(pid);
+  return !name.empty() && name == ProcessName(getpid());
+}
+
 }  // namespace
+
+void SweepLeftovers(const std::string& folder) {
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  const int listFd = dup(folderFd);
+  DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+  if (!dir) {
+    if (listFd >= 0) close(listFd);
+    close(folderFd);
+    return;
+  }
+  // Private folders, and the earlier scheme's files: ours and WebKit's part beside it.
+  static const std::regex kOwnFolder(R"(\.kivo-download-(\d+)-(\d+)-[A-Za-z0-9]{6})");
+  static const std::regex kEarlierFile(R"(\.kivo-download-(\d+)-\d+-\d+(\.wkdownload~?)?)");
+  const uid_t me = geteuid();
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.rfind(kPrefix, 0) != 0) continue;
+    struct stat st {};
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != me)
+      continue;
+    std::smatch m;
+    if (S_ISDIR(st.st_mode) && std::regex_match(name, m, kOwnFolder)) {
+      if (WriterRuns(std::atoi(m[1].str().c_str()), m[2].str())) continue;
+      const int ownFd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (ownFd < 0) continue;
+      struct stat own {};
+      // Still the folder looked at, and still ours.
+      if (fstat(ownFd, &own) == 0 && own.st_ino == st.st_ino && own.st_dev == st.st_dev &&
+          own.st_uid == me)
+        RemoveFolder(folderFd, name, ownFd);
+      close(ownFd);
+    } else if (S_ISREG(st.st_mode) && std::regex_match(name, m, kEarlierFile)) {
+      if (!WriterRuns(std::atoi(m[1].str().c_str()), "")) unlinkat(folderFd, name.c_str(), 0);
+    }
+  }
+  closedir(dir);
+  close(folderFd);
+}
 
 std::unique_ptr<PrivateFolder> PrivateFolder::Make(const std::string& folder) {
   const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return nullptr;
   std::string path = folder + "/" + kPrefix + std::to_string(getpid()) + "-" +
-                     StartTicks("self") + "-XXXXXX";
+                     ProcessStart(getpid()) + "-XXXXXX";
   int ownFd = -1;
   if (mkdtemp(path.data())) {
     ownFd = openat(folderFd, path.substr(folder.size() + 1).c_str(),

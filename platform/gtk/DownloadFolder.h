@@ -30,4 +30,10 @@ class PrivateFolder {
   std::string m_path;
 };
 
+// Removes what runs that ended without their cleanup (a crash, a kill) left in the download
+// folder: the private folders, and the temporary files of the earlier scheme, of processes
+// that no longer run. Only this user's entries, and never through a link. Blocks while it
+// reads the folder: for a worker thread.
+void SweepLeftovers(const std::string& folder);
+
 }  // namespace kivo::gtk

@@ -220,10 +220,19 @@ bool ShouldDownload(WebKitResponsePolicyDecision* decision) {
   return disposition && IsAttachment(disposition);
 }
 
-std::string DownloadFolder() {
+namespace {
+
+std::string DownloadFolderPath() {
   const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   std::string folder = desktop && *desktop ? desktop : Join(g_get_home_dir(), "Downloads");
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string DownloadFolder() {
+  std::string folder = DownloadFolderPath();
   if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) return "";
   return folder;
 }
@@ -250,9 +259,12 @@ void DownloadService::StartedCb(WebKitWebContext*, WebKitDownload* download, gpo
 DownloadService::DownloadService(std::function<void(int id)> changed)
     : m_changed(std::move(changed)) {
   m_handler = g_signal_connect(SharedWebContext(), "download-started", G_CALLBACK(StartedCb), this);
+  // What an earlier run left is removed off the GUI thread: the folder may be large or slow.
+  m_sweep = std::thread([] { SweepLeftovers(DownloadFolderPath()); });
 }
 
 DownloadService::~DownloadService() {
+  m_sweep.join();
   Settle();
   g_signal_handler_disconnect(SharedWebContext(), m_handler);
   for (auto& item : m_items) {

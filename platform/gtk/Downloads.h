@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Downloads.h"
@@ -29,7 +30,8 @@ std::string DownloadFolder();
 class DownloadService {
  public:
   // changed(id): a download started, progressed (a few times a second at most, for all of
-  // them together) or ended.
+  // them together) or ended. What runs that ended without their cleanup left in the download
+  // folder is removed meanwhile.
   explicit DownloadService(std::function<void(int id)> changed);
   ~DownloadService();
   DownloadService(const DownloadService&) = delete;
@@ -51,6 +53,7 @@ class DownloadService {
   std::vector<std::unique_ptr<Item>> m_items;
   gulong m_handler = 0;
   gint64 m_reportedUs = 0;  // when changed() was last called
+  std::thread m_sweep;      // removes what runs that ended without their cleanup left
 };
 
 }  // namespace kivo::gtk

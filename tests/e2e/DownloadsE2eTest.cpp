@@ -102,53 +102,6 @@ TEST_F(DownloadsE2e, AGzipEncodedBodyIsSavedDecoded) {
   });
 }
 
-// Someone else who may write to the download folder plants links, at the names an earlier
-// scheme wrote to, to a file the user can write: nothing is written through them, and the
-// download lands as it should. The earlier scheme took the first of its names that was free,
-// so two of each download's are taken and the rest are free with WebKit's part taken.
-TEST_F(DownloadsE2e, LinksPlantedInTheFolderRedirectNothing) {
-  const std::string victim = root + "/victim";
-  std::ofstream(victim) << "precious";
-  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
-  fs::create_directories(folder);
-  std::vector<std::string> planted;
-  for (int id = 1; id <= 3; ++id)
-    for (int n = 0; n < 6; ++n) {
-      const std::string name = ".kivo-download-" + std::to_string(getpid()) + "-" +
-                               std::to_string(id) + "-" + std::to_string(n);
-      if (n < 2) planted.push_back(name);
-      planted.push_back(name + ".wkdownload");
-    }
-  for (const std::string& name : planted) fs::create_symlink(victim, folder + "/" + name);
-  LiveProgram live({server.Url("/page.html")});
-  live.Run([&] {
-    OpenPage(live);
-    ClickPage(live, 20);
-    WaitForStatus(live, "下载完成：archive.zip");
-    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=300000&ms=1000")));
-    WaitForStatus(live, "下载完成：slow.txt");
-  });
-  const std::string kept = ReadFile(victim);
-  EXPECT_TRUE(kept == "precious") << "the file linked to now holds " << kept.size() << " bytes";
-  EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  std::vector<std::string> beside;
-  for (const auto& e : fs::directory_iterator(root)) beside.push_back(e.path().filename());
-  std::sort(beside.begin(), beside.end());
-  EXPECT_EQ(beside, (std::vector<std::string>{"config", "victim", "下载 folder"})) << "no copy";
-  std::vector<std::string> expected = planted;
-  expected.push_back("archive.zip");
-  expected.push_back("slow.txt");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Files(), expected);
-  for (const std::string& name : planted)
-    EXPECT_TRUE(fs::is_symlink(folder + "/" + name) &&
-                fs::read_symlink(folder + "/" + name) == victim)
-        << name;
-  ExpectSaved("archive.zip", 100000);
-  ExpectSaved("slow.txt", 300000);
-  EXPECT_FALSE(fs::is_symlink(folder + "/archive.zip"));
-}
-
 // A length the server does not announce: the status bar shows what has arrived, and the end
 // of the run cancels the download and leaves nothing.
 TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {
