@@ -50,7 +50,7 @@ void RemoveFolder(int parentFd, const std::string& name, int ownFd) {
 // program's name under that id.
 bool WriterRuns(pid_t pid, const std::string& start) {
   if (pid == getpid()) return true;
-  if (!start.empty()) return ProcessStart(pid) == start;
+  if (!start.empty()) return Runs({pid, start});
   const std::string name = ProcessName(pid);
   return !name.empty() && name == ProcessName(getpid());
 }

@@ -12,6 +12,7 @@
 #include "platform/gtk/BrowseBoxImpl.h"
 #include "platform/gtk/DownloadFolder.h"
 #include "platform/gtk/DownloadName.h"
+#include "platform/gtk/Processes.h"
 #include "platform/gtk/WebContext.h"
 
 namespace kivo::gtk {
@@ -20,6 +21,10 @@ namespace {
 
 constexpr gint64 kProgressEveryUs = 250 * 1000;  // four reports a second at most
 constexpr gint64 kSettleUs = 5 * G_USEC_PER_SEC;
+// How often running downloads look whether their network process still runs.
+constexpr guint kWatchMs = 500;
+// WebKit's network process, by the name the kernel keeps for it.
+constexpr const char* kNetworkProcess = "WebKitNetworkPr";
 
 bool Exists(const std::string& path) {
   return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) ||
@@ -59,15 +64,30 @@ struct DownloadService::Item {
   Download info;                       // UTF-8 name and folder
   std::unique_ptr<PrivateFolder> part;  // where WebKit writes; null before it is chosen
   bool cancelAsked = false;            // WebKit must be asked only once
+  // The network processes that ran when it started, one of which writes it. WebKit says
+  // nothing when that one dies, and a download whose process has died must not be touched:
+  // WebKit crashes when it is cancelled.
+  std::vector<ProcessRun> network;
 
   void Report() {
     service->m_reportedUs = g_get_monotonic_time();
     service->m_changed(info.id);
   }
   void Cancel() {
-    if (info.phase != DownloadPhase::Running || cancelAsked) return;
+    if (info.phase != DownloadPhase::Running || cancelAsked || LostItsProcess()) return;
     cancelAsked = true;
     webkit_download_cancel(download);
+  }
+  // A running download whose network process has died fails here and now (it is known to be
+  // lost only when none of them runs, so that another one's end does not fail it).
+  bool LostItsProcess() {
+    if (info.phase != DownloadPhase::Running || network.empty()) return false;
+    for (const ProcessRun& run : network)
+      if (Runs(run)) return false;
+    Fail(DownloadFailure::Network);
+    RemoveTemporary();
+    Report();
+    return true;
   }
   void ReportProgress() {
     if (g_get_monotonic_time() - service->m_reportedUs >= kProgressEveryUs) Report();
@@ -246,6 +266,8 @@ void DownloadService::StartedCb(WebKitWebContext*, WebKitDownload* download, gpo
     item->info.id = static_cast<int>(service->m_items.size()) + 1;
     if (WebKitURIRequest* request = webkit_download_get_request(download))
       item->info.name = DownloadName("", "", webkit_uri_request_get_uri(request));
+    item->network = Descendants(kNetworkProcess);
+    if (!service->m_watch) service->m_watch = g_timeout_add(kWatchMs, WatchCb, service);
     gpointer data = item.get();
     g_signal_connect(download, "decide-destination", G_CALLBACK(DecideDestinationCb), data);
     g_signal_connect(download, "received-data", G_CALLBACK(ReceivedCb), data);
@@ -254,6 +276,18 @@ void DownloadService::StartedCb(WebKitWebContext*, WebKitDownload* download, gpo
     service->m_items.push_back(std::move(item));
     service->m_items.back()->Report();
   });
+}
+
+gboolean DownloadService::WatchCb(gpointer self) {
+  auto* service = static_cast<DownloadService*>(self);
+  bool running = false;
+  Guarded("download watch", [&] {
+    for (auto& item : service->m_items)
+      running = (!item->LostItsProcess() && item->info.phase == DownloadPhase::Running) || running;
+  });
+  if (running) return G_SOURCE_CONTINUE;
+  service->m_watch = 0;
+  return G_SOURCE_REMOVE;
 }
 
 DownloadService::DownloadService(std::function<void(int id)> changed)
@@ -266,6 +300,7 @@ DownloadService::DownloadService(std::function<void(int id)> changed)
 DownloadService::~DownloadService() {
   m_sweep.join();
   Settle();
+  if (m_watch) g_source_remove(m_watch);
   g_signal_handler_disconnect(SharedWebContext(), m_handler);
   for (auto& item : m_items) {
     g_signal_handlers_disconnect_by_data(item->download, item.get());

@@ -26,7 +26,8 @@ std::string DownloadFolder();
 // Every download of the shared web context. Each is written by WebKit inside a private folder
 // of its own in the download folder and given its name there only once complete, so a failed
 // or cancelled one leaves no file behind, and no one who may write to the download folder can
-// steer what is written. Nothing is opened or made executable unless the user asks.
+// steer what is written. One whose network process dies fails within a second. Nothing is
+// opened or made executable unless the user asks.
 class DownloadService {
  public:
   // changed(id): a download started, progressed (a few times a second at most, for all of
@@ -49,11 +50,13 @@ class DownloadService {
 
  private:
   static void StartedCb(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static gboolean WatchCb(gpointer self);
   std::function<void(int)> m_changed;
   std::vector<std::unique_ptr<Item>> m_items;
   gulong m_handler = 0;
   gint64 m_reportedUs = 0;  // when changed() was last called
   std::thread m_sweep;      // removes what runs that ended without their cleanup left
+  guint m_watch = 0;        // while downloads run: whether their network process still does
 };
 
 }  // namespace kivo::gtk

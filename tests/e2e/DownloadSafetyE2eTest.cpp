@@ -2,6 +2,8 @@
 // folder, and what a run that ended without its cleanup left behind.
 #include <sys/prctl.h>
 
+#include <iostream>
+
 #include "tests/e2e/DownloadFolder.h"
 
 namespace kivo::test {
@@ -149,6 +151,85 @@ TEST_F(DownloadsE2e, WhatEndedRunsLeftIsRemovedAtStart) {
   EXPECT_TRUE(fs::exists(kept[0] + "/download.wkdownload"));
   EXPECT_TRUE(fs::is_symlink(kept[2]));
   EXPECT_EQ(ReadFile(victim + "/keep"), "precious");
+}
+
+// This program's network process (WebKit's, a child of the program, which runs in this test),
+// by process id; 0 when there is none or more than one.
+pid_t NetworkProcess() {
+  std::vector<pid_t> found;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string stat = ReadFile(e.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || stat.find("(WebKitNetworkPr") == std::string::npos) continue;
+    if (std::atoi(stat.c_str() + close + 4) == getpid())
+      found.push_back(std::atoi(e.path().filename().c_str()));
+  }
+  return found.size() == 1 ? found[0] : 0;
+}
+
+// WebKit's network process dies in the middle of a download: the download fails within a
+// few seconds and leaves nothing, and the next one goes through a new network process. A
+// second one's 取消, clicked at once after its process died, touches nothing of it.
+TEST_F(DownloadsE2e, ADownloadWhoseNetworkProcessDiesFails) {
+  LiveProgram live({server.Url("/page.html")});
+  const std::string failed = "下载失败：slow.txt（网络连接中断）";
+  const int code = live.Run([&] {
+    OpenPage(live);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
+    ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
+    const pid_t network = NetworkProcess();
+    ASSERT_GT(network, 0) << "no network process of this program";
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(network, SIGKILL), 0);
+    EXPECT_TRUE(WaitFor([&] { return StatusBar(live) == failed; }, 5000)) << StatusBar(live);
+    std::cout << "network process killed: the download failed after "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count()
+              << " s" << std::endl;
+    EXPECT_TRUE(WaitFor([&] { return Files().empty(); }, 5000)) << Files().size();
+
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
+    ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
+    bool rowFailed = false;
+    WhenShown("DownloadWindow", [&](Gtk::Window& w) {
+      Gtk::Widget* cancel = In(w, "列表1:0:取消");
+      ASSERT_NE(cancel, nullptr);
+      const pid_t next = NetworkProcess();
+      ASSERT_GT(next, 0) << "no network process for the second download";
+      ASSERT_NE(next, network);
+      ASSERT_EQ(kill(next, SIGKILL), 0);
+      ClickCentre(*cancel);
+      rowFailed = WaitFor([&] { return StatusBar(live) == failed; }, 5000);
+      EXPECT_TRUE(WaitFor([&] { return In(w, "列表1:0:取消") == nullptr; }, 3000));
+      ClickCentre(*In(w, "按钮1"));
+    });
+    ChooseMenuItem("菜单", "菜单下载");
+    EXPECT_TRUE(WaitFor([] { return FindWidget("DownloadWindow", "列表1") == nullptr; }, 5000));
+    EXPECT_TRUE(rowFailed) << StatusBar(live);
+    EXPECT_TRUE(WaitFor([&] { return Files().empty(); }, 5000)) << Files().size();
+    ClickPage(live, 20);
+    WaitForStatus(live, "下载完成：archive.zip");
+    ExpectSaved("archive.zip", 100000);
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// Closing at once after the network process died, 确定 answered when asked: the program ends
+// with 0 and leaves nothing.
+TEST_F(DownloadsE2e, ClosingAfterTheNetworkProcessDiedEndsWithZero) {
+  LiveProgram live({server.Url("/page.html")});
+  const int code = live.Run([&] {
+    OpenPage(live);
+    live.P().SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
+    ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
+    const pid_t network = NetworkProcess();
+    ASSERT_GT(network, 0) << "no network process of this program";
+    WhenShown("QuestionBox", [](Gtk::Window& box) { ClickCentre(*In(box, "QuestionOK")); });
+    ASSERT_EQ(kill(network, SIGKILL), 0);
+    Pump(50);
+    dynamic_cast<Gtk::Window*>(live.Widget("超文本浏览框1")->get_toplevel())->close();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Files(), std::vector<std::string>{}) << "no partial file, no private folder";
 }
 
 }  // namespace
