@@ -163,12 +163,26 @@ std::string PlainValue(const std::string& value) {
   return WithLostMarked(AsUtf8(value));
 }
 
-// The host and the decoded path segments of an address, in order.
+// Where the host starts in "scheme://host/path"; npos for an address without a host and a
+// path, such as data: (which may hold a whole file, so it is not read further) or about:.
+size_t HostStart(const std::string& address) {
+  size_t i = 0;
+  while (i < address.size() && (std::isalnum(static_cast<unsigned char>(address[i])) ||
+                                address[i] == '+' || address[i] == '-' || address[i] == '.'))
+    ++i;
+  if (i == 0 || !std::isalpha(static_cast<unsigned char>(address[0])) ||
+      address.compare(i, 3, "://") != 0)
+    return std::string::npos;
+  return i + 3;
+}
+
+// The host and the decoded path segments of an address, in order; none for an address
+// without them.
 std::vector<std::string> AddressParts(const std::string& address) {
-  std::string rest = address.substr(0, address.find_first_of("?#"));
   std::vector<std::string> parts;
-  const size_t scheme = rest.find("://");
-  if (scheme != std::string::npos) rest = rest.substr(scheme + 3);
+  const size_t host = HostStart(address);
+  if (host == std::string::npos) return parts;
+  const std::string rest = address.substr(host, address.find_first_of("?#", host) - host);
   size_t start = 0;
   for (;;) {
     const size_t slash = rest.find('/', start);
@@ -176,7 +190,6 @@ std::vector<std::string> AddressParts(const std::string& address) {
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  if (scheme == std::string::npos) parts.insert(parts.begin(), "");  // no host
   return parts;
 }
 

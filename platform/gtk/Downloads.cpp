@@ -7,6 +7,7 @@
 #include <glib/gstdio.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "platform/gtk/BrowseBoxImpl.h"
@@ -40,6 +41,13 @@ std::string Join(const std::string& folder, const std::string& name) {
 bool IsEncoded(SoupMessageHeaders* headers) {
   const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
   return encoding && *encoding && g_ascii_strcasecmp(encoding, "identity") != 0;
+}
+
+// The address a download's name may come from. A data: address names nothing and holds the
+// whole file, which is not copied for it.
+std::string NamingAddress(const char* uri) {
+  const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
+  return !uri || (scheme && std::strcmp(scheme, "data") == 0) ? "" : uri;
 }
 
 bool LaunchDefault(const std::string& path) {
@@ -130,6 +138,7 @@ gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointe
     Item& item = ItemOf(data);
     WebKitURIResponse* response = webkit_download_get_response(download);
     std::string disposition, address;
+    const char* uri = nullptr;
     if (response) {
       bool encoded = false;
       if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
@@ -137,14 +146,15 @@ gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointe
           disposition = HeaderBytes(h);
         encoded = IsEncoded(headers);
       }
-      if (const char* uri = webkit_uri_response_get_uri(response)) address = uri;
+      uri = webkit_uri_response_get_uri(response);
+      address = NamingAddress(uri);
       // The size of an encoded body is known once it has all arrived.
       const guint64 length = webkit_uri_response_get_content_length(response);
       if (length > 0 && !encoded) item.info.size = static_cast<std::int64_t>(length);
     }
-    if (address.empty())
+    if (!uri)
       if (WebKitURIRequest* request = webkit_download_get_request(download))
-        address = webkit_uri_request_get_uri(request);
+        address = NamingAddress(webkit_uri_request_get_uri(request));
     std::set<std::string> reserved = item.NamesOfOthers();
     item.info.folder = DownloadFolder();
     item.info.name = DownloadName(disposition, suggested ? suggested : "", address);
@@ -265,7 +275,7 @@ void DownloadService::StartedCb(WebKitWebContext*, WebKitDownload* download, gpo
     item->download = WEBKIT_DOWNLOAD(g_object_ref(download));
     item->info.id = static_cast<int>(service->m_items.size()) + 1;
     if (WebKitURIRequest* request = webkit_download_get_request(download))
-      item->info.name = DownloadName("", "", webkit_uri_request_get_uri(request));
+      item->info.name = DownloadName("", "", NamingAddress(webkit_uri_request_get_uri(request)));
     item->network = Descendants(kNetworkProcess);
     if (!service->m_watch) service->m_watch = g_timeout_add(kWatchMs, WatchCb, service);
     gpointer data = item.get();

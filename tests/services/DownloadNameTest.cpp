@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/gtk/DownloadName.h"
 
 namespace kivo::gtk {
@@ -74,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"SegmentPercentDecoded", "", "", "http://h/%E6%8A%A5%E5%91%8A.pdf", "报告.pdf"},
         NameCase{"NoSegment", "", "", "http://h/", "下载"},
         NameCase{"NoPath", "", "", "http://h", "下载"},
+        // A data: address has no path to name the file, however it reads.
+        NameCase{"DataAddressNamesNothing", "", "", "data:text/plain;base64,aGVsbG8vd29ybGQ=",
+                 "下载"},
+        NameCase{"DataAddressWithAnAddressInside", "", "", "data:text/plain,http://h/x.txt",
+                 "下载"},
+        NameCase{"DataAddressKeepsTheLinkName", "", "big.bin",
+                 "data:application/octet-stream;base64,AAECAw==", "big.bin"},
         NameCase{"LinkDownloadAttribute", "", "保存的名字.txt", "http://h/files/plain.txt",
                  "保存的名字.txt"},
         NameCase{"SuggestionFromTheAddressDoesNotCount", "", "files.zip", "http://h/files/",
@@ -145,6 +154,17 @@ TEST(DownloadName, HeaderBytesUndoWebKitsReading) {
   // A character past U+00FF: the text was not read byte by byte, and stays as it is.
   EXPECT_EQ(HeaderBytes("filename=\"报告.txt\""), "filename=\"报告.txt\"");
   EXPECT_EQ(HeaderBytes(""), "");
+}
+
+// A data: address holds the whole file: it is not read for a name, however large.
+TEST(DownloadName, AHugeDataAddressTakesNoTime) {
+  std::string address = "data:application/octet-stream;base64,";
+  for (int i = 0; i < (40 << 20) / 8; ++i) address += "AAEC/w==";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(DownloadName("", "big.bin", address), "big.bin");
+  EXPECT_EQ(DownloadName("", "", address), "下载");
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 50.0);
 }
 
 TEST(DownloadName, AttachmentIsTheDispositionType) {
