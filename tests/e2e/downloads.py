@@ -13,9 +13,13 @@ file's bytes are the same pattern (byte i is i % 251), so a test can check what 
   /gzip?size=N                the pattern gzip-encoded, its encoded length announced (&random=1:
                               N random bytes instead, which gzip makes longer)
   /nocontent                  204 No Content, no type
+  /datapage?size=N            a page whose link (the top 40 pixels) is a data: address of N
+                              bytes of the pattern, saved as big.bin (&auto=1: the page's own
+                              script follows the link after a second, no pointer near it)
   /control/log                every request target seen, one a line
 """
 import os
+import base64
 import gzip
 import sys
 import threading
@@ -118,6 +122,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Encoding", "gzip")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
+            return self.wfile.write(body)
+        if url.path == "/datapage":
+            href = "data:application/octet-stream;base64," + base64.b64encode(pattern(0, size)).decode()
+            script = ("<script>setTimeout(function(){document.getElementById('big').click()},1000)"
+                      "</script>" if "auto" in query else "")
+            body = ("<html><head><title>Data</title></head><body style='margin:0'>"
+                    "<a id='big' download='big.bin' style='display:block;height:40px;background:#cfc' href='"
+                    + href + "'>big</a>" + script + "</body></html>").encode()
+            self.head(200, "text/html", len(body))
             return self.wfile.write(body)
         if url.path == "/nocontent":
             self.send_response(204)
