@@ -75,12 +75,12 @@ void SweepLeftovers(const std::string& folder) {
     const std::string name = e->d_name;
     if (name.rfind(kPrefix, 0) != 0) continue;
     struct stat st {};
-    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != me)
-      continue;
+    if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != me) continue;
     std::smatch m;
     if (S_ISDIR(st.st_mode) && std::regex_match(name, m, kOwnFolder)) {
       if (WriterRuns(std::atoi(m[1].str().c_str()), m[2].str())) continue;
-      const int ownFd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int ownFd =
+          openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (ownFd < 0) continue;
       struct stat own {};
       // Still the folder looked at, and still ours.
@@ -99,8 +99,8 @@ void SweepLeftovers(const std::string& folder) {
 std::unique_ptr<PrivateFolder> PrivateFolder::Make(const std::string& folder) {
   const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return nullptr;
-  std::string path = folder + "/" + kPrefix + std::to_string(getpid()) + "-" +
-                     ProcessStart(getpid()) + "-XXXXXX";
+  std::string path =
+      folder + "/" + kPrefix + std::to_string(getpid()) + "-" + ProcessStart(getpid()) + "-XXXXXX";
   int ownFd = -1;
   if (mkdtemp(path.data())) {
     ownFd = openat(folderFd, path.substr(folder.size() + 1).c_str(),

@@ -25,8 +25,8 @@ class PrivateFolder {
 
  private:
   PrivateFolder(int folderFd, int ownFd, std::string path);
-  int m_folderFd;     // the download folder
-  int m_ownFd;        // this folder, opened as made: a name swapped meanwhile is not followed
+  int m_folderFd;  // the download folder
+  int m_ownFd;     // this folder, opened as made: a name swapped meanwhile is not followed
   std::string m_path;
 };
 

@@ -17,10 +17,11 @@ std::string HeaderBytes(const std::string& header);
 bool IsAttachment(const std::string& contentDisposition);
 
 // The first of these that gives a safe name that is not empty: the header's filename*= (in
-// UTF-8, ISO-8859-1, GBK or GB18030), its filename= (its bytes as UTF-8, else GB18030, else
-// ISO-8859-1; characters lost on the way stand as '_'), when the header names none the name the page gave its
-// link (the download attribute, which WebKit passes on as its suggestion; a suggestion made
-// from the address does not count), the last segment of the address's path; else "下载".
+// UTF-8, ISO-8859-1, GBK or GB18030); its filename= (its bytes as UTF-8, else GB18030, else
+// ISO-8859-1; characters lost on the way stand as '_'); when the header names none, the name
+// the page gave its link (the download attribute, which WebKit passes on as its suggestion; a
+// suggestion made from the address does not count); the last segment of the address's path;
+// else "下载".
 std::string DownloadName(const std::string& contentDisposition, const std::string& linkName,
                          const std::string& address);
 

@@ -68,10 +68,10 @@ bool LaunchDefault(const std::string& path) {
 
 struct DownloadService::Item {
   DownloadService* service = nullptr;
-  WebKitDownload* download = nullptr;  // our own reference
-  Download info;                       // UTF-8 name and folder
+  WebKitDownload* download = nullptr;   // our own reference
+  Download info;                        // UTF-8 name and folder
   std::unique_ptr<PrivateFolder> part;  // where WebKit writes; null before it is chosen
-  bool cancelAsked = false;            // WebKit must be asked only once
+  bool cancelAsked = false;             // WebKit must be asked only once
   // The network processes that ran when it started, one of which writes it. WebKit says
   // nothing when that one dies, and a download whose process has died must not be touched:
   // WebKit crashes when it is cancelled.

@@ -138,9 +138,9 @@ TEST_F(DownloadsE2e, WhatEndedRunsLeftIsRemovedAtStart) {
     OpenPage(program);
     EXPECT_TRUE(WaitFor(
         [&] {
-          return std::none_of(gone.begin(), gone.end(),
-                              [](const std::string& p) { return fs::symlink_status(p).type() !=
-                                                                fs::file_type::not_found; });
+          return std::none_of(gone.begin(), gone.end(), [](const std::string& p) {
+            return fs::symlink_status(p).type() != fs::file_type::not_found;
+          });
         },
         10000))
         << "leftovers of ended runs are still there";

@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         // network layer replaces bytes that are not UTF-8, so of GBK and ISO-8859-1 only the
         // rest of the name is left.
         SaveCase{"RawUtf8", "attachment; filename=\"报告.txt\"", 0, "报告.txt", 1000},
-        SaveCase{"RawGbk", "attachment; filename=\"\xb1\xa8\xb8\xe6.txt\"", 0, "下载.txt",
-                 1000},
+        SaveCase{"RawGbk", "attachment; filename=\"\xb1\xa8\xb8\xe6.txt\"", 0, "下载.txt", 1000},
         SaveCase{"RawLatin1", "attachment; filename=\"caf\xe9.txt\"", 0, "caf_.txt", 1000},
         SaveCase{"GbkFilenameStar", "attachment; filename*=GBK''%B1%A8%B8%E6.txt", 0, "报告.txt",
                  1000},
@@ -160,8 +159,8 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
     EXPECT_LE(changes / seconds, 5.0) << changes << " changes in " << seconds << " s";
     EXPECT_NE(StatusBar(live).find(" / 2.6 MB）"), std::string::npos) << StatusBar(live);
     Screenshot("download-status.png");
-    EXPECT_TRUE(OnlyPrivateFolders(1)) << "the download's own folder, nothing named: "
-                                       << Files().size();
+    EXPECT_TRUE(OnlyPrivateFolders(1))
+        << "the download's own folder, nothing named: " << Files().size();
 
     bool cancelled = false;
     WhenShown("DownloadWindow", [&](Gtk::Window& w) {

@@ -142,8 +142,8 @@ TEST_F(DownloadsE2e, ADataLinkOfMegabytesIsShownShortAndSaved) {
     EXPECT_LE(shown.size(), 1100u);
     EXPECT_EQ(shown.rfind("data:application/octet-stream;base64,AAECAwQF", 0), 0u);
     EXPECT_EQ(shown.substr(shown.size() - 3), "…");
-    std::cout << "pointing at a 4 MB data: link: worst GUI stall " << pointing.worst / 1000
-              << " ms" << std::endl;
+    std::cout << "pointing at a 4 MB data: link: worst GUI stall " << pointing.worst / 1000 << " ms"
+              << std::endl;
     EXPECT_LT(pointing.worst, kStallUs * kDeadlineRoom * kSanitizerSlowdown);
     Xdo("click 1");
     WaitForStatus(live, "下载完成：big.bin", 30000);

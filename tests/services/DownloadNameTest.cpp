@@ -54,20 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PlainGbkBytes", "attachment; filename=\"\xb1\xa8\xb8\xe6.pdf\"", "", kAt,
                  "报告.pdf"},
         NameCase{"PlainLatin1Bytes", "attachment; filename=\"caf\xe9.txt\"", "", kAt, "café.txt"},
-        NameCase{"ExtendedGbk", "attachment; filename*=GBK''%B1%A8%B8%E6.txt", "", kAt,
-                 "报告.txt"},
-        NameCase{"ExtendedGb18030FourByte", "attachment; filename*=gb18030''%B1%A8%949%FC6.txt",
-                 "", kAt, "报😀.txt"},
+        NameCase{"ExtendedGbk", "attachment; filename*=GBK''%B1%A8%B8%E6.txt", "", kAt, "报告.txt"},
+        NameCase{"ExtendedGb18030FourByte", "attachment; filename*=gb18030''%B1%A8%949%FC6.txt", "",
+                 kAt, "报😀.txt"},
         NameCase{"ExtendedGb2312", "attachment; filename*=GB2312''%D6%D0%CE%C4.txt", "", kAt,
                  "中文.txt"},
         NameCase{"ExtendedGbkInvalidGivesWay",
                  "attachment; filename*=GBK''%B1.txt; filename=plain.txt", "", kAt, "plain.txt"},
         // What the network layer replaced cannot come back: it is marked, the rest kept.
-        NameCase{"PlainLostCharactersMarked",
-                 "attachment; filename=\"caf\xEF\xBF\xBD.txt\"", "", kAt, "caf_.txt"},
+        NameCase{"PlainLostCharactersMarked", "attachment; filename=\"caf\xEF\xBF\xBD.txt\"", "",
+                 kAt, "caf_.txt"},
         NameCase{"PlainAllLostKeepsTheExtension",
-                 "attachment; filename=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt\"", "",
-                 kAt, "下载.txt"},
+                 "attachment; filename=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt\"", "", kAt,
+                 "下载.txt"},
         NameCase{"PlainPercentEncodedUtf8", "attachment; filename=\"%E6%8A%A5%E5%91%8A.pdf\"", "",
                  kAt, "报告.pdf"},
         NameCase{"NamesInAnyCase", "Attachment; FILENAME=\"x.txt\"", "", kAt, "x.txt"},
@@ -77,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"NoSegment", "", "", "http://h/", "下载"},
         NameCase{"NoPath", "", "", "http://h", "下载"},
         // A data: address has no path to name the file, however it reads.
-        NameCase{"DataAddressNamesNothing", "", "", "data:text/plain;base64,aGVsbG8vd29ybGQ=",
-                 "下载"},
+        NameCase{"DataAddressNamesNothing", "", "",
+                 "data:text/plain;base64,aGVsbG8vd29ybGQ=", "下载"},
         NameCase{"DataAddressWithAnAddressInside", "", "", "data:text/plain,http://h/x.txt",
                  "下载"},
         NameCase{"DataAddressKeepsTheLinkName", "", "big.bin",
@@ -147,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // WebKit hands a header's bytes over as ISO-8859-1 characters in UTF-8.
 TEST(DownloadName, HeaderBytesUndoWebKitsReading) {
-  EXPECT_EQ(HeaderBytes("attachment; filename=\"\xC3\xA6\xC2\x8A\xC2\xA5\xC3\xA5\xC2\x91\xC2\x8A.txt\""),
-            "attachment; filename=\"报告.txt\"");
+  EXPECT_EQ(
+      HeaderBytes("attachment; filename=\"\xC3\xA6\xC2\x8A\xC2\xA5\xC3\xA5\xC2\x91\xC2\x8A.txt\""),
+      "attachment; filename=\"报告.txt\"");
   EXPECT_EQ(HeaderBytes("caf\xC3\xAF\xC2\xBF\xC2\xBD.txt"), "caf\xEF\xBF\xBD.txt");
   EXPECT_EQ(HeaderBytes("plain; filename=a.txt"), "plain; filename=a.txt");
   // A character past U+00FF: the text was not read byte by byte, and stays as it is.
@@ -163,7 +163,8 @@ TEST(DownloadName, AHugeDataAddressTakesNoTime) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(DownloadName("", "big.bin", address), "big.bin");
   EXPECT_EQ(DownloadName("", "", address), "下载");
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(ms, 50.0);
 }
 
