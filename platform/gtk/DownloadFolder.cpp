@@ -9,9 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <regex>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/gtk/Processes.h"
@@ -55,6 +58,44 @@ bool WriterRuns(pid_t pid, const std::string& start) {
   return !name.empty() && name == ProcessName(getpid());
 }
 
+// A leftover's name, read: "<pid>-<start>-XXXXXX" after the prefix for a private folder,
+// "<pid>-<id>-<n>" with ".wkdownload" (and a "~" of its backup) or not for the earlier scheme.
+struct Leftover {
+  pid_t pid = 0;
+  std::string start;  // a private folder's; "" for the earlier scheme
+};
+
+bool ReadNumber(const std::string& name, size_t& at, std::string& number) {
+  const size_t from = at;
+  while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at]))) ++at;
+  number = name.substr(from, at - from);
+  return !number.empty() && number.size() < 20;
+}
+
+std::optional<Leftover> ReadLeftover(const std::string& name, bool isFolder) {
+  size_t at = std::strlen(kPrefix);
+  std::string pid, second, third;
+  if (name.compare(0, at, kPrefix) != 0 || !ReadNumber(name, at, pid) || name[at++] != '-' ||
+      !ReadNumber(name, at, second) || at >= name.size() || name[at++] != '-')
+    return std::nullopt;
+  Leftover leftover;
+  leftover.pid = static_cast<pid_t>(std::atol(pid.c_str()));
+  if (isFolder) {
+    const std::string letters = name.substr(at);
+    const bool madeByMkdtemp =
+        letters.size() == 6 && std::all_of(letters.begin(), letters.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c));
+        });
+    if (!madeByMkdtemp) return std::nullopt;
+    leftover.start = second;
+    return leftover;
+  }
+  if (!ReadNumber(name, at, third)) return std::nullopt;
+  const std::string rest = name.substr(at);
+  if (!rest.empty() && rest != ".wkdownload" && rest != ".wkdownload~") return std::nullopt;
+  return leftover;
+}
+
 }  // namespace
 
 void SweepLeftovers(const std::string& folder) {
@@ -67,18 +108,18 @@ void SweepLeftovers(const std::string& folder) {
     close(folderFd);
     return;
   }
-  // Private folders, and the earlier scheme's files: ours and WebKit's part beside it.
-  static const std::regex kOwnFolder(R"(\.kivo-download-(\d+)-(\d+)-[A-Za-z0-9]{6})");
-  static const std::regex kEarlierFile(R"(\.kivo-download-(\d+)-\d+-\d+(\.wkdownload~?)?)");
   const uid_t me = geteuid();
   while (dirent* e = readdir(dir)) {
     const std::string name = e->d_name;
     if (name.rfind(kPrefix, 0) != 0) continue;
     struct stat st {};
     if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != me) continue;
-    std::smatch m;
-    if (S_ISDIR(st.st_mode) && std::regex_match(name, m, kOwnFolder)) {
-      if (WriterRuns(std::atoi(m[1].str().c_str()), m[2].str())) continue;
+    // Private folders, and the earlier scheme's files: ours and WebKit's part beside it.
+    const bool isFolder = S_ISDIR(st.st_mode);
+    const std::optional<Leftover> leftover =
+        isFolder || S_ISREG(st.st_mode) ? ReadLeftover(name, isFolder) : std::nullopt;
+    if (!leftover || WriterRuns(leftover->pid, leftover->start)) continue;
+    if (isFolder) {
       const int ownFd =
           openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (ownFd < 0) continue;
@@ -88,8 +129,8 @@ void SweepLeftovers(const std::string& folder) {
           own.st_uid == me)
         RemoveFolder(folderFd, name, ownFd);
       close(ownFd);
-    } else if (S_ISREG(st.st_mode) && std::regex_match(name, m, kEarlierFile)) {
-      if (!WriterRuns(std::atoi(m[1].str().c_str()), "")) unlinkat(folderFd, name.c_str(), 0);
+    } else {
+      unlinkat(folderFd, name.c_str(), 0);
     }
   }
   closedir(dir);
