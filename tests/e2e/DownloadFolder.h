@@ -74,6 +74,19 @@ class DownloadsE2e : public ::testing::Test {
     EXPECT_EQ(st.st_mode & 0111, 0u) << name << " is executable";
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
   }
+  // Whether what is in the download folder is running downloads' private folders alone, as
+  // many as count: directories of the program's (no links) that no one else may enter.
+  bool OnlyPrivateFolders(size_t count) {
+    const std::vector<std::string> names = Files();
+    if (names.size() != count) return false;
+    for (const std::string& name : names) {
+      struct stat st {};
+      if (name.rfind(".kivo-download-", 0) != 0 || lstat((folder + "/" + name).c_str(), &st) != 0 ||
+          !S_ISDIR(st.st_mode) || (st.st_mode & 0777) != 0700 || st.st_uid != geteuid())
+        return false;
+    }
+    return true;
+  }
   static std::string StatusBar(LiveProgram& live) {
     auto* box = dynamic_cast<Gtk::Box*>(live.Widget(ui8::MainWindow::状态条1));
     if (!box || box->get_children().empty()) return "?";

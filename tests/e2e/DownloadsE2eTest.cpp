@@ -48,6 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"ChineseFilenameStar",
                  "attachment; filename=\"fallback.pdf\"; filename*=UTF-8''%E6%8A%A5%E5%91%8A.pdf",
                  0, "报告.pdf", 26000},
+        // Raw bytes in filename=, as many servers send them: UTF-8 comes through whole; the
+        // network layer replaces bytes that are not UTF-8, so of GBK and ISO-8859-1 only the
+        // rest of the name is left.
+        SaveCase{"RawUtf8", "attachment; filename=\"报告.txt\"", 0, "报告.txt", 1000},
+        SaveCase{"RawGbk", "attachment; filename=\"\xb1\xa8\xb8\xe6.txt\"", 0, "下载.txt", 1000},
+        SaveCase{"RawLatin1", "attachment; filename=\"caf\xe9.txt\"", 0, "caf_.txt", 1000},
+        SaveCase{"GbkFilenameStar", "attachment; filename*=GBK''%B1%A8%B8%E6.txt", 0, "报告.txt",
+                 1000},
         SaveCase{"Traversal", "attachment; filename=\"../../x\"", 0, "_.._x", 1000},
         SaveCase{"AbsolutePath", "attachment; filename=\"/etc/passwd\"", 0, "_etc_passwd", 1000},
         SaveCase{"Nul", "attachment; filename*=UTF-8''a%00b", 0, "ab", 1000},
@@ -82,6 +90,22 @@ TEST_F(DownloadsE2e, AConnectionClosedHalfWayFailsAndLeavesNothing) {
   });
 }
 
+// A body the server encodes arrives decoded: its length is not the announced one, which
+// counts the encoded bytes. Random bytes come out longer from gzip, the pattern shorter.
+TEST_F(DownloadsE2e, AGzipEncodedBodyIsSavedDecoded) {
+  LiveProgram live({server.Url("/page.html")});
+  live.Run([&] {
+    OpenPage(live);
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/gzip?size=3000000&random=1")));
+    WaitForStatus(live, "下载完成：gzip");
+    ASSERT_EQ(Files(), std::vector<std::string>{"gzip"});
+    EXPECT_EQ(fs::file_size(folder + "/gzip"), 3000000u);
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/gzip?size=2000000")));
+    WaitForStatus(live, "下载完成：gzip(1)");
+    ExpectSaved("gzip(1)", 2000000);
+  });
+}
+
 // A length the server does not announce: the status bar shows what has arrived, and the end
 // of the run cancels the download and leaves nothing.
 TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {
@@ -96,7 +120,7 @@ TEST_F(DownloadsE2e, AnUnknownSizeShowsWhatHasArrived) {
     const std::string line = StatusBar(live);
     EXPECT_EQ(line.find('%'), std::string::npos) << line;
     EXPECT_EQ(line.find(" / "), std::string::npos) << line;
-    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_TRUE(OnlyPrivateFolders(1)) << Files().size();
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Files(), std::vector<std::string>{});
@@ -141,8 +165,8 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
     EXPECT_LE(changes / seconds, 5.0) << changes << " changes in " << seconds << " s";
     EXPECT_NE(StatusBar(live).find(" / 2.6 MB）"), std::string::npos) << StatusBar(live);
     Screenshot("download-status.png");
-    EXPECT_EQ(Files().size(), 2u) << "a temporary file and WebKit's part of it, nothing named";
-    for (const std::string& f : Files()) EXPECT_EQ(f[0], '.') << f;
+    EXPECT_TRUE(OnlyPrivateFolders(1))
+        << "the download's own folder, nothing named: " << Files().size();
 
     bool cancelled = false;
     WhenShown(dw8::kName, [&](Gtk::Window& w) {
@@ -328,8 +352,8 @@ TEST_F(DownloadsE2e, TheProgramEndsWithZeroWhenClosedDuringADownload) {
         },
         ms);
   };
-  // WebKit's temporary file and ours: the download runs.
-  EXPECT_TRUE(WaitFor([&] { return Files().size() == 2; }, 20000)) << Files().size();
+  // The download's private folder: it runs.
+  EXPECT_TRUE(WaitFor([&] { return OnlyPrivateFolders(1); }, 20000)) << Files().size();
   const std::string window = XdoOut("search --sync --pid " + std::to_string(pid) + " --name KIVO");
   ASSERT_FALSE(window.empty());
   // The window manager's close key; activation is asked for, not waited on (a window that

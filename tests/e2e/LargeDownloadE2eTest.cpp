@@ -103,3 +103,74 @@ TEST_F(DownloadsE2e, ThreeHundredMegabytesNeitherStallNorGrowTheProgram) {
 
 }  // namespace
 }  // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+// The longest gap between two 5 ms ticks on the GUI thread while it lives.
+struct StallMeter {
+  gint64 last = g_get_monotonic_time();
+  gint64 worst = 0;
+  sigc::connection ticks = Glib::signal_timeout().connect(
+      [this] {
+        const gint64 now = g_get_monotonic_time();
+        worst = std::max(worst, now - last);
+        last = now;
+        return true;
+      },
+      5);
+  ~StallMeter() { ticks.disconnect(); }
+};
+
+// A link to a data: address holds the whole file in the page. Pointing at one shows the start
+// of its address in the status bar, not the megabytes of it, and the click saves the file.
+TEST_F(DownloadsE2e, ADataLinkOfMegabytesIsShownShortAndSaved) {
+  constexpr std::int64_t kDataSize = 4 << 20;
+  LiveProgram live({server.Url("/datapage?size=" + std::to_string(kDataSize))});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Data", 30000));
+    Pump(500);
+    Gtk::Widget* page = live.Widget("超文本浏览框1");
+    ASSERT_NE(page, nullptr);
+    int x = 0, y = 0;
+    ScreenPoint(*page, 100, 20, x, y);
+    StallMeter pointing;
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    ASSERT_TRUE(WaitFor([&] { return StatusBar(live).rfind("data:", 0) == 0; }, 10000))
+        << StatusBar(live).substr(0, 80);
+    Pump(2000);  // drawn meanwhile
+    const std::string shown = StatusBar(live);
+    EXPECT_LE(shown.size(), 1100u);
+    EXPECT_EQ(shown.rfind("data:application/octet-stream;base64,AAECAwQF", 0), 0u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…");
+    std::cout << "pointing at a 4 MB data: link: worst GUI stall " << pointing.worst / 1000 << " ms"
+              << std::endl;
+    EXPECT_LT(pointing.worst, kStallUs * kDeadlineRoom * kSanitizerSlowdown);
+    Xdo("click 1");
+    WaitForStatus(live, "下载完成：big.bin", 30000);
+    ExpectSaved("big.bin", kDataSize);
+  });
+}
+
+// A data: address of 16 MB that the page follows by itself. WebKit's own reading of the
+// address takes the GUI thread for a while (some 40 ms a megabyte in a bare WebKit window);
+// the program adds nothing that grows with it. The figures are recorded.
+TEST_F(DownloadsE2e, ABigDataAddressIsSaved) {
+  constexpr std::int64_t kDataSize = 16 << 20;
+  LiveProgram live({server.Url("/datapage?auto=1&size=" + std::to_string(kDataSize))});
+  live.Run(
+      [&] {
+        ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Data", 30000));
+        const long before = HeldKb();
+        StallMeter meter;
+        WaitForStatus(live, "下载完成：big.bin", 60000);
+        std::cout << "16 MB data: download: worst GUI stall " << meter.worst / 1000 << " ms, "
+                  << (HeldKb() - before) / 1024 << " MB more held" << std::endl;
+        RecordProperty("data_worst_stall_ms", static_cast<int>(meter.worst / 1000));
+        ExpectSaved("big.bin", kDataSize);
+      },
+      200000);
+}
+
+}  // namespace
+}  // namespace kivo::test

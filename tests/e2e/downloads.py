@@ -10,10 +10,17 @@ file's bytes are the same pattern (byte i is i % 251), so a test can check what 
   /slow?size=N&ms=T           text/plain attachment trickled over T ms (&nolength=1: its
                               length unannounced, the end is where the connection closes)
   /stream?size=N              application/octet-stream as fast as the socket takes it
+  /gzip?size=N                the pattern gzip-encoded, its encoded length announced (&random=1:
+                              N random bytes instead, which gzip makes longer)
   /nocontent                  204 No Content, no type
+  /datapage?size=N            a page whose link (the top 40 pixels) is a data: address of N
+                              bytes of the pattern, saved as big.bin (&auto=1: the page's own
+                              script follows the link after a second, no pointer near it)
   /control/log                every request target seen, one a line
 """
 import os
+import base64
+import gzip
 import sys
 import threading
 import time
@@ -107,6 +114,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers_with(b"Content-Disposition: attachment; filename=\"slow.txt\"")
             chunks = max(1, size // 4096)
             return self.send_body(size, 4096, ms / 1000.0 / chunks)
+        if url.path == "/gzip":
+            raw = os.urandom(size) if "random" in query else pattern(0, size)
+            body = gzip.compress(raw, compresslevel=1)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/zip")
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return self.wfile.write(body)
+        if url.path == "/datapage":
+            href = "data:application/octet-stream;base64," + base64.b64encode(pattern(0, size)).decode()
+            script = ("<script>setTimeout(function(){document.getElementById('big').click()},1000)"
+                      "</script>" if "auto" in query else "")
+            body = ("<html><head><title>Data</title></head><body style='margin:0'>"
+                    "<a id='big' download='big.bin' style='display:block;height:40px;background:#cfc' href='"
+                    + href + "'>big</a>" + script + "</body></html>").encode()
+            self.head(200, "text/html", len(body))
+            return self.wfile.write(body)
         if url.path == "/nocontent":
             self.send_response(204)
             self.end_headers()

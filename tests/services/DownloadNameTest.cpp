@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/gtk/downloads/DownloadName.h"
 
 namespace kivo::gtk {
@@ -51,6 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PlainRawUtf8", "attachment; filename=\"报告.pdf\"", "", kAt, "报告.pdf"},
         NameCase{"PlainGbkBytes", "attachment; filename=\"\xb1\xa8\xb8\xe6.pdf\"", "", kAt,
                  "报告.pdf"},
+        NameCase{"PlainLatin1Bytes", "attachment; filename=\"caf\xe9.txt\"", "", kAt, "café.txt"},
+        NameCase{"ExtendedGbk", "attachment; filename*=GBK''%B1%A8%B8%E6.txt", "", kAt, "报告.txt"},
+        NameCase{"ExtendedGb18030FourByte", "attachment; filename*=gb18030''%B1%A8%949%FC6.txt", "",
+                 kAt, "报😀.txt"},
+        NameCase{"ExtendedGb2312", "attachment; filename*=GB2312''%D6%D0%CE%C4.txt", "", kAt,
+                 "中文.txt"},
+        NameCase{"ExtendedGbkInvalidGivesWay",
+                 "attachment; filename*=GBK''%B1.txt; filename=plain.txt", "", kAt, "plain.txt"},
+        // What the network layer replaced cannot come back: it is marked, the rest kept.
+        NameCase{"PlainLostCharactersMarked", "attachment; filename=\"caf\xEF\xBF\xBD.txt\"", "",
+                 kAt, "caf_.txt"},
+        NameCase{"PlainAllLostKeepsTheExtension",
+                 "attachment; filename=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt\"", "", kAt,
+                 "下载.txt"},
         NameCase{"PlainPercentEncodedUtf8", "attachment; filename=\"%E6%8A%A5%E5%91%8A.pdf\"", "",
                  kAt, "报告.pdf"},
         NameCase{"NamesInAnyCase", "Attachment; FILENAME=\"x.txt\"", "", kAt, "x.txt"},
@@ -59,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"SegmentPercentDecoded", "", "", "http://h/%E6%8A%A5%E5%91%8A.pdf", "报告.pdf"},
         NameCase{"NoSegment", "", "", "http://h/", "下载"},
         NameCase{"NoPath", "", "", "http://h", "下载"},
+        // A data: address has no path to name the file, however it reads.
+        NameCase{"DataAddressNamesNothing", "", "",
+                 "data:text/plain;base64,aGVsbG8vd29ybGQ=", "下载"},
+        NameCase{"DataAddressWithAnAddressInside", "", "", "data:text/plain,http://h/x.txt",
+                 "下载"},
+        NameCase{"DataAddressKeepsTheLinkName", "", "big.bin",
+                 "data:application/octet-stream;base64,AAECAw==", "big.bin"},
         NameCase{"LinkDownloadAttribute", "", "保存的名字.txt", "http://h/files/plain.txt",
                  "保存的名字.txt"},
         NameCase{"SuggestionFromTheAddressDoesNotCount", "", "files.zip", "http://h/files/",
@@ -95,8 +118,55 @@ INSTANTIATE_TEST_SUITE_P(
                  }()},
         NameCase{"LongExtensionIsCutLikeTheName",
                  "attachment; filename=\"" + k296 + ".averyveryverylongextension\"", "", kAt,
-                 std::string(255, 'a')}),
+                 std::string(255, 'a')},
+        // A cut that ends between words leaves no space at the end of the name or its stem.
+        NameCase{"CutBeforeASpaceIsTrimmed",
+                 "attachment; filename=\"" + std::string(254, 'a') + " bbbbbbbb\"", "", kAt,
+                 std::string(254, 'a')},
+        NameCase{"CutStemBeforeSpacesIsTrimmed",
+                 "attachment; filename=\"" + std::string(250, 'a') + "    b.pdf\"", "", kAt,
+                 std::string(250, 'a') + ".pdf"},
+        NameCase{"CutAfterChineseBeforeSpacesIsTrimmed",
+                 "attachment; filename*=UTF-8''" +
+                     [] {
+                       std::string s;
+                       for (int i = 0; i < 84; ++i) s += "%E6%8A%A5";
+                       return s;
+                     }() +
+                     "%20%20%20bbb",
+                 "", kAt,
+                 [] {
+                   std::string s;
+                   for (int i = 0; i < 84; ++i) s += "报";
+                   return s;
+                 }()},
+        NameCase{"SpaceBeforeTheExtensionStaysWithoutACut", "attachment; filename=\"a .pdf\"", "",
+                 kAt, "a .pdf"}),
     [](const testing::TestParamInfo<NameCase>& p) { return std::string(p.param.name); });
+
+// WebKit hands a header's bytes over as ISO-8859-1 characters in UTF-8.
+TEST(DownloadName, HeaderBytesUndoWebKitsReading) {
+  EXPECT_EQ(
+      HeaderBytes("attachment; filename=\"\xC3\xA6\xC2\x8A\xC2\xA5\xC3\xA5\xC2\x91\xC2\x8A.txt\""),
+      "attachment; filename=\"报告.txt\"");
+  EXPECT_EQ(HeaderBytes("caf\xC3\xAF\xC2\xBF\xC2\xBD.txt"), "caf\xEF\xBF\xBD.txt");
+  EXPECT_EQ(HeaderBytes("plain; filename=a.txt"), "plain; filename=a.txt");
+  // A character past U+00FF: the text was not read byte by byte, and stays as it is.
+  EXPECT_EQ(HeaderBytes("filename=\"报告.txt\""), "filename=\"报告.txt\"");
+  EXPECT_EQ(HeaderBytes(""), "");
+}
+
+// A data: address holds the whole file: it is not read for a name, however large.
+TEST(DownloadName, AHugeDataAddressTakesNoTime) {
+  std::string address = "data:application/octet-stream;base64,";
+  for (int i = 0; i < (40 << 20) / 8; ++i) address += "AAEC/w==";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(DownloadName("", "big.bin", address), "big.bin");
+  EXPECT_EQ(DownloadName("", "", address), "下载");
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(ms, 50.0);
+}
 
 TEST(DownloadName, AttachmentIsTheDispositionType) {
   EXPECT_TRUE(IsAttachment("attachment"));
@@ -115,6 +185,9 @@ TEST(DownloadName, NumberedNamesGoBeforeTheExtension) {
   const std::string longest = std::string(251, 'a') + ".pdf";
   EXPECT_EQ(NumberedName(longest, 1), std::string(248, 'a') + "(1).pdf");
   EXPECT_EQ(NumberedName(longest, 1).size(), kMaxNameBytes);
+  // The cut for the number leaves no space before it.
+  const std::string spaced = std::string(247, 'a') + " b.pdf";
+  EXPECT_EQ(NumberedName(spaced, 1), std::string(247, 'a') + "(1).pdf");
 }
 
 }  // namespace

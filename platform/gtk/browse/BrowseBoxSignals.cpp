@@ -4,6 +4,9 @@
 #include <glib.h>
 #include <glibmm/main.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "platform/gtk/browse/BrowseBoxImpl.h"
 #include "platform/gtk/browse/BrowseBoxRequests.h"
 #include "platform/gtk/browse/PageInput.h"
@@ -21,6 +24,17 @@ constexpr unsigned kTitleGraceMs = 300;
 // A web process that dies again this soon after the last one showed the crash page is left
 // alone, so that a page which kills every process cannot loop.
 constexpr gint64 kCrashLoopUs = 2 * G_USEC_PER_SEC;
+
+// The status bar shows one line of a link's address: a data: address may hold a whole file,
+// which laid out whole would freeze the window for seconds.
+constexpr size_t kMaxLinkBytes = 1024;
+
+std::string LinkForStatus(const char* link) {
+  const size_t length = strnlen(link, kMaxLinkBytes + 1);
+  if (length <= kMaxLinkBytes) return link;
+  const char* end = g_utf8_find_prev_char(link, link + kMaxLinkBytes + 1);  // a whole character
+  return std::string(link, static_cast<size_t>(end - link)) + "…";
+}
 
 void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
   Guarded("notify::title", [&] {
@@ -129,7 +143,7 @@ void MouseTargetCb(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer dat
     const char* link = webkit_hit_test_result_context_is_link(hit)
                            ? webkit_hit_test_result_get_link_uri(hit)
                            : nullptr;
-    BoxOf(data).ReportStatus(link ? link : "");
+    BoxOf(data).ReportStatus(link ? LinkForStatus(link) : "");
   });
 }
 

@@ -15,6 +15,8 @@ namespace kivo::gtk {
 namespace {
 
 constexpr const char* kFallbackName = "下载";
+// What the network layer puts where a header's bytes were not UTF-8.
+constexpr const char* kReplacement = "\xEF\xBF\xBD";
 // A longer "extension" is part of the name: it is cut like the rest.
 constexpr size_t kMaxExtensionBytes = 16;
 
@@ -100,10 +102,11 @@ bool IsUtf8(const std::string& s) {
   return g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr);
 }
 
-std::optional<std::string> Converted(const std::string& s, const char* charset) {
+std::optional<std::string> Converted(const std::string& s, const char* from,
+                                     const char* to = "UTF-8") {
   gsize written = 0;
-  gchar* out = g_convert(s.data(), static_cast<gssize>(s.size()), "UTF-8", charset, nullptr,
-                         &written, nullptr);
+  gchar* out =
+      g_convert(s.data(), static_cast<gssize>(s.size()), to, from, nullptr, &written, nullptr);
   if (!out) return std::nullopt;
   std::string result(out, written);
   g_free(out);
@@ -128,22 +131,58 @@ std::string ExtendedValue(const std::string& value) {
   const std::string bytes = PercentDecoded(value.substr(q2 + 1));
   if (charset == "utf-8") return IsUtf8(bytes) ? bytes : "";
   if (charset == "iso-8859-1") return Converted(bytes, "ISO-8859-1").value_or("");
+  // GB18030 decodes GBK and GB2312 alike, as it holds both.
+  if (charset == "gbk" || charset == "gb18030" || charset == "gb2312")
+    return Converted(bytes, "GB18030").value_or("");
   return "";
+}
+
+// Characters the network layer lost on the way: each run of them stands as one '_', and a
+// name lost but for its extension is called the fallback.
+std::string WithLostMarked(const std::string& name) {
+  if (name.find(kReplacement) == std::string::npos) return name;
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    if (name.compare(i, 3, kReplacement) == 0) {
+      if (out.empty() || out.back() != '_') out += '_';
+      i += 3;
+    } else {
+      out += name[i++];
+    }
+  }
+  const size_t dot = out.rfind('.');
+  if (out.substr(0, dot).find_first_not_of("_ ") == std::string::npos)
+    out = kFallbackName + (dot == std::string::npos ? "" : out.substr(dot));
+  return out;
 }
 
 // A plain filename= is sent raw by some servers and percent-encoded UTF-8 by others.
 std::string PlainValue(const std::string& value) {
   const std::string decoded = PercentDecoded(value);
   if (decoded != value && IsUtf8(decoded)) return decoded;
-  return AsUtf8(value);
+  return WithLostMarked(AsUtf8(value));
 }
 
-// The host and the decoded path segments of an address, in order.
+// Where the host starts in "scheme://host/path"; npos for an address without a host and a
+// path, such as data: (which may hold a whole file, so it is not read further) or about:.
+size_t HostStart(const std::string& address) {
+  size_t i = 0;
+  while (i < address.size() && (std::isalnum(static_cast<unsigned char>(address[i])) ||
+                                address[i] == '+' || address[i] == '-' || address[i] == '.'))
+    ++i;
+  if (i == 0 || !std::isalpha(static_cast<unsigned char>(address[0])) ||
+      address.compare(i, 3, "://") != 0)
+    return std::string::npos;
+  return i + 3;
+}
+
+// The host and the decoded path segments of an address, in order; none for an address
+// without them.
 std::vector<std::string> AddressParts(const std::string& address) {
-  std::string rest = address.substr(0, address.find_first_of("?#"));
   std::vector<std::string> parts;
-  const size_t scheme = rest.find("://");
-  if (scheme != std::string::npos) rest = rest.substr(scheme + 3);
+  const size_t host = HostStart(address);
+  if (host == std::string::npos) return parts;
+  const std::string rest = address.substr(host, address.find_first_of("?#", host) - host);
   size_t start = 0;
   for (;;) {
     const size_t slash = rest.find('/', start);
@@ -151,7 +190,6 @@ std::vector<std::string> AddressParts(const std::string& address) {
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  if (scheme == std::string::npos) parts.insert(parts.begin(), "");  // no host
   return parts;
 }
 
@@ -197,10 +235,19 @@ std::string PageGivenName(const std::string& suggested, const std::string& addre
 }
 
 std::string Fit(const std::string& stem, const std::string& suffix) {
-  return CutUtf8(stem, kMaxNameBytes - suffix.size()) + suffix;
+  std::string cut = CutUtf8(stem, kMaxNameBytes - suffix.size());
+  // A cut between words would leave a space that no one sees at the end of the name.
+  if (cut.size() < stem.size()) cut.erase(cut.find_last_not_of(" \t") + 1);
+  return cut + suffix;
 }
 
 }  // namespace
+
+std::string HeaderBytes(const std::string& header) {
+  // Each byte came through as the character of its code: a character past U+00FF means the
+  // text was UTF-8 already.
+  return Converted(header, "UTF-8", "ISO-8859-1").value_or(header);
+}
 
 bool IsAttachment(const std::string& contentDisposition) {
   return Parse(contentDisposition).type == "attachment";

@@ -1,5 +1,5 @@
 // The name a download is saved under: what the server calls the file, made safe to create in
-// the download folder. UTF-8 in and out.
+// the download folder. UTF-8 out.
 #pragma once
 
 #include <string>
@@ -8,13 +8,20 @@ namespace kivo::gtk {
 
 inline constexpr size_t kMaxNameBytes = 255;  // what the file systems here allow for one name
 
+// A header's value as the network layer held it, from the text WebKit gives for it: WebKit
+// reads every byte as an ISO-8859-1 character. The network layer has already put U+FFFD where
+// the server's bytes were not UTF-8; those bytes are lost.
+std::string HeaderBytes(const std::string& header);
+
 // Whether a Content-Disposition header asks for the response to be saved, not shown.
 bool IsAttachment(const std::string& contentDisposition);
 
 // The first of these that gives a safe name that is not empty: the header's filename*= (in
-// UTF-8 or ISO-8859-1), its filename=, when the header names none the name the page gave its
-// link (the download attribute, which WebKit passes on as its suggestion; a suggestion made
-// from the address does not count), the last segment of the address's path; else "下载".
+// UTF-8, ISO-8859-1, GBK or GB18030); its filename= (its bytes as UTF-8, else GB18030, else
+// ISO-8859-1; characters lost on the way stand as '_'); when the header names none, the name
+// the page gave its link (the download attribute, which WebKit passes on as its suggestion; a
+// suggestion made from the address does not count); the last segment of the address's path;
+// else "下载".
 std::string DownloadName(const std::string& contentDisposition, const std::string& linkName,
                          const std::string& address);
 

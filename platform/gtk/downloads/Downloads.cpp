@@ -1,19 +1,19 @@
-// Downloads over WebKitDownload: the name and temporary file are chosen when the response
+// Downloads over WebKitDownload: the name and private folder are chosen when the response
 // arrives, progress is passed on at most a few times a second, and the file gets its name
 // without replacing anything once WebKit has written all of it.
 #include "platform/gtk/downloads/Downloads.h"
 
-#include <fcntl.h>
 #include <gio/gio.h>
 #include <glib/gstdio.h>
-#include <stdio.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "platform/gtk/Guarded.h"
+#include "platform/gtk/downloads/DownloadFolder.h"
 #include "platform/gtk/downloads/DownloadName.h"
+#include "platform/gtk/downloads/Processes.h"
 #include "platform/gtk/system/WebContext.h"
 
 namespace kivo::gtk {
@@ -22,8 +22,10 @@ namespace {
 
 constexpr gint64 kProgressEveryUs = 250 * 1000;  // four reports a second at most
 constexpr gint64 kSettleUs = 5 * G_USEC_PER_SEC;
-// WebKit writes into "<destination>.wkdownload" and moves it onto the destination at the end.
-constexpr const char* kWebKitPartSuffix = ".wkdownload";
+// How often running downloads look whether their network process still runs.
+constexpr guint kWatchMs = 500;
+// WebKit's network process, by the name the kernel keeps for it.
+constexpr const char* kNetworkProcess = "WebKitNetworkPr";
 
 bool Exists(const std::string& path) {
   return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) ||
@@ -34,18 +36,18 @@ std::string Join(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-// Gives from its name without replacing a file of that name: false when to is taken.
-bool RenameNoReplace(const std::string& from, const std::string& to, int* error) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  *error = errno;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without RENAME_NOREPLACE: a hard link fails when the name is taken.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
-    return true;
-  }
-  *error = errno;
-  return false;
+// Whether the body comes content-encoded (gzip, br, …): WebKit counts the bytes it decoded,
+// while Content-Length counts the encoded ones.
+bool IsEncoded(SoupMessageHeaders* headers) {
+  const char* encoding = soup_message_headers_get_one(headers, "Content-Encoding");
+  return encoding && *encoding && g_ascii_strcasecmp(encoding, "identity") != 0;
+}
+
+// The address a download's name may come from. A data: address names nothing and holds the
+// whole file, which is not copied for it.
+std::string NamingAddress(const char* uri) {
+  const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
+  return !uri || (scheme && std::strcmp(scheme, "data") == 0) ? "" : uri;
 }
 
 bool LaunchDefault(const std::string& path) {
@@ -66,28 +68,39 @@ bool LaunchDefault(const std::string& path) {
 
 struct DownloadService::Item {
   DownloadService* service = nullptr;
-  WebKitDownload* download = nullptr;  // our own reference
-  Download info;                       // UTF-8 name and folder
-  std::string temp;                    // the file WebKit writes to; "" before it is chosen
-  bool cancelAsked = false;            // WebKit must be asked only once
+  WebKitDownload* download = nullptr;   // our own reference
+  Download info;                        // UTF-8 name and folder
+  std::unique_ptr<PrivateFolder> part;  // where WebKit writes; null before it is chosen
+  bool cancelAsked = false;             // WebKit must be asked only once
+  // The network processes that ran when it started, one of which writes it. WebKit says
+  // nothing when that one dies, and a download whose process has died must not be touched:
+  // WebKit crashes when it is cancelled.
+  std::vector<ProcessRun> network;
 
   void Report() {
     service->m_reportedUs = g_get_monotonic_time();
     service->m_changed(info);
   }
   void Cancel() {
-    if (info.phase != DownloadPhase::Running || cancelAsked) return;
+    if (info.phase != DownloadPhase::Running || cancelAsked || LostItsProcess()) return;
     cancelAsked = true;
     webkit_download_cancel(download);
+  }
+  // A running download whose network process has died fails here and now (it is known to be
+  // lost only when none of them runs, so that another one's end does not fail it).
+  bool LostItsProcess() {
+    if (info.phase != DownloadPhase::Running || network.empty()) return false;
+    for (const ProcessRun& run : network)
+      if (Runs(run)) return false;
+    Fail(DownloadFailure::Network);
+    RemoveTemporary();
+    Report();
+    return true;
   }
   void ReportProgress() {
     if (g_get_monotonic_time() - service->m_reportedUs >= kProgressEveryUs) Report();
   }
-  void RemoveTemporary() {
-    if (temp.empty()) return;
-    g_unlink((temp + kWebKitPartSuffix).c_str());
-    g_unlink(temp.c_str());
-  }
+  void RemoveTemporary() { part.reset(); }
   // The names the other running downloads will take.
   std::set<std::string> NamesOfOthers() const {
     std::set<std::string> names;
@@ -120,54 +133,45 @@ std::string FreeName(const std::string& folder, const std::string& name,
   }
 }
 
-// A hidden file of our own in the folder, made now so that no other takes its name.
-std::string MakeTemporary(const std::string& folder, int id) {
-  for (int n = 0; n < 1000; ++n) {
-    std::string path = Join(folder, ".kivo-download-" + std::to_string(getpid()) + "-" +
-                                        std::to_string(id) + "-" + std::to_string(n));
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return "";
-  }
-  return "";
-}
-
 gboolean DecideDestinationCb(WebKitDownload* download, gchar* suggested, gpointer data) {
   Guarded("decide-destination", [&] {
     Item& item = ItemOf(data);
     WebKitURIResponse* response = webkit_download_get_response(download);
     std::string disposition, address;
+    const char* uri = nullptr;
     if (response) {
-      if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response))
+      bool encoded = false;
+      if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
         if (const char* h = soup_message_headers_get_one(headers, "Content-Disposition"))
-          disposition = h;
-      if (const char* uri = webkit_uri_response_get_uri(response)) address = uri;
+          disposition = HeaderBytes(h);
+        encoded = IsEncoded(headers);
+      }
+      uri = webkit_uri_response_get_uri(response);
+      address = NamingAddress(uri);
+      // The size of an encoded body is known once it has all arrived.
       const guint64 length = webkit_uri_response_get_content_length(response);
-      if (length > 0) item.info.size = static_cast<std::int64_t>(length);
+      if (length > 0 && !encoded) item.info.size = static_cast<std::int64_t>(length);
     }
-    if (address.empty())
+    if (!uri)
       if (WebKitURIRequest* request = webkit_download_get_request(download))
-        address = webkit_uri_request_get_uri(request);
+        address = NamingAddress(webkit_uri_request_get_uri(request));
     std::set<std::string> reserved = item.NamesOfOthers();
     item.info.folder = DownloadFolder();
     item.info.name = DownloadName(disposition, suggested ? suggested : "", address);
     if (!item.info.folder.empty()) {
       item.info.name = FreeName(item.info.folder, item.info.name, reserved);
-      item.temp = MakeTemporary(item.info.folder, item.info.id);
+      item.part = PrivateFolder::Make(item.info.folder);
     }
-    if (item.temp.empty()) {
+    if (!item.part) {
       item.Fail(DownloadFailure::Disk);
       item.cancelAsked = true;
       webkit_download_cancel(download);
       item.Report();
       return;
     }
-    // The temporary file is ours: WebKit may write over it.
-    webkit_download_set_allow_overwrite(download, TRUE);
-    webkit_download_set_destination(download, item.temp.c_str());
+    // The private folder is empty: nothing there is WebKit's to replace.
+    webkit_download_set_allow_overwrite(download, FALSE);
+    webkit_download_set_destination(download, item.part->FilePath().c_str());
     item.Report();
   });
   return TRUE;
@@ -210,7 +214,7 @@ void FinishedCb(WebKitDownload* download, gpointer data) {
     item.info.received =
         static_cast<std::int64_t>(webkit_download_get_received_data_length(download));
     // WebKit calls a transfer whose connection closed before the announced length complete.
-    if (item.info.size > 0 && item.info.received < item.info.size) {
+    if (!item.part || (item.info.size > 0 && item.info.received < item.info.size)) {
       item.Fail(DownloadFailure::Network);
       item.RemoveTemporary();
       item.Report();
@@ -221,19 +225,16 @@ void FinishedCb(WebKitDownload* download, gpointer data) {
     // The name chosen at the start may have been taken meanwhile: the next free one then.
     for (int n = 0; n < 10000; ++n) {
       const std::string name = FreeName(item.info.folder, item.info.name, reserved);
-      int error = 0;
-      if (RenameNoReplace(item.temp, Join(item.info.folder, name), &error)) {
+      if (item.part->MoveOut(name)) {
         item.info.name = name;
         item.info.phase = DownloadPhase::Finished;
         break;
       }
-      if (error != EEXIST) break;
+      if (errno != EEXIST) break;
       reserved.insert(name);
     }
-    if (item.info.phase != DownloadPhase::Finished) {
-      item.Fail(DownloadFailure::Disk);
-      item.RemoveTemporary();
-    }
+    if (item.info.phase != DownloadPhase::Finished) item.Fail(DownloadFailure::Disk);
+    item.RemoveTemporary();
     item.Report();
   });
 }
@@ -249,10 +250,19 @@ bool ShouldDownload(WebKitResponsePolicyDecision* decision) {
   return disposition && IsAttachment(disposition);
 }
 
-std::string DownloadFolder() {
+namespace {
+
+std::string DownloadFolderPath() {
   const char* desktop = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   std::string folder = desktop && *desktop ? desktop : Join(g_get_home_dir(), "Downloads");
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+std::string DownloadFolder() {
+  std::string folder = DownloadFolderPath();
   if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) return "";
   return folder;
 }
@@ -265,7 +275,9 @@ void DownloadService::StartedCb(WebKitWebContext*, WebKitDownload* download, gpo
     item->download = WEBKIT_DOWNLOAD(g_object_ref(download));
     item->info.id = static_cast<int>(service->m_items.size()) + 1;
     if (WebKitURIRequest* request = webkit_download_get_request(download))
-      item->info.name = DownloadName("", "", webkit_uri_request_get_uri(request));
+      item->info.name = DownloadName("", "", NamingAddress(webkit_uri_request_get_uri(request)));
+    item->network = Descendants(kNetworkProcess);
+    if (!service->m_watch) service->m_watch = g_timeout_add(kWatchMs, WatchCb, service);
     gpointer data = item.get();
     g_signal_connect(download, "decide-destination", G_CALLBACK(DecideDestinationCb), data);
     g_signal_connect(download, "received-data", G_CALLBACK(ReceivedCb), data);
@@ -276,13 +288,29 @@ void DownloadService::StartedCb(WebKitWebContext*, WebKitDownload* download, gpo
   });
 }
 
+gboolean DownloadService::WatchCb(gpointer self) {
+  auto* service = static_cast<DownloadService*>(self);
+  bool running = false;
+  Guarded("download watch", [&] {
+    for (auto& item : service->m_items)
+      running = (!item->LostItsProcess() && item->info.phase == DownloadPhase::Running) || running;
+  });
+  if (running) return G_SOURCE_CONTINUE;
+  service->m_watch = 0;
+  return G_SOURCE_REMOVE;
+}
+
 DownloadService::DownloadService(std::function<void(const Download&)> changed)
     : m_changed(std::move(changed)) {
   m_handler = g_signal_connect(SharedWebContext(), "download-started", G_CALLBACK(StartedCb), this);
+  // What an earlier run left is removed off the GUI thread: the folder may be large or slow.
+  m_sweep = std::thread([] { SweepLeftovers(DownloadFolderPath()); });
 }
 
 DownloadService::~DownloadService() {
+  m_sweep.join();
   Settle();
+  if (m_watch) g_source_remove(m_watch);
   g_signal_handler_disconnect(SharedWebContext(), m_handler);
   for (auto& item : m_items) {
     g_signal_handlers_disconnect_by_data(item->download, item.get());

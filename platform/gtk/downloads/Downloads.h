@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Downloads.h"
@@ -22,13 +23,16 @@ bool ShouldDownload(WebKitResponsePolicyDecision* decision);
 // cannot be made.
 std::string DownloadFolder();
 
-// Every download of the shared web context. Each is written by WebKit to a temporary file in
-// the download folder and given its name only once complete, so a failed or cancelled one
-// leaves no file behind. Nothing is opened or made executable unless the user asks.
+// Every download of the shared web context. Each is written by WebKit inside a private folder
+// of its own in the download folder and given its name there only once complete, so a failed
+// or cancelled one leaves no file behind, and no one who may write to the download folder can
+// steer what is written. One whose network process dies fails within a second. Nothing is
+// opened or made executable unless the user asks.
 class DownloadService {
  public:
   // changed(download): a download started, progressed (a few times a second at most, for all
-  // of them together) or ended; UTF-8 name and folder.
+  // of them together) or ended; UTF-8 name and folder. What runs that ended without their
+  // cleanup left in the download folder is removed meanwhile.
   explicit DownloadService(std::function<void(const Download&)> changed);
   ~DownloadService();
   DownloadService(const DownloadService&) = delete;
@@ -46,10 +50,13 @@ class DownloadService {
 
  private:
   static void StartedCb(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static gboolean WatchCb(gpointer self);
   std::function<void(const Download&)> m_changed;
   std::vector<std::unique_ptr<Item>> m_items;
   gulong m_handler = 0;
   gint64 m_reportedUs = 0;  // when changed() was last called
+  std::thread m_sweep;      // removes what runs that ended without their cleanup left
+  guint m_watch = 0;        // while downloads run: whether their network process still does
 };
 
 }  // namespace kivo::gtk
