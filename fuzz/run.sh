@@ -23,6 +23,8 @@ fi
 build=$1
 seconds=$2
 shift 2
+# libFuzzer reads 0 as no limit at all.
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: SECONDS must be a whole number above 0" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
