@@ -2,9 +2,9 @@
 // link's download attribute, or anyone in the address. Whatever they say, the name saved is
 // safe to create in the download folder: not empty, at most kMaxNameBytes, valid UTF-8, no
 // separator, NUL, control or invisible formatting character, no leading dot or blank and no
-// trailing blank, and safe names stay as they are. Every name that survives that intact comes
-// through each way of giving it (filename*=, quoted filename=, the address's last segment)
-// unchanged; a cut keeps the extension; numbered names differ from each other.
+// trailing blank, and safe names stay as they are. A UTF-8 name comes out as SafeName makes it
+// whichever way it is given (filename*=, a quoted filename=, the address's last segment); a
+// cut keeps the extension; numbered names differ from each other.
 // Input: header NUL link name NUL number NUL address (UTF-8, anything).
 #include <glib.h>
 
@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                expected);
     FUZZ_CHECK(DownloadName("", "", "http://127.0.0.1/d/" + PercentEncoded(link) + "?x=1") ==
                expected);
-    // A plain filename= is percent-decoded when that gives UTF-8, and lost characters (U+FFFD
-    // from the network layer) are marked: names without either arrive as they are.
+    // A plain filename= is percent-decoded when that gives UTF-8, and may mark what the
+    // network layer lost (U+FFFD): names with neither arrive as they are.
     if (link.find('%') == std::string::npos && link.find("\xEF\xBF\xBD") == std::string::npos) {
       FUZZ_CHECK(DownloadName("attachment; filename=" + Quoted(link), "", "") == expected);
     }
