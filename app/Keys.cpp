@@ -6,7 +6,6 @@
 #include "pagetools/PageCommands.h"
 #include "pagetools/Zoom.h"
 #include "settings/Bookmark.h"
-#include "tabs/PageEvents.h"
 #include "tabs/TabMoves.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
@@ -46,29 +45,6 @@ bool Always(Program& program) {
 template <BrowseAction action>
 bool Browse(Program& program) {
   BrowseCurrent(program, action);
-  return true;
-}
-
-constexpr int kNoticeMs = 2000;
-
-// The status bar says text for a moment, then follows the page in front again.
-void FlashStatus(Program& program, const std::string& text) {
-  Platform& p = program.platform;
-  p.windows.SetStatusText(program.Main(mw::状态条1), 0, text);
-  p.tools.After(kNoticeMs, [&program, text] {
-    // Unless the window is gone, or something else has written the bar meanwhile.
-    const ComponentRef bar = program.Main(mw::状态条1);
-    if (!bar.Valid() || program.platform.windows.GetText(bar) != text) return;
-    const ComponentRef box = program.CurrentBrowseBox();
-    if (box.Valid()) ShowStatusText(program, box);
-  });
-}
-
-// A zoom step: the status bar says the new zoom for a moment.
-template <std::string (*zoom)(Program&)>
-bool ZoomAndSay(Program& program) {
-  const std::string notice = zoom(program);
-  if (!notice.empty()) FlashStatus(program, notice);
   return true;
 }
 
@@ -115,13 +91,13 @@ constexpr KeyBinding kKeys[] = {
     {kRight, kAlt, Browse<BrowseAction::Forward>},
     {kHome, kAlt, Always<GoHome>},
     {'D', kCtrl, Always<AddBookmark>},
-    {kPlus, kCtrl, ZoomAndSay<ZoomIn>},
-    {kPlus, kCtrl | kShift, ZoomAndSay<ZoomIn>},
-    {kPadPlus, kCtrl, ZoomAndSay<ZoomIn>},
-    {kMinus, kCtrl, ZoomAndSay<ZoomOut>},
-    {kPadMinus, kCtrl, ZoomAndSay<ZoomOut>},
-    {'0', kCtrl, ZoomAndSay<ZoomReset>},
-    {kPad0, kCtrl, ZoomAndSay<ZoomReset>},
+    {kPlus, kCtrl, Always<ZoomIn>},
+    {kPlus, kCtrl | kShift, Always<ZoomIn>},
+    {kPadPlus, kCtrl, Always<ZoomIn>},
+    {kMinus, kCtrl, Always<ZoomOut>},
+    {kPadMinus, kCtrl, Always<ZoomOut>},
+    {'0', kCtrl, Always<ZoomReset>},
+    {kPad0, kCtrl, Always<ZoomReset>},
     {'F', kCtrl, Always<OpenFind>},
     {kF3, 0, FindStep<false>},
     {kF3, kShift, FindStep<true>},
@@ -148,9 +124,9 @@ void OnButtonPressed(Program& program, const EventArgs& e) {
 void OnWheelTurned(Program& program, const EventArgs& e) {
   if (e.modifiers != kCtrl || e.index == 0) return;
   if (e.index > 0)
-    ZoomAndSay<ZoomIn>(program);
+    ZoomIn(program);
   else
-    ZoomAndSay<ZoomOut>(program);
+    ZoomOut(program);
   program.platform.tools.ConsumeInput();
 }
 

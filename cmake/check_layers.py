@@ -61,9 +61,11 @@ TOOLKIT_HEADERS = ("gtk", "gdk", "glib", "gio", "gobject", "atk", "webkit", "Jav
 
 # Where those headers may be included: the adapter, the tests of the adapter and of the whole
 # program (they drive real windows and views), the benchmark and the fuzz targets. The unit
-# tests and the double (tests/unit, tests/support) stay toolkit-free, as the handlers they run.
+# tests and the double (tests/unit, tests/support) stay toolkit-free, as the handlers they run;
+# the one helper there that runs a script in a real page is for the real adapter's tests.
 TOOLKIT_FOLDERS = ("platform/gtk", "tests/services", "tests/windows", "tests/e2e",
-                   "tests/contract", "tests/reliability", "bench", "fuzz")
+                   "tests/contract", "tests/reliability", "bench", "fuzz",
+                   "tests/support/PageScript.h")
 
 # --- The check. ---------------------------------------------------------------------------
 

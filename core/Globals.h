@@ -27,10 +27,8 @@ struct Globals {
   std::string ProxyCaption;  // the whole first argument in the proxy form
   BrowserListType BrowserList;
   int AddressSelectPending = 0;  // the next click into the address bar selects its text
-  // What the program last put into the address bar, or what the bar held when the user left
-  // it: a different text there is what the user is typing now.
-  std::string AddressBarWritten;
-  std::vector<int> DownloadRows;  // the downloads the download window lists, top row first
+  // The downloads the download window lists, top row first, as their last change left them.
+  std::vector<Download> DownloadRows;
 };
 
 }  // namespace kivo

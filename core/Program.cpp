@@ -9,7 +9,7 @@ ComponentRef Program::CurrentBrowseBox() {
 }
 
 void Program::GiveUpAddressEdit() {
-  globals.AddressBarWritten = platform.windows.GetText(Main(ui::MainWindow::编辑框1));
+  front.address = platform.windows.GetText(Main(ui::MainWindow::编辑框1));
 }
 
 }  // namespace kivo

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/FrontPage.h"
 #include "core/Globals.h"
 #include "core/TabMemory.h"
 #include "platform/Platform.h"
@@ -18,6 +19,7 @@ struct Program {
   Platform& platform;
   Globals globals;
   TabMemory tabMemory;
+  FrontPage front;  // what the caption, the address bar and the status line say
 
   // A control of the main window by its name ("" = the window itself).
   ComponentRef Main(const std::string& control) {

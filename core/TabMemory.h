@@ -12,6 +12,8 @@ namespace kivo {
 struct TabMemory {
   using Key = std::pair<int, int>;  // a browse box's window and unit
   static Key Of(ComponentRef box) { return {box.window, box.unit}; }
+  // Woken, and its page has not loaded since: the status line says so while it loads.
+  bool Waking(ComponentRef box) const { return waking.count(Of(box)) > 0; }
 
   std::map<Key, long long> lastShownMs;  // when each box was last in front
   ComponentRef shown;                    // the box in front since then

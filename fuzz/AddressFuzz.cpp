@@ -6,7 +6,7 @@
 #include "Config.h"
 #include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/gtk/Address.h"
+#include "platform/Address.h"
 #include "platform/gtk/Convert.h"
 #include "tests/support/FakePlatform.h"
 

@@ -12,7 +12,7 @@
 #include <climits>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/gtk/DownloadName.h"
+#include "platform/gtk/downloads/DownloadName.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/gtk/IniFile.h"
+#include "platform/gtk/files/IniFile.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <bit>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/gtk/BrowseBoxImpl.h"
+#include "platform/gtk/browse/BrowseBoxImpl.h"
 
 namespace {
 

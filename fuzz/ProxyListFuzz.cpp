@@ -6,7 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/gtk/ProxyList.h"
+#include "platform/gtk/net/ProxyList.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <glibmm/init.h>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/gtk/SiteIcon.h"
+#include "platform/gtk/browse/SiteIcon.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Glib::init();

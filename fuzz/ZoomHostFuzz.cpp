@@ -14,7 +14,7 @@
 #include "pagetools/Zoom.h"
 #include "platform/Text.h"
 #include "platform/gtk/Convert.h"
-#include "platform/gtk/IniFile.h"
+#include "platform/gtk/files/IniFile.h"
 
 namespace {
 

@@ -37,10 +37,6 @@ void NoteTabLoad(Program& program, ComponentRef box) {
     program.tabMemory.waking.erase(TabMemory::Of(box));
 }
 
-bool TabIsWaking(Program& program, ComponentRef box) {
-  return program.tabMemory.waking.count(TabMemory::Of(box)) > 0;
-}
-
 void ForgetTab(Program& program, ComponentRef box) {
   TabMemory& memory = program.tabMemory;
   memory.lastShownMs.erase(TabMemory::Of(box));

@@ -8,12 +8,11 @@ namespace kivo {
 
 // The box is now in front (and the one that was in front was last seen now).
 void NoteTabShown(Program& program, ComponentRef box);
-// Wakes the box if it sleeps; true when it did, and until its page has loaded the status bar
+// Wakes the box if it sleeps; true when it did, and until its page has loaded the status line
 // says so. Call once its tab is in front.
 bool WakeTab(Program& program, ComponentRef box);
 // The box's page has loaded since it woke (or failed): it no longer counts as waking.
 void NoteTabLoad(Program& program, ComponentRef box);
-bool TabIsWaking(Program& program, ComponentRef box);
 void ForgetTab(Program& program, ComponentRef box);
 
 // Puts to sleep the background tabs that may sleep, least recently shown first, a few at

@@ -8,24 +8,15 @@ namespace kivo {
 
 namespace mw = ui::MainWindow;
 
-void WriteAddressBar(Program& program, const std::string& text) {
-  program.platform.windows.SetText(program.Main(mw::编辑框1), text);
-  program.globals.AddressBarWritten = text;
-}
-
-bool UserIsTypingAddress(Program& program) {
-  return program.platform.windows.GetText(program.Main(mw::编辑框1)) !=
-         program.globals.AddressBarWritten;
-}
-
 void GoToAddress(Program& program) {
   Platform& p = program.platform;
   const ComponentRef box = program.CurrentBrowseBox();
   const ComponentRef edit = program.Main(mw::编辑框1);
   const std::string typed = p.windows.GetText(edit);
-  WriteAddressBar(program, text::Find(typed, ":") == -1 ? "http://" + typed : typed);
+  const std::string address = text::Find(typed, ":") == -1 ? "http://" + typed : typed;
+  WriteAddressBar(program, address);
   if (!box.Valid()) return;
-  p.boxes.SetAddress(box, p.windows.GetText(edit));
+  p.boxes.SetAddress(box, address);
   p.windows.Focus(box);
 }
 

@@ -11,11 +11,6 @@ void BindAddressBar(Program& program);
 // current tab's browse box and gives that box the focus.
 void GoToAddress(Program& program);
 
-// Puts a text into the address bar, remembering it: a different text there later is the
-// user's own typing, which page events leave alone until the user leaves the bar.
-void WriteAddressBar(Program& program, const std::string& text);
-bool UserIsTypingAddress(Program& program);
-
 // The first click after the address bar lost the focus selects its whole text.
 void ClickSelect(Program& program);
 

@@ -5,23 +5,27 @@
 #include <charconv>
 
 #include "platform/Text.h"
+#include "ui/MainWindow.h"
 
 namespace kivo {
+
+namespace mw = ui::MainWindow;
 
 namespace {
 
 constexpr const char* kFile = "Zoom.ini";
 constexpr const char* kSection = "缩放配置";
+constexpr int kFlashMs = 2000;
 
 std::string ZoomPath(Program& program) {
   return program.platform.desktop.RunDirectory() + "/" + kFile;
 }
 
 // The current tab's page at percent; the site remembers it and its other tabs follow.
-std::string SetCurrentZoom(Program& program, int percent) {
+void SetCurrentZoom(Program& program, int percent) {
   Platform& p = program.platform;
   const ComponentRef box = program.CurrentBrowseBox();
-  if (!box.Valid()) return "";
+  if (!box.Valid()) return;
   p.tools.SetZoom(box, percent);
   const std::string host = HostOf(p.boxes.Address(box));
   bool stored = true;
@@ -32,7 +36,8 @@ std::string SetCurrentZoom(Program& program, int percent) {
       if (!(list.Element(k) == box) && HostOf(p.boxes.Address(list.Element(k))) == host)
         p.tools.SetZoom(list.Element(k), percent);
   }
-  return "缩放：" + std::to_string(percent) + "%" + (stored ? "" : "（无法写入设置文件）");
+  FlashStatus(program,
+              "缩放：" + std::to_string(percent) + "%" + (stored ? "" : "（无法写入设置文件）"));
 }
 
 }  // namespace
@@ -87,26 +92,34 @@ int StoredZoom(Program& program, const std::string& host) {
   return percent;
 }
 
-std::string ZoomIn(Program& program) {
+void ZoomIn(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (!box.Valid()) return "";
-  return SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), 1));
+  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), 1));
 }
 
-std::string ZoomOut(Program& program) {
+void ZoomOut(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
-  if (!box.Valid()) return "";
-  return SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), -1));
+  if (box.Valid()) SetCurrentZoom(program, ZoomStep(program.platform.tools.Zoom(box), -1));
 }
 
-std::string ZoomReset(Program& program) {
-  return SetCurrentZoom(program, kNormalZoom);
+void ZoomReset(Program& program) {
+  SetCurrentZoom(program, kNormalZoom);
 }
 
 void ApplySiteZoom(Program& program, ComponentRef box) {
   Platform& p = program.platform;
   const int percent = StoredZoom(program, HostOf(p.boxes.Address(box)));
   if (p.tools.Zoom(box) != percent) p.tools.SetZoom(box, percent);
+}
+
+void FlashStatus(Program& program, const std::string& text) {
+  SayNotice(program, Notice::Zoom, text);
+  program.platform.tools.After(kFlashMs, [&program, text] {
+    // Unless the window is gone, or something else has been said meanwhile.
+    if (!program.Main(mw::状态条1).Valid() || !NoticeStands(program, Notice::Zoom, text)) return;
+    const ComponentRef box = program.CurrentBrowseBox();
+    if (box.Valid()) FollowPage(program, box);
+  });
 }
 
 }  // namespace kivo

@@ -22,12 +22,13 @@ std::string HostOf(const std::string& address);
 // Zoom.ini [缩放配置] host=percent: the stored zoom of a site; 100 when none or not a zoom.
 int StoredZoom(Program& program, const std::string& host);
 
-// One step up, one step down, back to 100 %: what the status bar says of it ("缩放：110%"), or
-// the empty text when no page is in front.
-std::string ZoomIn(Program& program);
-std::string ZoomOut(Program& program);
-std::string ZoomReset(Program& program);
+void ZoomIn(Program& program);
+void ZoomOut(Program& program);
+void ZoomReset(Program& program);
 // A page committed in box: it takes its site's zoom.
 void ApplySiteZoom(Program& program, ComponentRef box);
+
+// The status line says text for a moment, then follows the page in front again.
+void FlashStatus(Program& program, const std::string& text);
 
 }  // namespace kivo

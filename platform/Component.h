@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Downloads.h"
+
 namespace kivo {
 
 // One control instance: the window it lives in and its unit within that window.
@@ -29,7 +31,7 @@ enum class Event {
   TabChosen,            // advanced tab control: index
   DoubleClicked,        // advanced tab control: x, y, modifiers
   TabsChanged,          // advanced tab control: after every change of current tab, add or remove
-  TitleChanged,         // browse box
+  TitleChanged,         // browse box: title and address, as its page has them now
   StatusTextChanged,    // browse box
   LoadChanged,          // browse box: a load started, progressed, finished or failed
   NewWindowRequested,   // browse box: address (empty when the request carried none), box
@@ -52,11 +54,13 @@ struct EventArgs {
   int modifiers = 0;
   int x = 0;
   int y = 0;
-  int button = 0;  // a list's row button, from 0
-  std::string address;
+  int action = 0;       // Clicked on a list: the action of the row's button
+  std::string title;    // TitleChanged
+  std::string address;  // TitleChanged; NewWindowRequested, LinkForNewTab: the address asked for
   // NewWindowRequested: the box the new window's page already loads in, made for it beside
   // the page that asked; invalid when there is none and the handler makes its own.
   ComponentRef box;
+  Download download;  // DownloadChanged: the download as it is now
 };
 
 using Handler = std::function<void(const EventArgs&)>;

@@ -22,8 +22,9 @@ struct Download {
   DownloadFailure failure = DownloadFailure::None;
 };
 
-// Every download raises DownloadChanged (args.index: its id) on each open window bound for it:
-// when it starts, as it progresses (a few times a second at most), and when it ends.
+// Every download raises DownloadChanged (args.index: its id, args.download: the download as it
+// is then) on each open window bound for it: when it starts, as it progresses (a few times a
+// second at most), and when it ends.
 class Downloads {
  public:
   virtual ~Downloads() = default;

@@ -8,13 +8,19 @@
 
 namespace kivo {
 
-struct ListRow {
-  std::vector<std::string> lines;    // the first one is the row's heading
-  std::vector<std::string> buttons;  // captions, left to right
+struct RowButton {
+  std::string caption;
+  int action = 0;  // what the button does, in its list owner's numbers
+  friend bool operator==(const RowButton&, const RowButton&) = default;
 };
 
-// A click on a row's button raises Clicked on the list: args.index is the row, args.button
-// the button, both from 0.
+struct ListRow {
+  std::vector<std::string> lines;  // the first one is the row's heading
+  std::vector<RowButton> buttons;  // left to right
+};
+
+// A click on a row's button raises Clicked on the list: args.index is the row, from 0, and
+// args.action the action its button carries.
 class RowLists {
  public:
   virtual ~RowLists() = default;

@@ -17,48 +17,25 @@ namespace {
 
 constexpr int kCaptionBytes = 19;
 
-// The tab that shows this browse box, or -1 when it has none any more.
-int TabOf(Program& program, ComponentRef box) {
-  const BrowserListType& list = program.globals.BrowserList;
-  for (int k = 1; k <= list.Length(); ++k)
-    if (list.Element(k) == box) return k - 1;
-  return -1;
-}
-
 // The site's icon beside a directory address; 0, the generic page icon, otherwise.
-int SiteIconImage(Program& program, const std::string& address) {
+int SiteIconImage(Program& program, ComponentRef strip, const std::string& address) {
   std::string body;
   if (text::Right(address, 1) == "/")
     body = program.platform.network.HttpGet(address + "favicon.ico");
   if (text::Len(body) < 1 || text::Find(body, "html") != -1) return 0;
-  return program.platform.strips.AppendTabImage(program.Main(mw::高级选择夹1), body);
+  return program.platform.strips.AppendTabImage(strip, body);
 }
 
-// The link under the pointer first; otherwise how far the page has come.
-std::string StatusOf(Program& program, ComponentRef box) {
-  Platform& p = program.platform;
-  const std::string link = p.boxes.StatusText(box);
-  if (!link.empty()) return link;
-  const LoadState load = p.boxes.Loading(box);
-  switch (load.phase) {
-    case LoadPhase::None: return "";
-    case LoadPhase::Loading:
-      if (TabIsWaking(program, box)) return "此选项卡已休眠以节省内存，正在重新载入…";
-      return "正在打开网页 " + p.boxes.Address(box) + "…" +
-             (load.percent > 0 ? "（" + std::to_string(load.percent) + "%）" : "");
-    case LoadPhase::Loaded: return "完成";
-    case LoadPhase::Failed: return load.failure;
-  }
-  return "";
-}
-
-// The status bar speaks of the page in front only, as the window caption does.
-void OnStatusOrLoad(Program& program) {
-  Platform& p = program.platform;
-  const ComponentRef box = p.windows.Sender();
+// Whether box is the page in front, whose events the window follows.
+bool InFront(Program& program, ComponentRef box) {
   const int tab = TabOf(program, box);
-  if (tab >= 0 && tab == p.strips.CurrentTab(program.Main(mw::高级选择夹1)))
-    ShowStatusText(program, box);
+  return tab >= 0 && tab == program.platform.strips.CurrentTab(program.Main(mw::高级选择夹1));
+}
+
+// The status line speaks of the page in front only, as the window caption does.
+void OnStatusOrLoad(Program& program) {
+  const ComponentRef box = program.platform.windows.Sender();
+  if (InFront(program, box)) FollowPage(program, box);
 }
 
 }  // namespace
@@ -73,24 +50,24 @@ std::string TabCaptionFor(const std::string& title) {
   return title + PadCaption(length);
 }
 
-void OnPageTitle(Program& program) {
+void OnPageTitle(Program& program, const EventArgs& page) {
   Platform& p = program.platform;
-  const ComponentRef box = p.windows.Sender();
-  const int tab = TabOf(program, box);
+  const int tab = TabOf(program, p.windows.Sender());
   if (tab < 0) return;
   const ComponentRef strip = program.Main(mw::高级选择夹1);
   // A page in the background writes only its own tab; the window follows the page in front.
-  const bool current = tab == p.strips.CurrentTab(strip);
-  const std::string title = p.boxes.Title(box);
-  const std::string address = p.boxes.Address(box);
-  if (current) ShowTab(program, box, TabShow::Retitled);
-  p.strips.SetTabCaption(strip, tab, TabCaptionFor(title));
-  p.strips.SetTabTooltip(strip, tab, title + "\r\n" + address);
-  p.strips.SetTabImage(strip, tab, SiteIconImage(program, address));
-}
-
-void ShowStatusText(Program& program, ComponentRef box) {
-  program.platform.windows.SetStatusText(program.Main(mw::状态条1), 0, StatusOf(program, box));
+  if (tab == p.strips.CurrentTab(strip)) {
+    SetWindowCaption(program, page.title);
+    // What the user is typing into the address bar stays: a late title event must not turn it
+    // back into the page's address under their fingers.
+    if (!UserIsTypingAddress(program)) {
+      WriteAddressBar(program, page.address);
+      OfferAddressBar(program, page.address);
+    }
+  }
+  p.strips.SetTabCaption(strip, tab, TabCaptionFor(page.title));
+  p.strips.SetTabTooltip(strip, tab, page.title + "\r\n" + page.address);
+  p.strips.SetTabImage(strip, tab, SiteIconImage(program, strip, page.address));
 }
 
 void OnStatusText(Program& program) {
@@ -121,16 +98,14 @@ std::string PermissionRefusedText(Permission kind) {
 }
 
 void OnPermissionRefused(Program& program, Permission kind) {
-  Platform& p = program.platform;
-  const int tab = TabOf(program, p.windows.Sender());
-  if (tab < 0 || tab != p.strips.CurrentTab(program.Main(mw::高级选择夹1))) return;
-  p.windows.SetStatusText(program.Main(mw::状态条1), 0, PermissionRefusedText(kind));
+  if (InFront(program, program.platform.windows.Sender()))
+    SayNotice(program, Notice::Permission, PermissionRefusedText(kind));
 }
 
 void BindPageEvents(Program& program) {
   Platform& p = program.platform;
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
-                 [&program](const EventArgs&) { OnPageTitle(program); });
+                 [&program](const EventArgs& e) { OnPageTitle(program, e); });
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::StatusTextChanged,
                  [&program](const EventArgs&) { OnStatusText(program); });
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::LoadChanged,

@@ -14,15 +14,14 @@ std::string PadCaption(int n);
 // The tab caption: 19 bytes padded, or cut to 19 bytes (whole characters) and "...".
 std::string TabCaptionFor(const std::string& title);
 
-void OnPageTitle(Program& program);
-// The status bar follows the page in front: the link under the pointer, else its load.
+// The title event carries the page's title and address.
+void OnPageTitle(Program& program, const EventArgs& page);
+// The status line follows the page in front: the link under the pointer, else its load.
 void OnStatusText(Program& program);
 void OnLoadChanged(Program& program);
-// The page was refused a permission: the status bar says so while that page is in front.
+// The page in front was refused a permission: the status line says so.
 void OnPermissionRefused(Program& program, Permission kind);
-// What the status bar says of a refused permission: "已阻止此网页使用位置信息", ...
+// What the status line says of a refused permission: "已阻止此网页使用位置信息", ...
 std::string PermissionRefusedText(Permission kind);
-// Writes box's status text ("正在打开网页 …", "完成", the link under the pointer) to the bar.
-void ShowStatusText(Program& program, ComponentRef box);
 
 }  // namespace kivo

@@ -2,9 +2,7 @@
 #include "tabs/TabSet.h"
 
 #include "memory/TabSleep.h"
-#include "nav/AddressBar.h"
 #include "platform/Text.h"
-#include "tabs/PageEvents.h"
 #include "ui/MainWindow.h"
 
 namespace kivo {
@@ -20,30 +18,32 @@ constexpr const char* kNewTabCaption = "新建选项卡         ";  // 19 bytes,
 
 void ShowTab(Program& program, ComponentRef box, TabShow how) {
   Platform& p = program.platform;
-  SetWindowCaption(program, p.boxes.Title(box));
-  if (how != TabShow::Retitled) ShowStatusText(program, box);
-  // What the user is typing into the address bar stays: a late title event must not turn it
-  // back into the page's address under their fingers.
-  if (how == TabShow::Retitled && UserIsTypingAddress(program)) return;
-  WriteAddressBar(program, p.boxes.Address(box));
+  ShowFrontPage(program, box);
   // Shown first, then focused: keys typed next go to the page the user sees.
-  if (how != TabShow::Retitled) p.windows.Raise(box);
+  p.windows.Raise(box);
   if (how == TabShow::Opened) return;
-  const ComponentRef edit = program.Main(mw::编辑框1);
-  if (p.windows.GetText(edit) == "about:Tabs") {
-    // The address bar with its whole text selected, ready to be typed over.
-    p.windows.Focus(edit);
-    p.windows.SetInt(edit, Prop::SelLength, text::Len(p.windows.GetText(edit)));
-  } else if (how == TabShow::Chosen) {
-    p.windows.Focus(box);
-  }
+  if (!OfferAddressBar(program, program.front.address)) p.windows.Focus(box);
 }
 
 void SetWindowCaption(Program& program, const std::string& title) {
-  const std::string& proxy = program.globals.ProxyCaption;
-  program.platform.windows.SetText(
-      program.Main(""),
-      proxy.empty() ? title + " - KIVO浏览器M1" : title + " - " + proxy + " - KIVO浏览器M1");
+  program.front.title = title;
+  RenderFrontPage(program);
+}
+
+bool OfferAddressBar(Program& program, const std::string& address) {
+  if (address != "about:Tabs") return false;
+  Platform& p = program.platform;
+  const ComponentRef edit = program.Main(mw::编辑框1);
+  p.windows.Focus(edit);
+  p.windows.SetInt(edit, Prop::SelLength, text::Len(address));
+  return true;
+}
+
+int TabOf(Program& program, ComponentRef box) {
+  const BrowserListType& list = program.globals.BrowserList;
+  for (int k = 1; k <= list.Length(); ++k)
+    if (list.Element(k) == box) return k - 1;
+  return -1;
 }
 
 namespace {
@@ -64,14 +64,6 @@ void InsertPageTab(Program& program, int position, ComponentRef box, const std::
   p.windows.SetInt(box, Prop::Height, p.windows.GetInt(first, Prop::Height));
 }
 
-// The tab that shows box, or -1.
-int TabShowing(Program& program, ComponentRef box) {
-  const BrowserListType& list = program.globals.BrowserList;
-  for (int k = 1; k <= list.Length(); ++k)
-    if (list.Element(k) == box) return k - 1;
-  return -1;
-}
-
 }  // namespace
 
 void CreatePageTab(Program& program, int position, const std::string& address, bool select) {
@@ -89,7 +81,7 @@ void SelectTab(Program& program, int k) {
   NoteTabShown(program, box);
   // Shown as it was put to sleep, then woken: caption and address stay while it loads.
   ShowTab(program, box, TabShow::Chosen);
-  if (WakeTab(program, box)) ShowStatusText(program, box);
+  if (WakeTab(program, box)) FollowPage(program, box);
 }
 
 namespace {
@@ -140,7 +132,7 @@ bool OnNewWindowRequest(Program& program, const std::string& requestedAddress,
 }
 
 void OnPageCloseRequest(Program& program) {
-  const int tab = TabShowing(program, program.platform.windows.Sender());
+  const int tab = TabOf(program, program.platform.windows.Sender());
   if (tab > 0) CloseTabAt(program, tab);
 }
 

@@ -32,12 +32,16 @@ void PlaceCloseButton(Program& program);
 enum class TabShow {
   Chosen,  // the user chose it: raised, and the page (or, on "about:Tabs", the address bar) focused
   Opened,  // a new tab for a page's request: raised, the focus stays
-  Retitled,  // the page in front has a new title; the address bar keeps what the user types
 };
-// The window follows the page in box: caption, address bar, raise and focus as how says; on
-// "about:Tabs" the address bar is focused with its text selected.
+// The window follows the page in box: caption, address bar and status line, raise and focus as
+// how says; on "about:Tabs" the address bar is focused with its text selected.
 void ShowTab(Program& program, ComponentRef box, TabShow how);
 // The window caption: page title, the proxy when one is in force, and the brand.
 void SetWindowCaption(Program& program, const std::string& title);
+// On "about:Tabs", a new tab's address, the address bar takes the focus with its whole text
+// selected, ready to be typed over; true when it did.
+bool OfferAddressBar(Program& program, const std::string& address);
+// The tab that shows box, or -1 when it has none any more.
+int TabOf(Program& program, ComponentRef box);
 
 }  // namespace kivo

@@ -5,9 +5,12 @@
 
 #include "tabs/TabSet.h"
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 class AccessE2e : public ::testing::Test {
  protected:
@@ -15,11 +18,11 @@ class AccessE2e : public ::testing::Test {
 
   // The name of the control that has the keyboard focus in the main window.
   std::string Focused(LiveProgram& live) {
-    auto* top = dynamic_cast<Gtk::Window*>(live.Widget("编辑框1")->get_toplevel());
+    auto* top = dynamic_cast<Gtk::Window*>(live.Widget(mw8::编辑框1)->get_toplevel());
     Gtk::Widget* f = top ? top->get_focus() : nullptr;
     return f ? std::string(f->get_name()) : "";
   }
-  int Current(LiveProgram& live) { return live.P().strips.CurrentTab(live.Main("高级选择夹1")); }
+  int Current(LiveProgram& live) { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)); }
   int Length(LiveProgram& live) { return live.Prog().globals.BrowserList.Length(); }
   PageServer server;
 };
@@ -31,9 +34,10 @@ TEST_F(AccessE2e, PictureButtonsReadTheirTooltipsAndWorkFromTheKeyboard) {
     const struct {
       const char* button;
       const char* name;
-    } buttons[] = {{"图形按钮9", "收藏"}, {"图形按钮10", "打开收藏"}, {"图形按钮7", "主页"},
-                   {"图形按钮4", "后退"}, {"图形按钮5", "前进"},      {"图形按钮3", "刷新"},
-                   {"图形按钮2", "停止"}, {"图形按钮1", "转到"},      {"图形按钮6", "关闭选项卡"}};
+    } buttons[] = {
+        {mw8::图形按钮9, "收藏"}, {mw8::图形按钮10, "打开收藏"}, {mw8::图形按钮7, "主页"},
+        {mw8::图形按钮4, "后退"}, {mw8::图形按钮5, "前进"},      {mw8::图形按钮3, "刷新"},
+        {mw8::图形按钮2, "停止"}, {mw8::图形按钮1, "转到"},      {mw8::图形按钮6, "关闭选项卡"}};
     for (const auto& b : buttons) {
       Gtk::Widget* w = live.Widget(b.button);
       ASSERT_NE(w, nullptr) << b.button;
@@ -42,19 +46,20 @@ TEST_F(AccessE2e, PictureButtonsReadTheirTooltipsAndWorkFromTheKeyboard) {
       EXPECT_TRUE(w->get_can_focus()) << b.button;
     }
     // Tab and Shift+Tab go along the toolbar from left to right and back, the focus shown.
-    ClickCentre(*live.Widget("编辑框1"));
-    ASSERT_TRUE(WaitFor([&] { return Focused(live) == "编辑框1"; }));
-    const std::vector<std::string> back = {"图形按钮2", "图形按钮3",  "图形按钮5", "图形按钮4",
-                                           "图形按钮7", "图形按钮10", "图形按钮9"};
+    ClickCentre(*live.Widget(mw8::编辑框1));
+    ASSERT_TRUE(WaitFor([&] { return Focused(live) == mw8::编辑框1; }));
+    const std::vector<std::string> back = {mw8::图形按钮2, mw8::图形按钮3, mw8::图形按钮5,
+                                           mw8::图形按钮4, mw8::图形按钮7, mw8::图形按钮10,
+                                           mw8::图形按钮9};
     for (const std::string& name : back) {
       Xdo("key --clearmodifiers shift+Tab");
       EXPECT_TRUE(WaitFor([&] { return Focused(live) == name; })) << name << ": " << Focused(live);
       EXPECT_TRUE(live.Widget(name)->has_visible_focus()) << name;
     }
     Screenshot("picture-button-focus.png");
-    const std::vector<std::string> on = {"图形按钮10", "图形按钮7", "图形按钮4",
-                                         "图形按钮5",  "图形按钮3", "图形按钮2",
-                                         "编辑框1",    "图形按钮1", "高级选择夹1"};
+    const std::vector<std::string> on = {mw8::图形按钮10, mw8::图形按钮7, mw8::图形按钮4,
+                                         mw8::图形按钮5,  mw8::图形按钮3, mw8::图形按钮2,
+                                         mw8::编辑框1,    mw8::图形按钮1, mw8::高级选择夹1};
     for (const std::string& name : on) {
       Xdo("key --clearmodifiers Tab");
       EXPECT_TRUE(WaitFor([&] { return Focused(live) == name; })) << name << ": " << Focused(live);
@@ -62,13 +67,13 @@ TEST_F(AccessE2e, PictureButtonsReadTheirTooltipsAndWorkFromTheKeyboard) {
     // Enter and Space press the button with the focus: back, forward, refresh.
     live.TypeAddress(server.Url("/b.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
-    ClickCentre(*live.Widget("编辑框1"));
+    ClickCentre(*live.Widget(mw8::编辑框1));
     for (int i = 0; i < 4; ++i) Xdo("key --clearmodifiers shift+Tab");
-    ASSERT_TRUE(WaitFor([&] { return Focused(live) == "图形按钮4"; })) << Focused(live);
+    ASSERT_TRUE(WaitFor([&] { return Focused(live) == mw8::图形按钮4; })) << Focused(live);
     Xdo("key --clearmodifiers Return");
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     Xdo("key --clearmodifiers Tab");
-    ASSERT_TRUE(WaitFor([&] { return Focused(live) == "图形按钮5"; })) << Focused(live);
+    ASSERT_TRUE(WaitFor([&] { return Focused(live) == mw8::图形按钮5; })) << Focused(live);
     Xdo("key --clearmodifiers space");
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
     auto times = [&](const std::string& log, const std::string& target) {
@@ -79,7 +84,7 @@ TEST_F(AccessE2e, PictureButtonsReadTheirTooltipsAndWorkFromTheKeyboard) {
     };
     const int loads = times(server.Log(), "/b.html");
     Xdo("key --clearmodifiers Tab");
-    ASSERT_TRUE(WaitFor([&] { return Focused(live) == "图形按钮3"; })) << Focused(live);
+    ASSERT_TRUE(WaitFor([&] { return Focused(live) == mw8::图形按钮3; })) << Focused(live);
     Xdo("key --clearmodifiers space");
     EXPECT_TRUE(WaitFor([&] { return times(server.Log(), "/b.html") == loads + 1; }))
         << server.Log();
@@ -93,13 +98,13 @@ TEST_F(AccessE2e, TheArrowsMoveAlongTheTabStripOnceItHasTheFocus) {
     OpenNewTab(live.Prog());
     OpenNewTab(live.Prog());
     ASSERT_EQ(Length(live), 3);
-    Click(*live.Widget("高级选择夹1"), 60, 12);
+    Click(*live.Widget(mw8::高级选择夹1), 60, 12);
     ASSERT_TRUE(WaitFor([&] { return Current(live) == 0; }));
     // A click leaves the focus to the page; the keyboard reaches the strip after the go button.
-    EXPECT_TRUE(WaitFor([&] { return Focused(live) == "超文本浏览框1"; })) << Focused(live);
-    ClickCentre(*live.Widget("编辑框1"));
+    EXPECT_TRUE(WaitFor([&] { return Focused(live) == mw8::超文本浏览框1; })) << Focused(live);
+    ClickCentre(*live.Widget(mw8::编辑框1));
     Xdo("key --clearmodifiers Tab Tab");
-    ASSERT_TRUE(WaitFor([&] { return Focused(live) == "高级选择夹1"; })) << Focused(live);
+    ASSERT_TRUE(WaitFor([&] { return Focused(live) == mw8::高级选择夹1; })) << Focused(live);
     const struct {
       const char* key;
       int tab;
@@ -109,18 +114,18 @@ TEST_F(AccessE2e, TheArrowsMoveAlongTheTabStripOnceItHasTheFocus) {
       Xdo(std::string("key --clearmodifiers ") + s.key);
       EXPECT_TRUE(WaitFor([&] { return Current(live) == s.tab; })) << Current(live);
       EXPECT_TRUE(WaitFor([&] {
-        return live.P().windows.GetText(live.Main("编辑框1")) ==
+        return live.P().windows.GetText(live.Main(mw8::编辑框1)) ==
                live.P().boxes.Address(live.Box(s.tab + 1));
       }));
       Pump(200);
-      EXPECT_EQ(Focused(live), "高级选择夹1");  // still there for the next arrow
+      EXPECT_EQ(Focused(live), mw8::高级选择夹1);  // still there for the next arrow
       EXPECT_EQ(Length(live), 3);
     }
     // Onto the trailing tab: a new tab, ready for its address.
     Xdo("key --clearmodifiers Right");
     EXPECT_TRUE(WaitFor([&] { return Length(live) == 4 && Current(live) == 3; }));
-    EXPECT_TRUE(WaitFor([&] { return Focused(live) == "编辑框1"; })) << Focused(live);
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), "about:Tabs");
+    EXPECT_TRUE(WaitFor([&] { return Focused(live) == mw8::编辑框1; })) << Focused(live);
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), "about:Tabs");
   });
 }
 

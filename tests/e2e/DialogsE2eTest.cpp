@@ -2,9 +2,18 @@
 // and message boxes, and the ini files they leave beside the program.
 #include "Config.h"
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/BookmarkWindow.h"
+#include "ui8/MainWindow.h"
+#include "ui8/ReleaseNotesWindow.h"
+#include "ui8/SettingsWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace bw8 = ui8::BookmarkWindow;
+namespace mw8 = ui8::MainWindow;
+namespace rw8 = ui8::ReleaseNotesWindow;
+namespace sw8 = ui8::SettingsWindow;
 
 class DialogsE2e : public ::testing::Test {
  protected:
@@ -20,38 +29,38 @@ TEST_F(DialogsE2e, BookmarkIsOfferedEditedStoredAndOpened) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     std::string offered;
-    WhenShown("BookmarkWindow", [&](Gtk::Window& w) {
-      offered = EntryText(w, "编辑框1");
+    WhenShown(bw8::kName, [&](Gtk::Window& w) {
+      offered = EntryText(w, bw8::编辑框1);
       EXPECT_EQ(w.get_title(), "收藏");
       Screenshot("bookmark-window.png");
-      SetEntryText(w, "编辑框1", server.Url("/b.html"));
+      SetEntryText(w, bw8::编辑框1, server.Url("/b.html"));
       AnswerMessage(seen);
-      ClickCentre(*In(w, "按钮1"));
+      ClickCentre(*In(w, bw8::按钮1));
     });
-    ClickCentre(*live.Widget("图形按钮9"));
+    ClickCentre(*live.Widget(mw8::图形按钮9));
     EXPECT_EQ(offered, server.Url("/a.html"));
     ASSERT_EQ(*seen, std::vector<std::string>{"收藏成功！"});
     EXPECT_NE(Collection().find(Gb("收藏网址=" + server.Url("/b.html"))), std::string::npos);
 
     // An empty offer is refused and the window stays until the user closes it.
     bool stayed = false;
-    WhenShown("BookmarkWindow", [&](Gtk::Window& w) {
-      SetEntryText(w, "编辑框1", "");
+    WhenShown(bw8::kName, [&](Gtk::Window& w) {
+      SetEntryText(w, bw8::编辑框1, "");
       AnswerMessage(seen);
-      ClickCentre(*In(w, "按钮1"));
+      ClickCentre(*In(w, bw8::按钮1));
       stayed = w.get_mapped();
       CloseWithCloseBox(w);
     });
-    ClickCentre(*live.Widget("图形按钮9"));
+    ClickCentre(*live.Widget(mw8::图形按钮9));
     EXPECT_TRUE(stayed);
     ASSERT_EQ(seen->size(), 2u);
     EXPECT_EQ(seen->back(), "对不起，收藏网址为空！");
     EXPECT_NE(Collection().find(Gb("收藏网址=" + server.Url("/b.html"))), std::string::npos);
 
     // Opening it loads it into the tab in front.
-    Click(*live.Widget("高级选择夹1"), 143 + 60, 12);
+    Click(*live.Widget(mw8::高级选择夹1), 143 + 60, 12);
     ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }));
-    ClickCentre(*live.Widget("图形按钮10"));
+    ClickCentre(*live.Widget(mw8::图形按钮10));
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
     EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Page A");
     // The file holds exactly the two values, as GBK.
@@ -65,43 +74,43 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
   auto messages = std::make_shared<std::vector<std::string>>();
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
+    WhenShown(sw8::kName, [&](Gtk::Window& w) {
       EXPECT_EQ(w.get_title(), "菜单 - KIVO浏览器M1");
-      EXPECT_EQ(EntryText(w, "编辑框1"), "");
+      EXPECT_EQ(EntryText(w, sw8::编辑框1), "");
       Screenshot("settings-window.png");
-      ClickCentre(*In(w, "图形按钮2"));
-      EXPECT_EQ(EntryText(w, "编辑框1"), config::SearchEnginePage);
-      SetEntryText(w, "编辑框1", server.Url("/b.html"));
-      ClickCentre(*In(w, "按钮7"));
+      ClickCentre(*In(w, sw8::图形按钮2));
+      EXPECT_EQ(EntryText(w, sw8::编辑框1), config::SearchEnginePage);
+      SetEntryText(w, sw8::编辑框1, server.Url("/b.html"));
+      ClickCentre(*In(w, sw8::按钮7));
       EXPECT_NE(SetSave().find(Gb("主页=" + server.Url("/b.html"))), std::string::npos);
-      auto* pages = dynamic_cast<Gtk::Notebook*>(In(w, "选择夹1"));
+      auto* pages = dynamic_cast<Gtk::Notebook*>(In(w, sw8::选择夹1));
       ASSERT_NE(pages, nullptr);
       pages->set_current_page(1);
       Pump(300);
       Screenshot("settings-about.png");
-      EXPECT_EQ(LabelText(w, "透明标签1"), "上个版本：beta M1.2.05  当前版本：M1.2.55");
+      EXPECT_EQ(LabelText(w, sw8::透明标签1), "上个版本：beta M1.2.05  当前版本：M1.2.55");
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("菜单", "菜单设置");
+    ChooseMenuItem(mw8::菜单, mw8::菜单设置);
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
     EXPECT_EQ(SetSave(), Gb("[网址配置]\n主页=" + server.Url("/b.html") + "\n"));
     live.TypeAddress(server.Url("/a.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    ClickCentre(*live.Widget("图形按钮7"));  // the home command uses it at once
+    ClickCentre(*live.Widget(mw8::图形按钮7));  // the home command uses it at once
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
 
     // A preset saved as it is, and a value of 10 KB with Chinese and characters outside GBK.
     const std::string odd = "  中文 " + std::string(10 * 1024, 'x') + " 😀 ";
-    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
-      ClickCentre(*In(w, "图形按钮1"));
-      ClickCentre(*In(w, "按钮7"));
+    WhenShown(sw8::kName, [&](Gtk::Window& w) {
+      ClickCentre(*In(w, sw8::图形按钮1));
+      ClickCentre(*In(w, sw8::按钮7));
       EXPECT_EQ(SetSave(), Gb(std::string("[网址配置]\n主页=") + config::DefaultHomePage + "\n"));
-      dynamic_cast<Gtk::Entry*>(In(w, "编辑框2"))->set_text(odd);  // as pasted
+      dynamic_cast<Gtk::Entry*>(In(w, sw8::编辑框2))->set_text(odd);  // as pasted
       AnswerMessage(messages);
-      ClickCentre(*In(w, "按钮8"));
+      ClickCentre(*In(w, sw8::按钮8));
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("菜单", "菜单设置");
+    ChooseMenuItem(mw8::菜单, mw8::菜单设置);
     EXPECT_TRUE(WaitFor(
         [&] {
           return U8(live.P().boxes.Address(live.Box(1))).find(config::DefaultHomePage) !=
@@ -113,29 +122,29 @@ TEST_F(DialogsE2e, SettingsWindowSavesTheHomePageThatTheMenuItemThenLoads) {
     EXPECT_NE(Collection().find(Gb("收藏网址=\"" + odd + "\"\n")), std::string::npos)
         << "kept whole: quoted, as its spaces at the ends ask";
     std::string shownMark;
-    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
-      shownMark = LabelText(w, "透明标签3");
+    WhenShown(sw8::kName, [&](Gtk::Window& w) {
+      shownMark = LabelText(w, sw8::透明标签3);
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("帮助", "帮助关于");
+    ChooseMenuItem(mw8::帮助, mw8::帮助关于);
     EXPECT_TRUE(shownMark == odd) << "the bookmark came back changed: " << shownMark.size()
                                   << " bytes for " << odd.size();
 
     // Through "关于" the saved page is not loaded afterwards.
     live.TypeAddress(server.Url("/a.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
-      SetEntryText(w, "编辑框1", server.Url("/b.html"));
-      ClickCentre(*In(w, "按钮7"));
+    WhenShown(sw8::kName, [&](Gtk::Window& w) {
+      SetEntryText(w, sw8::编辑框1, server.Url("/b.html"));
+      ClickCentre(*In(w, sw8::按钮7));
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("帮助", "帮助关于");
+    ChooseMenuItem(mw8::帮助, mw8::帮助关于);
     std::string shownHome;
-    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
-      shownHome = EntryText(w, "编辑框1");
+    WhenShown(sw8::kName, [&](Gtk::Window& w) {
+      shownHome = EntryText(w, sw8::编辑框1);
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("帮助", "帮助关于");
+    ChooseMenuItem(mw8::帮助, mw8::帮助关于);
     EXPECT_EQ(shownHome, server.Url("/b.html"));
     Pump(1000);
     EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Page A");
@@ -152,22 +161,22 @@ TEST_F(DialogsE2e, AFileThatCannotBeWrittenIsReportedNotClaimedStored) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     AnswerMessage(messages);
-    ClickCentre(*live.Widget("图形按钮9"));
+    ClickCentre(*live.Widget(mw8::图形按钮9));
     ASSERT_TRUE(WaitFor([&] { return messages->size() == 1; }));
     Pump(300);
     for (auto* top : Gtk::Window::list_toplevels())
-      EXPECT_FALSE(top->get_name() == "BookmarkWindow" && top->get_mapped());
+      EXPECT_FALSE(top->get_name() == bw8::kName && top->get_mapped());
 
-    WhenShown("SettingsWindow", [&](Gtk::Window& w) {
-      SetEntryText(w, "编辑框2", server.Url("/b.html"));
+    WhenShown(sw8::kName, [&](Gtk::Window& w) {
+      SetEntryText(w, sw8::编辑框2, server.Url("/b.html"));
       AnswerMessage(messages);
-      ClickCentre(*In(w, "按钮8"));
+      ClickCentre(*In(w, sw8::按钮8));
       EXPECT_TRUE(WaitFor([&] { return messages->size() == 2; }));
-      EXPECT_EQ(EntryText(w, "编辑框2"), server.Url("/b.html"));  // what the user typed stays
+      EXPECT_EQ(EntryText(w, sw8::编辑框2), server.Url("/b.html"));  // what the user typed stays
       Screenshot("settings-write-failed.png");
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("帮助", "帮助关于");
+    ChooseMenuItem(mw8::帮助, mw8::帮助关于);
   });
   EXPECT_EQ(*messages, (std::vector<std::string>{"收藏失败：无法写入设置文件。",
                                                  "修改失败：无法写入设置文件。"}));
@@ -181,14 +190,14 @@ TEST_F(DialogsE2e, ReleaseNotesShowTheirThreeLines) {
   live.Run([&] {
     for (int opening = 0; opening < 2; ++opening) {
       std::string title, heading, notes;
-      WhenShown("ReleaseNotesWindow", [&](Gtk::Window& w) {
+      WhenShown(rw8::kName, [&](Gtk::Window& w) {
         title = w.get_title();
-        heading = LabelText(w, "标签1");
-        notes = LabelText(w, "透明标签1");
+        heading = LabelText(w, rw8::标签1);
+        notes = LabelText(w, rw8::透明标签1);
         Screenshot("release-notes.png");
         CloseWithCloseBox(w);
       });
-      ChooseMenuItem("帮助", "帮助更新日志");
+      ChooseMenuItem(mw8::帮助, mw8::帮助更新日志);
       EXPECT_EQ(title, "更新日志");
       EXPECT_EQ(heading, "beta M1.2.05 → M1.2.55 更新日志");
       EXPECT_NE(notes.find("1.新增检查更新功能，更新软件更方便。"), std::string::npos) << notes;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 
@@ -74,7 +75,7 @@ class DownloadsE2e : public ::testing::Test {
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder));
   }
   static std::string StatusBar(LiveProgram& live) {
-    auto* box = dynamic_cast<Gtk::Box*>(live.Widget("状态条1"));
+    auto* box = dynamic_cast<Gtk::Box*>(live.Widget(ui8::MainWindow::状态条1));
     if (!box || box->get_children().empty()) return "?";
     auto* label = dynamic_cast<Gtk::Label*>(box->get_children().front());
     return label ? std::string(label->get_text()) : "?";
@@ -97,7 +98,7 @@ class DownloadsE2e : public ::testing::Test {
     EXPECT_EQ(live.Prog().globals.BrowserList.Length(), 1) << "no tab of its own";
   }
   void ClickPage(LiveProgram& live, int y) {
-    Gtk::Widget* page = live.Widget("超文本浏览框1");
+    Gtk::Widget* page = live.Widget(ui8::MainWindow::超文本浏览框1);
     ASSERT_NE(page, nullptr);
     Click(*page, 100, y);
   }

@@ -2,9 +2,14 @@
 // download folder, under safe names, with the status bar, the download window and the question
 // on closing as a user sees them.
 #include "tests/e2e/DownloadFolder.h"
+#include "ui8/DownloadWindow.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace dw8 = ui8::DownloadWindow;
+namespace mw8 = ui8::MainWindow;
 
 // What the user does, and the name the file is saved under.
 struct SaveCase {
@@ -118,7 +123,7 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
   LiveProgram live({server.Url("/page.html")});
   live.Run([&] {
     OpenPage(live);
-    auto* box = dynamic_cast<Gtk::Box*>(live.Widget("状态条1"));
+    auto* box = dynamic_cast<Gtk::Box*>(live.Widget(mw8::状态条1));
     ASSERT_NE(box, nullptr);
     auto* label = dynamic_cast<Gtk::Label*>(box->get_children().front());
     int changes = 0;
@@ -140,7 +145,7 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
     for (const std::string& f : Files()) EXPECT_EQ(f[0], '.') << f;
 
     bool cancelled = false;
-    WhenShown("DownloadWindow", [&](Gtk::Window& w) {
+    WhenShown(dw8::kName, [&](Gtk::Window& w) {
       EXPECT_EQ(w.get_title(), "下载 - KIVO浏览器M1");
       EXPECT_TRUE(w.get_modal());
       Gtk::Widget* heading = In(w, "列表1:0");
@@ -160,10 +165,10 @@ TEST_F(DownloadsE2e, ProgressShowsAndTheWindowCancels) {
       ClickCentre(*In(w, "列表1:0:取消"));
       cancelled = WaitFor([&] { return state->get_text() == "已取消"; }, 5000);
       EXPECT_TRUE(WaitFor([&] { return In(w, "列表1:0:取消") == nullptr; }, 3000));
-      ClickCentre(*In(w, "按钮1"));
+      ClickCentre(*In(w, dw8::按钮1));
     });
-    ChooseMenuItem("菜单", "菜单下载");
-    EXPECT_TRUE(WaitFor([] { return FindWidget("DownloadWindow", "列表1") == nullptr; }, 5000));
+    ChooseMenuItem(mw8::菜单, mw8::菜单下载);
+    EXPECT_TRUE(WaitFor([] { return FindWidget(dw8::kName, dw8::列表1) == nullptr; }, 5000));
     EXPECT_TRUE(cancelled);
     WaitForStatus(live, "下载已取消：slow.txt");
     EXPECT_TRUE(WaitFor([&] { return Files().empty(); }, 5000)) << Files().size();
@@ -199,7 +204,7 @@ TEST_F(DownloadsE2e, TheContextMenuDownloadsALink) {
   LiveProgram live({server.Url("/page.html")});
   live.Run([&] {
     OpenPage(live);
-    Gtk::Widget* page = live.Widget("超文本浏览框1");
+    Gtk::Widget* page = live.Widget(mw8::超文本浏览框1);
     ASSERT_NE(page, nullptr);
     int x = 0, y = 0;
     ScreenPoint(*page, 40, 100, x, y);  // the image link's block
@@ -245,7 +250,7 @@ TEST_F(DownloadsE2e, OpenAndOpenFolderHandOverOnlyWhenAsked) {
     WaitForStatus(live, "下载完成：archive.zip");
     Pump(1500);
     EXPECT_FALSE(fs::exists(record)) << "opened without being asked";
-    WhenShown("DownloadWindow", [&](Gtk::Window& w) {
+    WhenShown(dw8::kName, [&](Gtk::Window& w) {
       ClickCentre(*In(w, "列表1:0:打开"));
       // GIO hands a local file over as its path, one argument, no shell.
       EXPECT_EQ(launched(), "1\n" + folder + "/archive.zip\n");
@@ -253,7 +258,7 @@ TEST_F(DownloadsE2e, OpenAndOpenFolderHandOverOnlyWhenAsked) {
       EXPECT_EQ(launched(), "1\n" + folder + "\n");
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("菜单", "菜单下载");
+    ChooseMenuItem(mw8::菜单, mw8::菜单下载);
   });
   struct stat st {};
   ASSERT_EQ(stat((folder + "/archive.zip").c_str(), &st), 0);
@@ -268,7 +273,7 @@ TEST_F(DownloadsE2e, ClosingWithADownloadRunningAsks) {
     OpenPage(live);
     live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/slow?size=2726298&ms=60000")));
     ASSERT_TRUE(WaitForStatusStart(live, "正在下载 slow.txt（"));
-    auto* main = dynamic_cast<Gtk::Window*>(live.Widget("超文本浏览框1")->get_toplevel());
+    auto* main = dynamic_cast<Gtk::Window*>(live.Widget(mw8::超文本浏览框1)->get_toplevel());
     ASSERT_NE(main, nullptr);
     auto answer = [question](const char* button) {
       WhenShown("QuestionBox", [question, button](Gtk::Window& box) {

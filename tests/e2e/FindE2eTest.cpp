@@ -2,9 +2,12 @@
 // fixture page, what the bar then shows.
 #include "tabs/TabSet.h"
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 class FindE2e : public ::testing::Test {
  protected:
@@ -24,7 +27,7 @@ class FindE2e : public ::testing::Test {
   }
   // The web view the page area shows, and whether it has the keyboard focus.
   Gtk::Widget* PageInFront(LiveProgram& live) {
-    auto* stack = dynamic_cast<Gtk::Stack*>(live.Widget("超文本浏览框1")->get_parent());
+    auto* stack = dynamic_cast<Gtk::Stack*>(live.Widget(mw8::超文本浏览框1)->get_parent());
     return stack ? stack->get_visible_child() : nullptr;
   }
   bool PageHasFocus(LiveProgram& live) {
@@ -34,8 +37,9 @@ class FindE2e : public ::testing::Test {
   // Where the window's controls lie, to see that the bar moves none of them.
   std::string Places(LiveProgram& live) {
     std::string s;
-    Gtk::Widget* client = live.Widget("编辑框1")->get_parent();
-    for (const char* name : {"编辑框1", "图形按钮1", "高级选择夹1", "图形按钮6", "状态条1"}) {
+    Gtk::Widget* client = live.Widget(mw8::编辑框1)->get_parent();
+    for (const char* name :
+         {mw8::编辑框1, mw8::图形按钮1, mw8::高级选择夹1, mw8::图形按钮6, mw8::状态条1}) {
       const Gdk::Rectangle r = RectIn(*live.Widget(name), *client);
       s += std::string(name) + " " + std::to_string(r.get_x()) + "," + std::to_string(r.get_y()) +
            " " + std::to_string(r.get_width()) + "x" + std::to_string(r.get_height()) + "; ";
@@ -60,7 +64,7 @@ TEST_F(FindE2e, TheBarCountsTheMatchesStepsThroughThemAndWraps) {
     OpenBarOn(live);
     EXPECT_EQ(Places(live), before);
     // Over the page area, at its top right.
-    Gtk::Widget* client = live.Widget("编辑框1")->get_parent();
+    Gtk::Widget* client = live.Widget(mw8::编辑框1)->get_parent();
     const Gdk::Rectangle page = RectIn(*PageInFront(live), *client);
     EXPECT_TRUE(WaitFor([&] { return RectIn(*Bar(live), *client).get_y() == page.get_y(); }));
     const Gdk::Rectangle bar = RectIn(*Bar(live), *client);
@@ -119,7 +123,7 @@ TEST_F(FindE2e, TheBarCountsTheMatchesStepsThroughThemAndWraps) {
     live.TypeAddress(server.Url("/b.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
     EXPECT_TRUE(WaitFor([&] { return Count(live) == "无匹配"; })) << Count(live);
-    ClickCentre(*live.Widget("图形按钮4"));
+    ClickCentre(*live.Widget(mw8::图形按钮4));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Find page"));
     EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
     EXPECT_TRUE(Shown(live));
@@ -154,9 +158,9 @@ TEST_F(FindE2e, EachTabKeepsItsOwnFindText) {
     } tabs[] = {{0, "apple", "1/5"}, {1, "tart", "1/1"}, {0, "apple", "1/5"}};
     for (const auto& t : tabs) {
       SCOPED_TRACE(t.tab);
-      Click(*live.Widget("高级选择夹1"), 143 * t.tab + 60, 12);
-      ASSERT_TRUE(
-          WaitFor([&] { return live.P().strips.CurrentTab(live.Main("高级选择夹1")) == t.tab; }));
+      Click(*live.Widget(mw8::高级选择夹1), 143 * t.tab + 60, 12);
+      ASSERT_TRUE(WaitFor(
+          [&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == t.tab; }));
       EXPECT_TRUE(WaitFor([&] { return std::string(Entry(live)->get_text()) == t.text; }))
           << std::string(Entry(live)->get_text());
       EXPECT_TRUE(WaitFor([&] { return Count(live) == t.count; })) << Count(live);
@@ -167,8 +171,9 @@ TEST_F(FindE2e, EachTabKeepsItsOwnFindText) {
     ClickCentre(*Entry(live));
     Xdo("key --clearmodifiers Escape");
     EXPECT_TRUE(WaitFor([&] { return !Shown(live); }));
-    Click(*live.Widget("高级选择夹1"), 143 + 60, 12);
-    ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(live.Main("高级选择夹1")) == 1; }));
+    Click(*live.Widget(mw8::高级选择夹1), 143 + 60, 12);
+    ASSERT_TRUE(
+        WaitFor([&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == 1; }));
     Pump(300);
     Xdo("key --clearmodifiers ctrl+f");
     ASSERT_TRUE(WaitFor([&] { return Shown(live); }));

@@ -17,6 +17,7 @@
 
 #include "app/MainWindow.h"
 #include "tests/windows/GuiHarness.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 
@@ -140,9 +141,11 @@ class LiveProgram {
   Inspection& Look() { return Inspect(*m_platform); }
   Program& Prog() { return *m_program; }
   ComponentRef Main(const std::string& utf8Name) {
-    return m_platform->windows.Find("MainWindow", Gb(utf8Name));
+    return m_platform->windows.Find(ui8::MainWindow::kName, Gb(utf8Name));
   }
-  Gtk::Widget* Widget(const std::string& utf8Name) { return FindWidget("MainWindow", utf8Name); }
+  Gtk::Widget* Widget(const std::string& utf8Name) {
+    return FindWidget(ui8::MainWindow::kName, utf8Name);
+  }
   ComponentRef Box(int k) { return m_program->globals.BrowserList.Element(k); }
   std::string Caption() { return U8(m_platform->windows.GetText(Main(""))); }
 
@@ -151,23 +154,23 @@ class LiveProgram {
   int Run(const std::function<void()>& script, int deadlineMs = 120000) {
     Glib::signal_timeout().connect_once(
         [this, script] {
-          if (!WaitFor([this] { return Widget("超文本浏览框1") != nullptr; }, 10000))
+          if (!WaitFor([this] { return Widget(ui8::MainWindow::超文本浏览框1) != nullptr; }, 10000))
             ADD_FAILURE() << "MainWindow did not show";
           else
             script();
           Pump(100);
-          m_platform->windows.CloseWindow(m_platform->windows.Find("MainWindow", ""));
+          m_platform->windows.CloseWindow(m_platform->windows.Find(ui8::MainWindow::kName, ""));
         },
         20);
     sigc::connection deadline = Glib::signal_timeout().connect(
         [this] {
           ADD_FAILURE() << "deadline passed";
           CloseEverything();
-          m_platform->windows.CloseWindow(m_platform->windows.Find("MainWindow", ""));
+          m_platform->windows.CloseWindow(m_platform->windows.Find(ui8::MainWindow::kName, ""));
           return true;  // again, until every nested loop has let go
         },
         static_cast<unsigned>(deadlineMs));
-    const int code = m_platform->windows.Run("MainWindow");
+    const int code = m_platform->windows.Run(ui8::MainWindow::kName);
     deadline.disconnect();
     return code;
   }
@@ -179,7 +182,7 @@ class LiveProgram {
 
   // Real typing into the address bar: click it, replace its text, Enter.
   void TypeAddress(const std::string& address) {
-    Gtk::Widget* edit = Widget("编辑框1");
+    Gtk::Widget* edit = Widget(ui8::MainWindow::编辑框1);
     ASSERT_NE(edit, nullptr);
     ClickCentre(*edit);
     Xdo("key --clearmodifiers ctrl+a");
@@ -234,7 +237,7 @@ inline void AnswerMessage(std::shared_ptr<std::vector<std::string>> seen) {
 
 // A real click on a menu and then on one of its items.
 inline void ChooseMenuItem(const std::string& menu, const std::string& item) {
-  Gtk::Widget* m = FindWidget("MainWindow", menu);
+  Gtk::Widget* m = FindWidget(ui8::MainWindow::kName, menu);
   ASSERT_NE(m, nullptr) << menu;
   ClickCentre(*m);
   Gtk::Widget* i = nullptr;

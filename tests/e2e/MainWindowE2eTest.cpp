@@ -3,9 +3,12 @@
 // after a menu over it.
 #include "tests/e2e/LiveProgram.h"
 #include "tests/support/ClosedPort.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 class MainWindowE2e : public ::testing::Test {
  protected:
@@ -21,21 +24,21 @@ TEST_F(MainWindowE2e, AddressFormOpensAtTheDesignSizeAndLoadsTypedAddresses) {
     EXPECT_EQ(live.P().windows.GetInt(live.Main(""), Prop::Width), 779);
     EXPECT_EQ(live.P().windows.GetInt(live.Main(""), Prop::Height), 474);
     // The layout rule ran when the window took its size.
-    EXPECT_EQ(live.P().windows.GetInt(live.Main("编辑框1"), Prop::Width), 505);
-    EXPECT_EQ(live.P().windows.GetInt(live.Main("超文本浏览框1"), Prop::Height), 358);
-    EXPECT_EQ(live.Widget("超文本浏览框1")->get_allocated_height(), 358);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::编辑框1), Prop::Width), 505);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::超文本浏览框1), Prop::Height), 358);
+    EXPECT_EQ(live.Widget(mw8::超文本浏览框1)->get_allocated_height(), 358);
     Screenshot("main-design.png");
 
     live.TypeAddress(server.Url("/b.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
     EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), server.Url("/b.html"));
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/b.html"));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), server.Url("/b.html"));
     EXPECT_EQ(live.Caption(), "Page B - KIVO浏览器M1");
 
-    ClickCentre(*live.Widget("图形按钮4"));  // back
+    ClickCentre(*live.Widget(mw8::图形按钮4));  // back
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
-    ClickCentre(*live.Widget("图形按钮5"));  // forward
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), server.Url("/a.html"));
+    ClickCentre(*live.Widget(mw8::图形按钮5));  // forward
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
 
     // A bare host name with a port goes as an http address.
@@ -54,18 +57,18 @@ TEST_F(MainWindowE2e, AnEditLeftForALinkGivesWayButTypingDuringALoadStays) {
   LiveProgram live({server.Url("/link.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Link page"));
-    auto bar = [&] { return U8(live.P().windows.GetText(live.Main("编辑框1"))); };
-    ClickCentre(*live.Widget("编辑框1"));
+    auto bar = [&] { return U8(live.P().windows.GetText(live.Main(mw8::编辑框1))); };
+    ClickCentre(*live.Widget(mw8::编辑框1));
     Xdo("key --clearmodifiers End");
     Xdo("type --delay 5 'xyz'");
     ASSERT_TRUE(WaitFor([&] { return bar() == server.Url("/link.htmlxyz"); }));
-    Click(*live.Widget("超文本浏览框1"), 100, 60);  // the link, in the page
+    Click(*live.Widget(mw8::超文本浏览框1), 100, 60);  // the link, in the page
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page B"));
     EXPECT_TRUE(WaitFor([&] { return bar() == server.Url("/b.html"); })) << bar();
 
     // Typing into the bar while a page loads: the page's events leave the text alone.
     live.TypeAddress(server.Url("/slow.html"));
-    ClickCentre(*live.Widget("编辑框1"));
+    ClickCentre(*live.Widget(mw8::编辑框1));
     Xdo("key --clearmodifiers ctrl+a");
     Xdo("type --delay 5 'typed meanwhile'");
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Slow page"));
@@ -73,7 +76,7 @@ TEST_F(MainWindowE2e, AnEditLeftForALinkGivesWayButTypingDuringALoadStays) {
         [&] { return live.P().boxes.Loading(live.Box(1)).phase == LoadPhase::Loaded; }, 15000));
     Pump(500);  // a late title event has had its chance
     EXPECT_EQ(bar(), "typed meanwhile");
-    EXPECT_TRUE(live.Widget("编辑框1")->has_focus());
+    EXPECT_TRUE(live.Widget(mw8::编辑框1)->has_focus());
   });
 }
 
@@ -82,8 +85,8 @@ TEST_F(MainWindowE2e, NoAddressCrashesOrHangsTheWindow) {
   const int code = live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     auto go = [&](const std::string& text) {
-      live.P().windows.SetText(live.Main("编辑框1"), text);
-      ClickCentre(*live.Widget("图形按钮1"));
+      live.P().windows.SetText(live.Main(mw8::编辑框1), text);
+      ClickCentre(*live.Widget(mw8::图形按钮1));
     };
     go(Gb("http://127.0.0.1/" + std::string(100 * 1024, 'a')));
     go(std::string("a\tb\x01\x02\x7f", 7));
@@ -107,14 +110,14 @@ TEST_F(MainWindowE2e, ResizingStretchesTheControlsByTheRule) {
       live.P().windows.SetInt(live.Main(""), Prop::Width, w);
       live.P().windows.SetInt(live.Main(""), Prop::Height, h);
       ASSERT_TRUE(WaitFor([&] {
-        return live.P().windows.GetInt(live.Main("编辑框1"), Prop::Width) == w - 274;
+        return live.P().windows.GetInt(live.Main(mw8::编辑框1), Prop::Width) == w - 274;
       })) << w;
-      EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮1"), Prop::Left), w - 37);
+      EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::图形按钮1), Prop::Left), w - 37);
       EXPECT_TRUE(WaitFor([&] {
-        return live.Widget("超文本浏览框1")->get_allocated_width() == w - 8 &&
-               live.Widget("超文本浏览框1")->get_allocated_height() == h - 116;
+        return live.Widget(mw8::超文本浏览框1)->get_allocated_width() == w - 8 &&
+               live.Widget(mw8::超文本浏览框1)->get_allocated_height() == h - 116;
       })) << w;
-      EXPECT_EQ(live.Widget("编辑框1")->get_allocated_width(), w - 274);
+      EXPECT_EQ(live.Widget(mw8::编辑框1)->get_allocated_width(), w - 274);
     }
     Screenshot("main-resized.png");
   });
@@ -125,17 +128,17 @@ TEST_F(MainWindowE2e, NoArgumentsOpensTheStartPageMaximisedAndWritesTheOffer) {
   const int code = live.Run([&] {
     ASSERT_TRUE(WaitFor([&] { return U8(live.P().boxes.Address(live.Box(1))) == "about:Tabs"; }));
     EXPECT_TRUE(WaitFor([&] {
-      auto* top = dynamic_cast<Gtk::Window*>(live.Widget("超文本浏览框1")->get_toplevel());
+      auto* top = dynamic_cast<Gtk::Window*>(live.Widget(mw8::超文本浏览框1)->get_toplevel());
       return top && top->is_maximized();
     }));
     EXPECT_TRUE(WaitFor([&] { return live.Caption() == " - KIVO浏览器M1"; }));
     // The title event of "about:Tabs" leaves the address bar focused with all of it selected.
-    EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
-    EXPECT_EQ(live.P().windows.GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
+    EXPECT_TRUE(WaitFor([&] { return live.Widget(mw8::编辑框1)->has_focus(); }));
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::编辑框1), Prop::SelLength), 10);
     // Maximised, the browse box still ends at the status bar.
     EXPECT_TRUE(WaitFor([&] {
       const int h = live.P().windows.GetInt(live.Main(""), Prop::Height);
-      return live.Widget("超文本浏览框1")->get_allocated_height() == h - 116;
+      return live.Widget(mw8::超文本浏览框1)->get_allocated_height() == h - 116;
     }));
     Screenshot("main-start.png");
   });
@@ -232,11 +235,11 @@ TEST_F(MainWindowE2e, APageUnderAMenuIsDrawnAgainOnceTheMenuHasClosed) {
   LiveProgram live({server.Url("/dark.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Dark"));
-    const Gdk::Rectangle page = OnScreen(*live.Widget("超文本浏览框1"));
+    const Gdk::Rectangle page = OnScreen(*live.Widget(mw8::超文本浏览框1));
     ASSERT_TRUE(WaitFor([&] { return DarkShare(page) > 0.95; })) << DarkShare(page);
-    ClickCentre(*live.Widget("菜单"));
+    ClickCentre(*live.Widget(mw8::菜单));
     Gtk::Widget* item = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (item = live.Widget("菜单打印")) && item->get_mapped(); }));
+    ASSERT_TRUE(WaitFor([&] { return (item = live.Widget(mw8::菜单打印)) && item->get_mapped(); }));
     Gdk::Rectangle covered = OnScreen(*item->get_toplevel());
     ASSERT_TRUE(covered.intersects(page)) << "the menu's items lie over the top of the page";
     covered.intersect(page);

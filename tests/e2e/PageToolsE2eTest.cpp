@@ -2,11 +2,14 @@
 // screen, in the real program against pages on 127.0.0.1.
 #include <glibmm/spawn.h>
 
-#include "platform/gtk/Printing.h"
+#include "platform/gtk/browse/Printing.h"
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 namespace fs = std::filesystem;
 
@@ -46,8 +49,8 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
   LiveProgram live({server.Url("/link.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Link page"));
-    Gtk::Widget& page = *live.Widget("超文本浏览框1");
-    Gtk::Widget& strip = *live.Widget("高级选择夹1");
+    Gtk::Widget& page = *live.Widget(mw8::超文本浏览框1);
+    Gtk::Widget& strip = *live.Widget(mw8::高级选择夹1);
     ClickCentre(page);  // the keys start with the focus in the page
     const std::string link = "Link page - KIVO浏览器M1", b = "Page B - KIVO浏览器M1";
     const std::string tabs = " - KIVO浏览器M1";
@@ -101,7 +104,7 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
         {"Alt+Right", key("alt+Right"), b, 2, 0, 0, kAny, ""},
         {"mouse button 8", [&] { Press(page, 300, 200, 8); }, link, 2, 0, 0, kAny, ""},
         {"mouse button 9", [&] { Press(page, 300, 200, 9); }, b, 2, 0, 0, kAny, ""},
-        {"mouse button 8 over the toolbar", [&] { Press(*live.Widget("图形按钮3"), 5, 5, 8); },
+        {"mouse button 8 over the toolbar", [&] { Press(*live.Widget(mw8::图形按钮3), 5, 5, 8); },
          link, 2, 0, 0, kAny, ""},
         {"Shift+F5", key("shift+F5"), link, 2, 0, 0, kAny, "/link.html"},
         {"Ctrl+plus", key("ctrl+plus"), link, 2, 0, 0, kAny, "", 110},
@@ -112,7 +115,7 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
         {"Ctrl+minus again", key("ctrl+minus"), link, 2, 0, 0, kAny, "", 90},
         {"Ctrl+0", key("ctrl+0"), link, 2, 0, 0, kAny, "", 100},
     };
-    const ComponentRef bar = live.Main("编辑框1"), stripRef = live.Main("高级选择夹1");
+    const ComponentRef bar = live.Main(mw8::编辑框1), stripRef = live.Main(mw8::高级选择夹1);
     auto selection = [&] { return live.P().windows.GetInt(bar, Prop::SelLength); };
     auto whole = [&] { return static_cast<int>(live.P().windows.GetText(bar).size()); };
     for (const auto& s : steps) {
@@ -120,7 +123,7 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
       const std::string logBefore = server.Log();
       s.act();
       auto seen = [&] {
-        const bool focused = live.Widget("编辑框1")->has_focus();
+        const bool focused = live.Widget(mw8::编辑框1)->has_focus();
         const int sel = selection();
         return live.Caption() == s.caption && live.P().strips.TabCount(stripRef) == s.tabs &&
                live.P().strips.CurrentTab(stripRef) == s.current &&
@@ -132,7 +135,7 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
       EXPECT_TRUE(WaitFor(seen, 10000))
           << "caption " << live.Caption() << ", " << live.P().strips.TabCount(stripRef)
           << " tabs, tab " << live.P().strips.CurrentTab(stripRef) << " current, bar focused "
-          << live.Widget("编辑框1")->has_focus() << ", selected " << selection() << " of "
+          << live.Widget(mw8::编辑框1)->has_focus() << ", selected " << selection() << " of "
           << whole() << ", zoom " << live.P().tools.Zoom(live.Prog().CurrentBrowseBox())
           << ", server saw " << server.Log().substr(logBefore.size());
       Pump(200);
@@ -258,7 +261,7 @@ TEST_F(PageToolsE2e, APagePrintsToAPdfFileThroughWebKitsPrintOperation) {
   LiveProgram live({server.Url("/a.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    auto* view = WEBKIT_WEB_VIEW(live.Widget("超文本浏览框1")->gobj());
+    auto* view = WEBKIT_WEB_VIEW(live.Widget(mw8::超文本浏览框1)->gobj());
     GtkPrintSettings* settings = gtk_print_settings_new();
     // GTK names its file printer in the language the program chose.
     gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
@@ -283,10 +286,10 @@ TEST_F(PageToolsE2e, CtrlPAndTheMenusPrintItemOpenThePrintDialog) {
   LiveProgram live({server.Url("/a.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
-    ClickCentre(*live.Widget("超文本浏览框1"));
+    ClickCentre(*live.Widget(mw8::超文本浏览框1));
     const std::function<void()> openers[] = {
         [] { Xdo("key --clearmodifiers ctrl+p"); },
-        [] { ChooseMenuItem("菜单", "菜单打印"); },
+        [] { ChooseMenuItem(mw8::菜单, mw8::菜单打印); },
     };
     int shown = 0;
     for (const auto& open : openers) {
@@ -312,15 +315,15 @@ TEST_F(PageToolsE2e, CtrlPAndTheMenusPrintItemOpenThePrintDialog) {
 TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAgainAfter) {
   LiveProgram live({server.Url("/zoom.html")});
   live.Run([&] {
-    Gtk::Widget& page = *live.Widget("超文本浏览框1");
+    Gtk::Widget& page = *live.Widget(mw8::超文本浏览框1);
     auto* window = dynamic_cast<Gtk::Window*>(page.get_toplevel());
     ASSERT_TRUE(WaitFor([&] { return live.Caption().rfind("w", 0) == 0; })) << live.Caption();
     const int screenW = window->get_screen()->get_width();
     const int screenH = window->get_screen()->get_height();
     const int w = live.P().windows.GetInt(live.Main(""), Prop::Width);
     const int h = live.P().windows.GetInt(live.Main(""), Prop::Height);
-    const char* chrome[] = {"编辑框1",   "高级选择夹1", "状态条1", "图形按钮9",
-                            "图形按钮1", "图形按钮6",   "分组框1", "菜单"};
+    const char* chrome[] = {mw8::编辑框1,   mw8::高级选择夹1, mw8::状态条1, mw8::图形按钮9,
+                            mw8::图形按钮1, mw8::图形按钮6,   mw8::分组框1, mw8::菜单};
     auto fullscreen = [&] {
       auto gw = window->get_window();
       return gw && (gw->get_state() & Gdk::WINDOW_STATE_FULLSCREEN);
@@ -346,8 +349,8 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     auto designed = [&] {
       return !fullscreen() && page.get_allocated_width() == w - 8 &&
              page.get_allocated_height() == h - 116 &&
-             live.P().windows.GetInt(live.Main("编辑框1"), Prop::Width) == w - 274 &&
-             live.Widget("编辑框1")->get_mapped() && live.Widget("状态条1")->get_mapped();
+             live.P().windows.GetInt(live.Main(mw8::编辑框1), Prop::Width) == w - 274 &&
+             live.Widget(mw8::编辑框1)->get_mapped() && live.Widget(mw8::状态条1)->get_mapped();
     };
     int x0 = 0, y0 = 0;
     ScreenPoint(page, 0, 0, x0, y0);
@@ -397,7 +400,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     Xdo("key --clearmodifiers ctrl+t");
     EXPECT_TRUE(WaitFor([&] {
       return !fullscreen() && live.Prog().globals.BrowserList.Length() == 2 &&
-             live.Widget("编辑框1")->get_mapped() &&
+             live.Widget(mw8::编辑框1)->get_mapped() &&
              live.P().tools.Fullscreen(live.Main("")) == FullscreenMode::Off;
     }));
   });

@@ -2,9 +2,14 @@
 // recording proxy on loopback, and the caption names the proxy.
 #include "Config.h"
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/MainWindow.h"
+#include "ui8/UpdateWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
+namespace uw8 = ui8::UpdateWindow;
 
 TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
   RemoveIniFiles();
@@ -19,7 +24,7 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
     live.TypeAddress("http://dir.invalid/");
     ASSERT_TRUE(WaitFor(
         [&] { return proxy.Log().find("http://dir.invalid/favicon.ico") != std::string::npos; }));
-    EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(live.Main("高级选择夹1"), 0) >= 2; }));
+    EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(live.Main(mw8::高级选择夹1), 0) >= 2; }));
 
     const struct {
       std::string version, result;
@@ -33,17 +38,17 @@ TEST(ProxyE2e, PagesIconsAndTheUpdateCheckGoThroughTheProxy) {
                                                        "\":abcdefghij\"" + check.version + "\"})");
       std::string result, latest;
       bool download = !check.download;
-      WhenShown("UpdateWindow", [&](Gtk::Window& w) {
+      WhenShown(uw8::kName, [&](Gtk::Window& w) {
         EXPECT_EQ(w.get_title(), "检测更新 - KIVO浏览器M1");
-        ClickCentre(*In(w, "按钮1"));
-        ClickCentre(*In(w, "按钮1"));  // a second check shows the same
-        result = LabelText(w, "透明标签5");
-        latest = LabelText(w, "透明标签4");
-        download = In(w, "按钮2")->get_visible();
+        ClickCentre(*In(w, uw8::按钮1));
+        ClickCentre(*In(w, uw8::按钮1));  // a second check shows the same
+        result = LabelText(w, uw8::透明标签5);
+        latest = LabelText(w, uw8::透明标签4);
+        download = In(w, uw8::按钮2)->get_visible();
         Screenshot("update-" + std::to_string(check.download) + check.version + ".png");
         CloseWithCloseBox(w);
       });
-      ChooseMenuItem("菜单", "菜单检查更新");
+      ChooseMenuItem(mw8::菜单, mw8::菜单检查更新);
       EXPECT_EQ(result, check.result) << check.version;
       EXPECT_EQ(latest, check.version);
       EXPECT_EQ(download, check.download) << check.version;
@@ -82,17 +87,17 @@ TEST(ProxyE2e, WithoutACommandLineProxyEverythingFollowsTheDesktopProxy) {
     EXPECT_TRUE(WaitFor([&] {
       return proxy.Log().find("http://dir.invalid/favicon.ico") != std::string::npos;
     })) << proxy.Log();
-    EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(live.Main("高级选择夹1"), 0) >= 2; }));
+    EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(live.Main(mw8::高级选择夹1), 0) >= 2; }));
 
     proxy.SetUpdateReply(std::string("cb({\"") + config::UpdateAccount +
                          "\":abcdefghij\"M1.2.55\"})");
     std::string result;
-    WhenShown("UpdateWindow", [&](Gtk::Window& w) {
-      ClickCentre(*In(w, "按钮1"));
-      result = LabelText(w, "透明标签5");
+    WhenShown(uw8::kName, [&](Gtk::Window& w) {
+      ClickCentre(*In(w, uw8::按钮1));
+      result = LabelText(w, uw8::透明标签5);
       CloseWithCloseBox(w);
     });
-    ChooseMenuItem("菜单", "菜单检查更新");
+    ChooseMenuItem(mw8::菜单, mw8::菜单检查更新);
     EXPECT_EQ(result, "当前已是最新版本！");
     EXPECT_NE(proxy.Log().find(std::string("http://") + config::UpdateHost + "/fcg-bin/"),
               std::string::npos)

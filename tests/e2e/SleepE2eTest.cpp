@@ -4,9 +4,12 @@
 
 #include "tabs/TabSet.h"
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 // Web processes that descend from this process (through the sandbox's launcher, if any).
 int OurWebProcesses() {
@@ -56,7 +59,8 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
     for (const auto& [path, title] : pages) {
       OpenAddressInNewTab(live.Prog(), server.Url(path));
       ASSERT_TRUE(live.WaitForTitle(live.Box(live.Prog().globals.BrowserList.Length()), title));
-      if (title == "有声") Click(*live.Widget("高级选择夹1"), 300, 150);  // into the page in front
+      if (title == "有声")
+        Click(*live.Widget(mw8::高级选择夹1), 300, 150);  // into the page in front
     }
     ASSERT_TRUE(WaitFor([&] { return p.sleep.PlayingAudio(live.Box(3)); }, 15000))
         << "the tone plays";
@@ -73,12 +77,12 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
     EXPECT_FALSE(p.sleep.Asleep(live.Box(3))) << "it plays sound";
     EXPECT_FALSE(p.sleep.Asleep(live.Box(4))) << "it asks before it is left";
     EXPECT_FALSE(p.sleep.Asleep(live.Box(5))) << "it is in front";
-    EXPECT_EQ(U8(live.Look().TabCaption(live.Main("高级选择夹1"), 0)).rfind("历史二", 0), 0u);
+    EXPECT_EQ(U8(live.Look().TabCaption(live.Main(mw8::高级选择夹1), 0)).rfind("历史二", 0), 0u);
     EXPECT_EQ(U8(p.boxes.Title(live.Box(1))), "历史二");
     EXPECT_EQ(U8(p.boxes.Address(live.Box(1))), server.Url("/h2.html"));
 
     // Shown again: the page comes back where it was, and Back goes where it went before.
-    Click(*live.Widget("高级选择夹1"), 60, 12);
+    Click(*live.Widget(mw8::高级选择夹1), 60, 12);
     ASSERT_TRUE(WaitFor([&] { return !p.sleep.Asleep(live.Box(1)); }));
     EXPECT_EQ(live.Caption(), "历史二 - KIVO浏览器M1");
     ASSERT_TRUE(

@@ -4,26 +4,38 @@
 #include "tabs/TabSet.h"
 #include "tests/e2e/LiveProgram.h"
 #include "tests/support/ClosedPort.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 class TabsE2e : public ::testing::Test {
  protected:
   void SetUp() override { RemoveIniFiles(); }
 
-  int Tabs(LiveProgram& live) { return live.P().strips.TabCount(live.Main("高级选择夹1")); }
-  int Current(LiveProgram& live) { return live.P().strips.CurrentTab(live.Main("高级选择夹1")); }
+  int Tabs(LiveProgram& live) { return live.P().strips.TabCount(live.Main(mw8::高级选择夹1)); }
+  int Current(LiveProgram& live) { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)); }
   int Length(LiveProgram& live) { return live.Prog().globals.BrowserList.Length(); }
   std::string TabCaption(LiveProgram& live, int i) {
-    return U8(live.Look().TabCaption(live.Main("高级选择夹1"), i));
+    return U8(live.Look().TabCaption(live.Main(mw8::高级选择夹1), i));
   }
   // A real click on tab i of the strip (tabs are 143 pixels apart).
   void ClickTab(LiveProgram& live, int i, const std::string& options = "") {
-    Click(*live.Widget("高级选择夹1"), 143 * i + 60, 12, options);
+    Click(*live.Widget(mw8::高级选择夹1), 143 * i + 60, 12, options);
+  }
+  // A click on the tab at slot i of the strip that has arrived: on a busy machine the X server
+  // may deliver it long after xdotool has sent it, and a test that went on would read the tab
+  // in front and the close button's place from before the click, and click where the button
+  // lies until the click moves it. Whether another tab came to the front.
+  bool ChooseTab(LiveProgram& live, int i) {
+    const int before = Current(live);
+    ClickTab(live, i);
+    return WaitFor([&] { return Current(live) != before; });
   }
   Gtk::Notebook& StripWidget(LiveProgram& live) {
-    return *dynamic_cast<Gtk::Notebook*>(live.Widget("高级选择夹1"));
+    return *dynamic_cast<Gtk::Notebook*>(live.Widget(mw8::高级选择夹1));
   }
   Gtk::Widget& Header(LiveProgram& live, int i) {
     Gtk::Notebook& nb = StripWidget(live);
@@ -33,7 +45,7 @@ class TabsE2e : public ::testing::Test {
   std::string ButtonPlace(LiveProgram& live) {
     Gtk::Notebook& nb = StripWidget(live);
     Gtk::Widget& tab = Header(live, nb.get_current_page());
-    const Gdk::Rectangle t = RectIn(tab, nb), b = RectIn(*live.Widget("图形按钮6"), nb);
+    const Gdk::Rectangle t = RectIn(tab, nb), b = RectIn(*live.Widget(mw8::图形按钮6), nb);
     const int cx = b.get_x() + b.get_width() / 2, cy = b.get_y() + b.get_height() / 2;
     const bool on = tab.get_mapped() && tab.get_child_visible() && t.get_x() >= 0 &&
                     t.get_x() + t.get_width() <= nb.get_allocated_width() && cx >= t.get_x() &&
@@ -51,7 +63,7 @@ class TabsE2e : public ::testing::Test {
     EXPECT_TRUE(WaitFor([&] { return ButtonPlace(live) == "on"; })) << ButtonPlace(live);
     const int length = Length(live), current = Current(live);
     const ComponentRef box = live.Box(current + 1), left = live.Box(current);
-    ClickCentre(*live.Widget("图形按钮6"));
+    ClickCentre(*live.Widget(mw8::图形按钮6));
     ASSERT_TRUE(WaitFor([&] { return Length(live) == length - 1; })) << where;
     EXPECT_EQ(Current(live), current - 1);
     EXPECT_EQ(live.Box(current), left);
@@ -72,11 +84,11 @@ TEST_F(TabsE2e, TrailingTabOpensANewTabReadyForAnAddress) {
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }));
     EXPECT_EQ(Tabs(live), 3);
     EXPECT_EQ(Current(live), 1);
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), "about:Tabs");
-    EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
-    EXPECT_EQ(live.P().windows.GetInt(live.Main("编辑框1"), Prop::SelLength), 10);
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), "about:Tabs");
+    EXPECT_TRUE(WaitFor([&] { return live.Widget(mw8::编辑框1)->has_focus(); }));
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::编辑框1), Prop::SelLength), 10);
     EXPECT_EQ(live.Caption(), " - KIVO浏览器M1");
-    EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::图形按钮6), Prop::Left), 143 + 130);
     // The selected text is replaced by what the user types.
     Xdo("type --delay 5 '" + server.Url("/b.html") + "'");
     Xdo("key Return");
@@ -87,16 +99,16 @@ TEST_F(TabsE2e, TrailingTabOpensANewTabReadyForAnAddress) {
     // Switching back shows the first page, its address and caption.
     ClickTab(live, 0);
     EXPECT_TRUE(WaitFor([&] { return live.Caption() == "Page A - KIVO浏览器M1"; }));
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
-    EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮6"), Prop::Left), 130);
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), server.Url("/a.html"));
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::图形按钮6), Prop::Left), 130);
     Screenshot("tabs-two.png");
     // Ctrl+T with the page focused opens a tab as the trailing tab does.
-    ClickCentre(*live.Widget("超文本浏览框1"));
+    ClickCentre(*live.Widget(mw8::超文本浏览框1));
     Xdo("key --clearmodifiers ctrl+t");
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 3; }));
     EXPECT_EQ(Current(live), 2);
-    EXPECT_TRUE(WaitFor([&] { return live.Widget("编辑框1")->has_focus(); }));
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), "about:Tabs");
+    EXPECT_TRUE(WaitFor([&] { return live.Widget(mw8::编辑框1)->has_focus(); }));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), "about:Tabs");
   });
 }
 
@@ -110,8 +122,7 @@ TEST_F(TabsE2e, TheCloseButtonStaysOnTheCurrentTabWhenTheStripScrolls) {
     ExpectButtonClosesCurrentTab(live, "10 tabs, the last current");
     Screenshot("tabs-ten.png");
     // A tab chosen on the strip as it now shows.
-    ClickTab(live, 1);
-    ASSERT_TRUE(WaitFor([&] { return Current(live) != 8; }));
+    ASSERT_TRUE(ChooseTab(live, 1));
     ExpectButtonClosesCurrentTab(live, "10 tabs, one chosen on the scrolled strip");
     // The strip's arrows step through the tabs; past the last page tab lies the new-tab tab.
     Gtk::Notebook& nb = StripWidget(live);
@@ -132,13 +143,13 @@ TEST_F(TabsE2e, TheCloseButtonStaysOnTheCurrentTabWhenTheStripScrolls) {
     ExpectButtonClosesCurrentTab(live, "10 tabs, maximised");
     OpenTabsUpTo(live, 61);
     ExpectButtonClosesCurrentTab(live, "60 tabs, maximised");
-    ClickTab(live, 2);
+    ASSERT_TRUE(ChooseTab(live, 2));
     ExpectButtonClosesCurrentTab(live, "60 tabs, maximised, one chosen");
     window.unmaximize();
     ASSERT_TRUE(WaitFor([&] { return !window.is_maximized() && nb.get_allocated_width() < 800; }));
     OpenTabsUpTo(live, 61);
     ExpectButtonClosesCurrentTab(live, "60 tabs at the design size");
-    ClickTab(live, 3);
+    ASSERT_TRUE(ChooseTab(live, 1));  // the current tab lies further right
     ExpectButtonClosesCurrentTab(live, "60 tabs at the design size, one chosen");
   });
 }
@@ -147,7 +158,7 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
   LiveProgram live({server.Url("/blank.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Opener"));
-    Gtk::Widget* page = live.Widget("超文本浏览框1");
+    Gtk::Widget* page = live.Widget(mw8::超文本浏览框1);
     Click(*page, 100, 60);  // the target="_blank" link
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }, 10000));
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
@@ -156,29 +167,29 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     EXPECT_EQ(Tabs(live), 3);
     ClickTab(live, 0);
     ASSERT_TRUE(WaitFor([&] { return Current(live) == 0; }));
-    Click(*live.Widget("超文本浏览框1"), 100, 170);  // the window.open button
+    Click(*live.Widget(mw8::超文本浏览框1), 100, 170);  // the window.open button
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 3; }, 10000));
     EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));
     EXPECT_EQ(Current(live), 2);
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), server.Url("/a.html"));
     // Hovering the link shows its address in the status bar.
     ClickTab(live, 0);
-    Click(*live.Widget("超文本浏览框1"), 600, 300);  // somewhere off the link first
+    Click(*live.Widget(mw8::超文本浏览框1), 600, 300);  // somewhere off the link first
     int sx = 0, sy = 0;
-    ScreenPoint(*live.Widget("超文本浏览框1"), 150, 60, sx, sy);
+    ScreenPoint(*live.Widget(mw8::超文本浏览框1), 150, 60, sx, sy);
     Xdo("mousemove " + std::to_string(sx) + " " + std::to_string(sy));
     Pump(150);
     EXPECT_TRUE(WaitFor([&] {
-      return U8(live.P().windows.GetText(live.Main("状态条1"))) == server.Url("/b.html");
+      return U8(live.P().windows.GetText(live.Main(mw8::状态条1))) == server.Url("/b.html");
     }));
     Screenshot("tabs-new-windows.png");
     // Closing: the close button, then a double-click on the strip.
     ClickTab(live, 2);
     ASSERT_TRUE(WaitFor([&] { return Current(live) == 2; }));
-    ClickCentre(*live.Widget("图形按钮6"));
+    ClickCentre(*live.Widget(mw8::图形按钮6));
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }));
     EXPECT_EQ(Current(live), 1);
-    EXPECT_EQ(live.P().windows.GetInt(live.Main("图形按钮6"), Prop::Left), 143 + 130);
+    EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::图形按钮6), Prop::Left), 143 + 130);
     ClickTab(live, 1, "--repeat 2 --delay 80");
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 1; }));
     EXPECT_EQ(Current(live), 0);
@@ -190,7 +201,7 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
 TEST_F(TabsE2e, CaptionsAndIconsFollowThePages) {
   LiveProgram live({server.Url("/dir/")});
   live.Run([&] {
-    const ComponentRef strip = live.Main("高级选择夹1");
+    const ComponentRef strip = live.Main(mw8::高级选择夹1);
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "目录页"));
     EXPECT_TRUE(WaitFor([&] { return live.Look().TabImage(strip, 0) >= 2; }));  // the site's icon
     EXPECT_EQ(live.Look().TabCaption(strip, 0), Gb("目录页") + std::string(13, ' '));
@@ -211,7 +222,7 @@ TEST_F(TabsE2e, CaptionsAndIconsFollowThePages) {
 TEST_F(TabsE2e, StatusBarTellsHowThePageInFrontIsLoading) {
   LiveProgram live({server.Url("/a.html")});
   live.Run([&] {
-    auto status = [&] { return U8(live.P().windows.GetText(live.Main("状态条1"))); };
+    auto status = [&] { return U8(live.P().windows.GetText(live.Main(mw8::状态条1))); };
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     EXPECT_TRUE(WaitFor([&] { return status() == "完成"; })) << status();
 
@@ -263,14 +274,14 @@ TEST_F(TabsE2e, ToolbarActsOnTheThirdTabOnly) {
     live.TypeAddress(server.Url("/b.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(3), "Page B"));
     live.TypeAddress(server.Url("/b.html"));  // the first tab stays where it was
-    ClickCentre(*live.Widget("图形按钮4"));
+    ClickCentre(*live.Widget(mw8::图形按钮4));
     ASSERT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));
     EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "Page A");
     EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), server.Url("/a.html"));
-    ClickCentre(*live.Widget("图形按钮5"));
+    ClickCentre(*live.Widget(mw8::图形按钮5));
     EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Page B"));
     // After go, the keys reach the page in front, not the address bar.
-    EXPECT_FALSE(live.Widget("编辑框1")->has_focus());
+    EXPECT_FALSE(live.Widget(mw8::编辑框1)->has_focus());
   });
 }
 
@@ -281,7 +292,7 @@ TEST_F(TabsE2e, FiftyTabsOpenedAndClosedLeaveNothingBehind) {
     const int before = static_cast<int>(WebProcesses().size());
     for (int i = 0; i < 50; ++i) {
       OpenNewTab(live.Prog());
-      live.P().windows.SetText(live.Main("编辑框1"), Gb(server.Url("/b.html")));
+      live.P().windows.SetText(live.Main(mw8::编辑框1), Gb(server.Url("/b.html")));
       GoToAddress(live.Prog());
       ASSERT_TRUE(live.WaitForTitle(live.Box(Length(live)), "Page B"))
           << i << " " << U8(live.P().boxes.Address(live.Box(Length(live)))) << " ["

@@ -3,13 +3,16 @@
 // that fail. The profile lives in this test's own XDG folders (tests/with-display.sh); the real
 // executable runs as a child process where a restart is the point.
 #include <glibmm/spawn.h>
-#include <webkit2/webkit2.h>
 
 #include "tabs/PageEvents.h"
 #include "tests/e2e/LiveProgram.h"
+#include "tests/support/PageScript.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 namespace fs = std::filesystem;
 
@@ -84,39 +87,13 @@ bool Has(const std::string& log, const std::string& line) {
   return false;
 }
 
-WebKitWebView* ViewOf(LiveProgram& live) {
-  Gtk::Widget* w = live.Widget("超文本浏览框1");
-  return w ? WEBKIT_WEB_VIEW(w->gobj()) : nullptr;
-}
-
 // The script's result as text in the first box's page, "" when it gave none in time.
 std::string Evaluate(LiveProgram& live, const std::string& script) {
-  struct Result {
-    bool done = false;
-    std::string text;
-  };
-  auto result = std::make_shared<Result>();
-  webkit_web_view_evaluate_javascript(
-      ViewOf(live), script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* async, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
-        JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr);
-        if (value) {
-          gchar* text = jsc_value_to_string(value);
-          (*r)->text = text;
-          g_free(text);
-          g_object_unref(value);
-        }
-        (*r)->done = true;
-      },
-      new std::shared_ptr<Result>(result));
-  WaitFor([&] { return result->done; }, 10000);
-  return result->text;
+  return PageScriptResult(live.Widget(mw8::超文本浏览框1), script, 10000 * kDeadlineRoom);
 }
 
 std::string StatusBar(LiveProgram& live) {
-  return U8(live.P().windows.GetText(live.Main("状态条1")));
+  return U8(live.P().windows.GetText(live.Main(mw8::状态条1)));
 }
 
 // The real executable as a child process, on one address, in this test's profile; its window
@@ -282,7 +259,7 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
       });
     };
     answer(Gtk::RESPONSE_CANCEL);
-    ChooseMenuItem("菜单", "菜单清除浏览数据");
+    ChooseMenuItem(mw8::菜单, mw8::菜单清除浏览数据);
     ASSERT_TRUE(WaitFor([&] { return questions->size() == 1; }, 10000));
     live.P().boxes.Act(live.Box(1), BrowseAction::Reload);
     ASSERT_TRUE(WaitFor(
@@ -296,7 +273,7 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
     auto messages = std::make_shared<std::vector<std::string>>();
     answer(Gtk::RESPONSE_OK);
     AnswerMessage(messages);
-    ChooseMenuItem("菜单", "菜单清除浏览数据");
+    ChooseMenuItem(mw8::菜单, mw8::菜单清除浏览数据);
     ASSERT_TRUE(WaitFor([&] { return messages->size() == 1; }, 15000));
     EXPECT_EQ(questions->at(1), "确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？");
     EXPECT_EQ(messages->at(0), "浏览数据已清除。");
@@ -332,13 +309,13 @@ TEST_F(WebProfileE2e, APopUpTalksToItsOpenerAndClosesItsOwnTab) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Opener"));
     const std::set<pid_t> before = WebProcesses();
-    Gtk::Widget* pages = live.Widget("超文本浏览框1")->get_parent();  // where every box shows
+    Gtk::Widget* pages = live.Widget(mw8::超文本浏览框1)->get_parent();  // where every box shows
     ASSERT_NE(pages, nullptr);
     Click(*pages, 150, 50);  // the page's button: window.open
     // A tab of its own, before the trailing tab, in front.
     ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }, 15000));
-    EXPECT_EQ(live.P().strips.TabCount(live.Main("高级选择夹1")), 3);
-    EXPECT_EQ(live.P().strips.CurrentTab(live.Main("高级选择夹1")), 1);
+    EXPECT_EQ(live.P().strips.TabCount(live.Main(mw8::高级选择夹1)), 3);
+    EXPECT_EQ(live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)), 1);
     // The pop-up posts to its opener, which shows it and answers.
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "got: hello from popup"));
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "popup got: bye"));
@@ -351,8 +328,8 @@ TEST_F(WebProfileE2e, APopUpTalksToItsOpenerAndClosesItsOwnTab) {
     // Its own button calls window.close(): its tab closes, the opener's stays.
     Click(*pages, 150, 50);
     EXPECT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 1; }, 15000));
-    EXPECT_EQ(live.P().strips.TabCount(live.Main("高级选择夹1")), 2);
-    EXPECT_EQ(live.P().strips.CurrentTab(live.Main("高级选择夹1")), 0);
+    EXPECT_EQ(live.P().strips.TabCount(live.Main(mw8::高级选择夹1)), 2);
+    EXPECT_EQ(live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)), 0);
     EXPECT_EQ(live.Caption(), "got: hello from popup - KIVO浏览器M1");
   });
 }
@@ -362,7 +339,7 @@ TEST_F(WebProfileE2e, ARefusedPermissionIsSaidOnceInTheStatusBar) {
   LiveProgram live({server.Url("/ask.html")});
   auto said = std::make_shared<int>(0);
   // Counts the events beside the handler's own work.
-  live.P().windows.Bind("MainWindow", Gb("超文本浏览框1"), Event::PermissionRefused,
+  live.P().windows.Bind(mw8::kName, Gb(mw8::超文本浏览框1), Event::PermissionRefused,
                         [&live, said](const EventArgs& e) {
                           ++*said;
                           OnPermissionRefused(live.Prog(), static_cast<Permission>(e.index));
@@ -419,7 +396,7 @@ TEST_F(CertificateE2e, AnUntrustedCertificateIsExplainedAndOnlyOurButtonGoesOnFo
                                      ".getBoundingClientRect().top + 8)")
                                 .c_str());
     ASSERT_GT(y, 0);
-    Click(*live.Widget("超文本浏览框1"), x, y);
+    Click(*live.Widget(mw8::超文本浏览框1), x, y);
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Secure page"));
     EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), address);
     EXPECT_TRUE(Has(TlsLog(server), "/secure.html ")) << TlsLog(server);

@@ -4,13 +4,16 @@
 // 10 s at most; a page never blocks it) and the program's memory stays bounded.
 #include "nav/AddressBar.h"
 #include "tests/reliability/LiveChecks.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
+namespace mw8 = ui8::MainWindow;
+
 constexpr const char* kKinds[] = {"endless-headers", "endless-body", "big-body", "redirect-loop",
                                   "stall"};
-constexpr long kHttpTimeoutMs = 10000;       // platform/gtk/Http.h: the whole GET
+constexpr long kHttpTimeoutMs = 10000;       // platform/gtk/net/Http.h: the whole GET
 constexpr long kFreezeMarginMs = 1500;       // the title event's own work, and a loaded machine
 constexpr long kPageFreezeMs = 1500;         // pages load in WebKit's processes, not here
 constexpr long kMemoryBoundKiB = 64 * 1024;  // the GET's body cap is 1 MiB
@@ -38,7 +41,7 @@ class HostileServer : public ::testing::Test {
     GapMeter meter;
     meter.Start();
     const auto start = std::chrono::steady_clock::now();
-    live.P().windows.SetText(live.Main("编辑框1"), Gb(address));
+    live.P().windows.SetText(live.Main(mw8::编辑框1), Gb(address));
     GoToAddress(live.Prog());
     load.titled =
         title.empty() ? (Pump(waitMs), true) : live.WaitForTitle(live.Box(1), title, waitMs);
@@ -72,7 +75,7 @@ TEST_F(HostileServer, HostileSiteIconsFreezeTheWindowNoLongerThanTheTimeOut) {
           EXPECT_LE(load.freezeMs, kHttpTimeoutMs + kFreezeMarginMs)
               << kind << ": the icon's GET held the window longer than its time-out";
           EXPECT_LE(load.growthKiB, kMemoryBoundKiB) << kind;
-          EXPECT_EQ(live.Look().TabImage(live.Main("高级选择夹1"), 0), 0) << kind << ": no icon";
+          EXPECT_EQ(live.Look().TabImage(live.Main(mw8::高级选择夹1), 0), 0) << kind << ": no icon";
         }
         EXPECT_LE(ResidentKiB() - start, kRunBoundKiB);
         // The window still answers: a plain page loads and shows.
@@ -99,7 +102,7 @@ TEST_F(HostileServer, HostilePagesNeverFreezeTheWindow) {
           EXPECT_TRUE(back.titled)
               << "after " << kind << ": " << U8(live.P().boxes.Address(live.Box(1))) << " ["
               << U8(live.P().boxes.Title(live.Box(1))) << "] "
-              << U8(live.P().windows.GetText(live.Main("编辑框1")));
+              << U8(live.P().windows.GetText(live.Main(mw8::编辑框1)));
           EXPECT_LE(back.freezeMs, kPageFreezeMs) << "after " << kind;
         }
         EXPECT_LE(ResidentKiB() - start, kRunBoundKiB);

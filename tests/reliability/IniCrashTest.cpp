@@ -15,7 +15,7 @@
 #include <random>
 #include <sstream>
 
-#include "platform/gtk/IniFile.h"
+#include "platform/gtk/files/IniFile.h"
 #include "tests/reliability/IniValues.h"
 
 namespace kivo::test {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gtk/IniFile.h"
+#include "platform/gtk/files/IniFile.h"
 #include "tests/reliability/IniValues.h"
 
 namespace {

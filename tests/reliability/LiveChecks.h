@@ -10,6 +10,7 @@
 #include <set>
 
 #include "tests/e2e/LiveProgram.h"
+#include "ui8/MainWindow.h"
 
 // Defined when the build runs under AddressSanitizer, whose allocator mallinfo cannot see.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -76,13 +77,13 @@ class ViewTracker {
 
 inline Gtk::Window* MainWindowWidget() {
   for (auto* top : Gtk::Window::list_toplevels())
-    if (top->get_name() == "MainWindow") return top;
+    if (top->get_name() == ui8::MainWindow::kName) return top;
   return nullptr;
 }
 
 inline int BrowseViewsOfMainWindow() {
   for (auto* top : Gtk::Window::list_toplevels())
-    if (top->get_name() == "MainWindow") return BrowseViews(top);
+    if (top->get_name() == ui8::MainWindow::kName) return BrowseViews(top);
   return 0;
 }
 

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "info/TextBetween.h"
-#include "platform/gtk/SiteIcon.h"
+#include "platform/gtk/browse/SiteIcon.h"
 
 namespace kivo {
 namespace {
@@ -93,7 +93,7 @@ TEST(SiteIconRegression, TinyGifClaimingAHugeScreenIsDecodedInBoundedMemory) {
       "14001400000211848fa9cbed0fa39cb4da8bb3debefbaf15003b");
   const Decoding d = DecodeWatched(gif, 3000, 256 * 1024);
   EXPECT_TRUE(d.finished)
-      << "platform/gtk/SiteIcon.cpp DecodeIcon16: a 68-byte GIF was stopped after " << d.ms
+      << "platform/gtk/browse/SiteIcon.cpp DecodeIcon16: a 68-byte GIF was stopped after " << d.ms
       << " ms at " << d.peakKiB / 1024 << " MiB resident (limits 3000 ms, 256 MiB)";
   // A real 16x16 icon stays far below the limits: the watch itself measures right.
   const std::string png = FromHex(

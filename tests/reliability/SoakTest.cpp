@@ -7,9 +7,12 @@
 #include "nav/AddressBar.h"
 #include "tabs/TabSet.h"
 #include "tests/reliability/LiveChecks.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 constexpr int kRounds = 200;
 constexpr int kWarmUp = 10;  // caches that fill once (fonts, WebKit's first views) come first
@@ -68,7 +71,7 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
       [&] {
         Program& prog = live.Prog();
         Platform& p = live.P();
-        const ComponentRef strip = live.Main("高级选择夹1");
+        const ComponentRef strip = live.Main(mw8::高级选择夹1);
         ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
         ViewTracker views;
         int icons = 0;      // images the strip's list grew by
@@ -88,13 +91,13 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
           // Every tenth round by real clicks, the others through the handlers those clicks run.
           const bool real = round % 10 == 0;
           if (real)
-            Click(*live.Widget("高级选择夹1"), 143 + 60, 12);  // the trailing tab
+            Click(*live.Widget(mw8::高级选择夹1), 143 + 60, 12);  // the trailing tab
           else
             OpenNewTab(prog);
           ASSERT_TRUE(WaitFor([&] { return prog.globals.BrowserList.Length() == 2; }))
               << "round " << round;
           const std::string title = "Soak " + std::to_string(round);
-          p.windows.SetText(live.Main("编辑框1"),
+          p.windows.SetText(live.Main(mw8::编辑框1),
                             Gb(server.Url("/soak/" + std::to_string(round) + "/")));
           GoToAddress(prog);
           ASSERT_TRUE(live.WaitForTitle(live.Box(2), title + " changed")) << "round " << round;
@@ -109,7 +112,7 @@ TEST_F(Soak, TwoHundredRoundsLeaveNothingBehind) {
           icons += std::max(0, image - lastImage);
           lastImage = std::max(lastImage, image);
           if (real)
-            ClickCentre(*live.Widget("图形按钮6"));  // the close button of the tab in front
+            ClickCentre(*live.Widget(mw8::图形按钮6));  // the close button of the tab in front
           else
             CloseCurrentTab(prog);
           ASSERT_TRUE(WaitFor([&] { return prog.globals.BrowserList.Length() == 1; }))

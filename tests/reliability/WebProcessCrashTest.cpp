@@ -4,9 +4,12 @@
 #include "nav/AddressBar.h"
 #include "tabs/TabSet.h"
 #include "tests/reliability/LiveChecks.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw8 = ui8::MainWindow;
 
 constexpr const char* kCrashTitle = "页面已崩溃";
 
@@ -38,14 +41,14 @@ TEST_F(WebProcessCrash, KilledTabShowsItsOwnPageAndComesBackOthersKeepWorking) {
   const std::set<pid_t> none = WebProcesses();
   LiveProgram live({server.Url("/a.html")});
   live.Run([&] {
-    const ComponentRef strip = live.Main("高级选择夹1");
+    const ComponentRef strip = live.Main(mw8::高级选择夹1);
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
     const pid_t first = NewProcess(none);
     ASSERT_GT(first, 0);
     // A second tab with a page of its own, from another site.
     const std::set<pid_t> withFirst = WebProcesses();
     OpenNewTab(live.Prog());
-    live.P().windows.SetText(live.Main("编辑框1"),
+    live.P().windows.SetText(live.Main(mw8::编辑框1),
                              Gb("http://localhost:" + server.Url("/b.html").substr(17)));
     GoToAddress(live.Prog());
     ASSERT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
@@ -67,14 +70,14 @@ TEST_F(WebProcessCrash, KilledTabShowsItsOwnPageAndComesBackOthersKeepWorking) {
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page A"));
 
     // The crashed tab, chosen by a real click: its own page, and its address kept.
-    Click(*live.Widget("高级选择夹1"), 60, 12);
+    Click(*live.Widget(mw8::高级选择夹1), 60, 12);
     ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(strip) == 0; }));
     EXPECT_EQ(live.Caption(), std::string(kCrashTitle) + " - KIVO浏览器M1");
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main("编辑框1"))), server.Url("/a.html"));
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), server.Url("/a.html"));
     Screenshot("crashed-tab.png");
 
     // Refresh brings the page back, in the process WebKit started for the crashed tab.
-    ClickCentre(*live.Widget("图形按钮3"));
+    ClickCentre(*live.Widget(mw8::图形按钮3));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A", 15000))
         << "refresh left [" << U8(live.P().boxes.Title(live.Box(1))) << "]";
     EXPECT_EQ(live.Caption(), "Page A - KIVO浏览器M1");

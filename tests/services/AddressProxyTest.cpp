@@ -1,8 +1,8 @@
 // The two pure parts of the services: completing addresses and reading the proxy list.
 #include <gtest/gtest.h>
 
-#include "platform/gtk/Address.h"
-#include "platform/gtk/ProxyList.h"
+#include "platform/Address.h"
+#include "platform/gtk/net/ProxyList.h"
 
 namespace kivo {
 namespace {

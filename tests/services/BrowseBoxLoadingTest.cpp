@@ -4,7 +4,6 @@
 #include <gtkmm.h>
 #include <signal.h>
 #include <unistd.h>
-#include <webkit2/webkit2.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,11 +13,12 @@
 #include <memory>
 
 #include "LoopbackServer.h"
-#include "platform/gtk/BrowseBox.h"
-#include "platform/gtk/Desktop.h"
-#include "platform/gtk/Http.h"
-#include "platform/gtk/ProcessProxy.h"
+#include "platform/gtk/browse/BrowseBox.h"
+#include "platform/gtk/net/Http.h"
+#include "platform/gtk/net/ProcessProxy.h"
+#include "platform/gtk/system/Desktop.h"
 #include "tests/support/ClosedPort.h"
+#include "tests/support/PageScript.h"
 
 namespace kivo::gtk {
 namespace {
@@ -119,39 +119,13 @@ std::map<pid_t, bool> WebProcesses() {
   return found;
 }
 
-WebKitWebView* ViewOf(BrowseBox& box) {
-  return WEBKIT_WEB_VIEW(box.Widget().gobj());
-}
-
 void RunScript(BrowseBox& box, const std::string& script) {
-  webkit_web_view_evaluate_javascript(ViewOf(box), script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr);
+  test::StartPageScript(&box.Widget(), script);
 }
 
 // The script's result as text, "" when it gave none in time.
 std::string Evaluate(BrowseBox& box, const std::string& script) {
-  struct Result {
-    bool done = false;
-    std::string text;
-  };
-  auto result = std::make_shared<Result>();
-  webkit_web_view_evaluate_javascript(
-      ViewOf(box), script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* async, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
-        JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr);
-        if (value) {
-          gchar* text = jsc_value_to_string(value);
-          (*r)->text = text;
-          g_free(text);
-          g_object_unref(value);
-        }
-        (*r)->done = true;
-      },
-      new std::shared_ptr<Result>(result));
-  RunUntil([&] { return result->done; }, kLoadMs);
-  return result->text;
+  return test::PageScriptResult(&box.Widget(), script, kLoadMs);
 }
 
 const char* const kBodyHtml = "document.body ? document.body.innerHTML : 'no body'";

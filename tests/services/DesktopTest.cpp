@@ -14,9 +14,9 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/gtk/Desktop.h"
-#include "platform/gtk/Downloads.h"
-#include "platform/gtk/Language.h"
+#include "platform/gtk/downloads/Downloads.h"
+#include "platform/gtk/system/Desktop.h"
+#include "platform/gtk/system/Language.h"
 
 namespace kivo::gtk {
 namespace {

@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include "platform/gtk/DownloadName.h"
+#include "platform/gtk/downloads/DownloadName.h"
 
 namespace kivo::gtk {
 namespace {

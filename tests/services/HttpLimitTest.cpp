@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "LoopbackServer.h"
-#include "platform/gtk/Http.h"
+#include "platform/gtk/net/Http.h"
 
 namespace kivo::gtk {
 namespace {

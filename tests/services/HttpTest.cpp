@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "LoopbackServer.h"
-#include "platform/gtk/Http.h"
-#include "platform/gtk/ProxyResolver.h"
+#include "platform/gtk/net/Http.h"
+#include "platform/gtk/net/ProxyResolver.h"
 #include "tests/support/ClosedPort.h"
 
 namespace kivo::gtk {

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "platform/gtk/Convert.h"
-#include "platform/gtk/IniFile.h"
+#include "platform/gtk/files/IniFile.h"
 
 namespace kivo::gtk {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <random>
 
-#include "platform/gtk/SiteIcon.h"
+#include "platform/gtk/browse/SiteIcon.h"
 
 namespace kivo::gtk {
 namespace {

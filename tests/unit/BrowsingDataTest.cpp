@@ -1,14 +1,17 @@
 // "清除浏览数据": the question, clearing only on 确定, and the message once it is done.
 #include "settings/BrowsingData.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
+namespace mw = ui::MainWindow;
+
 class BrowsingDataTest : public ProgramTest {
  protected:
   void SetUp() override { Start(); }
-  void Choose() { Click("菜单清除浏览数据"); }
+  void Choose() { Click(mw::菜单清除浏览数据); }
 };
 
 constexpr const char* kQuestion = "确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？";

@@ -1,9 +1,12 @@
 // Start-up: the first browse box, the command line's three forms, the proxy and the ini values.
 #include "app/CommandLine.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw = ui::MainWindow;
 
 class CommandLineTest : public ProgramTest {
  protected:
@@ -25,9 +28,9 @@ TEST_F(CommandLineTest, NoArgumentsOpensTheStartPageMaximised) {
   fake.ini.IniWrite(fake.runDirectory + "/Set save.ini", "网址配置", "主页", "saved.home");
   Start();
   ASSERT_EQ(program.globals.BrowserList.Length(), 1);
-  EXPECT_EQ(program.globals.BrowserList.Element(1), Ref("超文本浏览框1"));
-  EXPECT_EQ(Main("超文本浏览框1").address, "about:Tabs");
-  EXPECT_EQ(Main("编辑框1").text, "about:Tabs");
+  EXPECT_EQ(program.globals.BrowserList.Element(1), Ref(mw::超文本浏览框1));
+  EXPECT_EQ(Main(mw::超文本浏览框1).address, "about:Tabs");
+  EXPECT_EQ(Main(mw::编辑框1).text, "about:Tabs");
   EXPECT_TRUE(fake.maximized);
   EXPECT_EQ(Offer(), "about:Tabs");
   EXPECT_EQ(Ini("Set save.ini", "网址配置", "主页"), "saved.home");  // the home page survives
@@ -51,12 +54,12 @@ TEST_F(CommandLineTest, AddressFormOpensItAndTouchesNothingElse) {
     Program p(other);
     BindAllWindows(p);
     other.arguments = {address, "ignored", "also ignored"};
-    other.Start("MainWindow");
-    EXPECT_EQ(other.Main("超文本浏览框1").address, loaded);
+    other.Start(mw::kName);
+    EXPECT_EQ(other.Main(mw::超文本浏览框1).address, loaded);
     EXPECT_FALSE(other.maximized) << address;
     EXPECT_TRUE(other.iniStore.empty()) << address;
     EXPECT_TRUE(p.globals.ProxyCaption.empty());
-    EXPECT_EQ(other.focused, other.MainRef("超文本浏览框1"));
+    EXPECT_EQ(other.focused, other.MainRef(mw::超文本浏览框1));
     EXPECT_TRUE(other.errors.empty()) << address;
   }
 }
@@ -66,11 +69,11 @@ TEST_F(CommandLineTest, FurtherAddressesOpenInTabsOfTheirOwn) {
   fake.localFiles = {"/srv/page.html"};
   Start({"http://127.0.0.1:8000/", "not-a-file", "/srv/page.html", "", "https://b.example/"});
   ASSERT_EQ(program.globals.BrowserList.Length(), 3);
-  EXPECT_EQ(Main("超文本浏览框1").address, "http://127.0.0.1:8000/");
+  EXPECT_EQ(Main(mw::超文本浏览框1).address, "http://127.0.0.1:8000/");
   EXPECT_EQ(fake.Control(program.globals.BrowserList.Element(2)).address, "file:///srv/page.html");
   EXPECT_EQ(fake.Control(program.globals.BrowserList.Element(3)).address, "https://b.example/");
-  // three pages and the trailing new-tab tab
-  EXPECT_EQ(fake.strips.TabCount(Ref("高级选择夹1")), 4);
+  EXPECT_EQ(fake.strips.TabCount(Ref(mw::高级选择夹1)),
+            4);  // three pages and the trailing new-tab tab
   EXPECT_FALSE(fake.maximized);
   EXPECT_TRUE(fake.iniStore.empty());
   EXPECT_TRUE(fake.errors.empty());
@@ -91,7 +94,7 @@ TEST_F(CommandLineTest, ProxyFormInstallsTheProxyBeforeTheFirstPage) {
   EXPECT_EQ(program.globals.ProxyCaption, "127.0.0.1:3128");
   EXPECT_EQ(fake.proxyList,
             "ftp= 127.0.0.1:3128;http= 127.0.0.1:3128;https= 127.0.0.1:3128;socks= 127.0.0.1:3128");
-  EXPECT_EQ(Main("超文本浏览框1").address, "http://www.example.com");
+  EXPECT_EQ(Main(mw::超文本浏览框1).address, "http://www.example.com");
   EXPECT_TRUE(fake.maximized);
   EXPECT_EQ(Offer(), "http://www.example.com");
   EXPECT_FALSE(Wrote("IniWrite 主页"));
@@ -125,16 +128,16 @@ TEST_F(CommandLineTest, UnusableProxyIsIgnoredAndSaysWhy) {
     Program p(other);
     BindAllWindows(p);
     other.arguments = {proxy, "http://127.0.0.1/a"};
-    other.Start("MainWindow");
+    other.Start(mw::kName);
     EXPECT_TRUE(p.globals.ProxyCaption.empty()) << proxy;
     EXPECT_TRUE(other.proxyList.empty()) << proxy;
     ASSERT_EQ(other.errors.size(), 1u) << proxy;
     const std::string& line = other.errors[0];
     EXPECT_EQ(line.rfind("KIVO浏览器M1：代理“" + proxy + "”" + why, 0), 0u) << proxy;
     EXPECT_NE(line.find("，已忽略，直接连接网络。"), std::string::npos) << proxy;
-    EXPECT_EQ(other.Main("超文本浏览框1").address, "http://127.0.0.1/a");
+    EXPECT_EQ(other.Main(mw::超文本浏览框1).address, "http://127.0.0.1/a");
     EXPECT_TRUE(other.maximized);
-    other.PageLoaded(other.MainRef("超文本浏览框1"), "http://127.0.0.1/a", "页");
+    other.PageLoaded(other.MainRef(mw::超文本浏览框1), "http://127.0.0.1/a", "页");
     EXPECT_EQ(other.windows.GetText(other.MainRef("")), "页 - KIVO浏览器M1") << proxy;
   }
 }
@@ -145,7 +148,7 @@ TEST_F(CommandLineTest, UsableProxiesAreInstalledWithTheirOwnCaption) {
     Program p(other);
     BindAllWindows(p);
     other.arguments = {proxy, "http://127.0.0.1/a"};
-    other.Start("MainWindow");
+    other.Start(mw::kName);
     EXPECT_EQ(p.globals.ProxyCaption, proxy);
     EXPECT_FALSE(other.proxyList.empty()) << proxy;
     EXPECT_TRUE(other.errors.empty()) << proxy;
@@ -156,7 +159,7 @@ TEST_F(CommandLineTest, ProxyWithoutAddressOpensTheStartPage) {
   Start({"127.0.0.1:3128"});
   EXPECT_EQ(program.globals.ProxyCaption, "127.0.0.1:3128");
   EXPECT_FALSE(fake.proxyList.empty());
-  EXPECT_EQ(Main("超文本浏览框1").address, "about:Tabs");
+  EXPECT_EQ(Main(mw::超文本浏览框1).address, "about:Tabs");
   EXPECT_EQ(Offer(), "about:Tabs");
   EXPECT_TRUE(fake.maximized);
 }

@@ -3,9 +3,14 @@
 #include "downloads/DownloadText.h"
 #include "downloads/Downloads.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/DownloadWindow.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace dw = ui::DownloadWindow;
+namespace mw = ui::MainWindow;
 
 constexpr std::int64_t kKb = 1024;
 constexpr std::int64_t kMb = 1024 * kKb;
@@ -80,23 +85,28 @@ TEST(DownloadTextTest, StatusAndWindowLines) {
 class DownloadsTest : public ProgramTest {
  protected:
   DownloadsTest() { Start(); }
-  std::string Status() { return Main("状态条1").text; }
+  std::string Status() { return Main(mw::状态条1).text; }
   // Opens the download window from its menu item; steps run while it is open.
   void OpenWindow(std::function<void()> steps) {
     fake.onModal = [this, steps](const std::string& window) {
-      EXPECT_EQ(window, "DownloadWindow");
-      if (window == "DownloadWindow") steps();
+      EXPECT_EQ(window, dw::kName);
+      if (window == dw::kName) steps();
     };
-    Click("菜单下载");
+    Click(mw::菜单下载);
     fake.onModal = nullptr;
   }
-  FakeControl& List() { return fake.Control(fake.windows.Find("DownloadWindow", "列表1")); }
-  FakeControl& Empty() { return fake.Control(fake.windows.Find("DownloadWindow", "透明标签1")); }
+  FakeControl& List() { return fake.Control(fake.windows.Find(dw::kName, dw::列表1)); }
+  FakeControl& Empty() { return fake.Control(fake.windows.Find(dw::kName, dw::透明标签1)); }
+  // As the list raises a click: the row and the action its button carries (none when the row
+  // has no such button).
   void ClickRow(int row, int button) {
     EventArgs a;
     a.index = row;
-    a.button = button;
-    fake.Fire(fake.windows.Find("DownloadWindow", "列表1"), Event::Clicked, a);
+    const std::vector<ListRow>& rows = List().rows;
+    if (row < static_cast<int>(rows.size()) &&
+        button < static_cast<int>(rows[static_cast<size_t>(row)].buttons.size()))
+      a.action = rows[static_cast<size_t>(row)].buttons[static_cast<size_t>(button)].action;
+    fake.Fire(fake.windows.Find(dw::kName, dw::列表1), Event::Clicked, a);
   }
 };
 
@@ -118,7 +128,7 @@ TEST_F(DownloadsTest, WindowWithoutDownloadsSaysSo) {
     EXPECT_TRUE(Empty().visible);
     EXPECT_EQ(Empty().text, "本次运行还没有下载。");
   });
-  EXPECT_FALSE(fake.windows.Find("DownloadWindow", "").Valid()) << "closed again";
+  EXPECT_FALSE(fake.windows.Find(dw::kName, "").Valid()) << "closed again";
 }
 
 TEST_F(DownloadsTest, WindowListsNewestFirstWithTheirButtons) {
@@ -143,7 +153,7 @@ TEST_F(DownloadsTest, WindowListsNewestFirstWithTheirButtons) {
       EXPECT_EQ(rows[i].lines[0], expected[i].name);
       EXPECT_EQ(rows[i].lines[1], expected[i].state);
       std::vector<std::string> buttons;
-      for (const auto& b : rows[i].buttons) buttons.push_back(b);
+      for (const auto& b : rows[i].buttons) buttons.push_back(b.caption);
       EXPECT_EQ(buttons, expected[i].buttons) << i;
     }
   });
@@ -187,8 +197,8 @@ TEST_F(DownloadsTest, RowButtonsActOnTheirOwnRow) {
 
 TEST_F(DownloadsTest, CloseButtonClosesTheWindow) {
   OpenWindow([this] {
-    fake.Fire(fake.windows.Find("DownloadWindow", "按钮1"), Event::Clicked);
-    EXPECT_FALSE(fake.windows.Find("DownloadWindow", "").Valid());
+    fake.Fire(fake.windows.Find(dw::kName, dw::按钮1), Event::Clicked);
+    EXPECT_FALSE(fake.windows.Find(dw::kName, "").Valid());
   });
 }
 

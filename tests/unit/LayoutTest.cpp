@@ -1,9 +1,12 @@
 // The layout rule: the address bar, tab strip and every browse box follow the window's size.
 #include "app/MainWindow.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw = ui::MainWindow;
 
 class LayoutTest : public ProgramTest {
  protected:
@@ -17,24 +20,24 @@ class LayoutTest : public ProgramTest {
 TEST_F(LayoutTest, DesignSizeGivesTheDesignFigures) {
   Start({"http://127.0.0.1/"});
   Resize(779, 474);
-  EXPECT_EQ(Main("编辑框1").width, 505);
-  EXPECT_EQ(Main("图形按钮1").left, 742);
-  EXPECT_EQ(Main("分组框1").width, 789);
-  EXPECT_EQ(Main("高级选择夹1").width, 771);
-  EXPECT_EQ(Main("高级选择夹1").height, 358);
-  EXPECT_EQ(Main("超文本浏览框1").width, 771);
-  EXPECT_EQ(Main("超文本浏览框1").height, 358);
+  EXPECT_EQ(Main(mw::编辑框1).width, 505);
+  EXPECT_EQ(Main(mw::图形按钮1).left, 742);
+  EXPECT_EQ(Main(mw::分组框1).width, 789);
+  EXPECT_EQ(Main(mw::高级选择夹1).width, 771);
+  EXPECT_EQ(Main(mw::高级选择夹1).height, 358);
+  EXPECT_EQ(Main(mw::超文本浏览框1).width, 771);
+  EXPECT_EQ(Main(mw::超文本浏览框1).height, 358);
 }
 
 TEST_F(LayoutTest, OtherSizesFollowTheFormulas) {
   Start({"http://127.0.0.1/"});
   for (auto [w, h] : {std::pair{1024, 749}, {300, 200}, {100, 50}}) {
     Resize(w, h);
-    EXPECT_EQ(Main("编辑框1").width, w - 274);
-    EXPECT_EQ(Main("图形按钮1").left, w - 37);
-    EXPECT_EQ(Main("超文本浏览框1").width, w - 8);
-    EXPECT_EQ(Main("超文本浏览框1").height, h - 116);  // negative sizes pass through unchanged
-    EXPECT_EQ(Main("高级选择夹1").height, h - 116);
+    EXPECT_EQ(Main(mw::编辑框1).width, w - 274);
+    EXPECT_EQ(Main(mw::图形按钮1).left, w - 37);
+    EXPECT_EQ(Main(mw::超文本浏览框1).width, w - 8);
+    EXPECT_EQ(Main(mw::超文本浏览框1).height, h - 116);  // negative sizes pass through unchanged
+    EXPECT_EQ(Main(mw::高级选择夹1).height, h - 116);
   }
 }
 
@@ -52,14 +55,14 @@ TEST_F(LayoutTest, EveryPageTabsBrowseBoxTakesTheFirstOnesSize) {
 }
 
 TEST_F(LayoutTest, ResizeBeforeCreationTouchesOnlyTheNamedControls) {
-  fake.Start("MainWindow");  // built and created; now forget the list as before creation
+  fake.Start(mw::kName);  // built and created; now forget the list as before creation
   program.globals.BrowserList.Clear();
-  const int left = Main("编辑框1").left, statusTop = Main("状态条1").top;
+  const int left = Main(mw::编辑框1).left, statusTop = Main(mw::状态条1).top;
   Resize(800, 500);
-  EXPECT_EQ(Main("编辑框1").left, left);
-  EXPECT_EQ(Main("状态条1").top, statusTop);
-  EXPECT_EQ(Main("图形按钮6").left, 131);
-  EXPECT_EQ(Main("超文本浏览框1").width, 792);
+  EXPECT_EQ(Main(mw::编辑框1).left, left);
+  EXPECT_EQ(Main(mw::状态条1).top, statusTop);
+  EXPECT_EQ(Main(mw::图形按钮6).left, 131);
+  EXPECT_EQ(Main(mw::超文本浏览框1).width, 792);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The address bar, the go button, the click-select step and the toolbar commands.
 #include "Config.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw = ui::MainWindow;
 
 class NavigationTest : public ProgramTest {
  protected:
@@ -11,8 +14,8 @@ class NavigationTest : public ProgramTest {
     Start({"http://127.0.0.1/start"});
     fake.log.clear();
   }
-  FakeControl& FirstBox() { return Main("超文本浏览框1"); }
-  void Release(Event button = Event::LeftButtonReleased) { fake.Fire(Ref("编辑框1"), button); }
+  FakeControl& FirstBox() { return Main(mw::超文本浏览框1); }
+  void Release(Event button = Event::LeftButtonReleased) { fake.Fire(Ref(mw::编辑框1), button); }
 };
 
 TEST_F(NavigationTest, GoCompletesOnlyTextsWithoutAColon) {
@@ -30,9 +33,9 @@ TEST_F(NavigationTest, GoCompletesOnlyTextsWithoutAColon) {
   };
   for (const auto& c : cases) {
     TypeAndEnter(c.typed);
-    EXPECT_EQ(Main("编辑框1").text, c.loaded) << c.typed;
+    EXPECT_EQ(Main(mw::编辑框1).text, c.loaded) << c.typed;
     EXPECT_EQ(FirstBox().addressAsked, c.loaded);
-    EXPECT_EQ(fake.focused, Ref("超文本浏览框1"));
+    EXPECT_EQ(fake.focused, Ref(mw::超文本浏览框1));
   }
 }
 
@@ -43,20 +46,20 @@ TEST_F(NavigationTest, EnterGoesWhateverModifiersAndNoOtherKeyDoes) {
     EXPECT_EQ(fake.log.front(), "SetAddress 超文本浏览框1 http://a.example") << modifiers;
   }
   fake.log.clear();
-  fake.windows.SetText(Ref("编辑框1"), "b.example");
+  fake.windows.SetText(Ref(mw::编辑框1), "b.example");
   for (int key : {10, 65, 27, 32, 108}) {
     EventArgs e;
     e.keyCode = key;
-    fake.Fire(Ref("编辑框1"), Event::KeyReleased, e);
+    fake.Fire(Ref(mw::编辑框1), Event::KeyReleased, e);
   }
   EXPECT_TRUE(fake.log.empty());
-  EXPECT_EQ(Main("编辑框1").text, "b.example");
+  EXPECT_EQ(Main(mw::编辑框1).text, "b.example");
 }
 
 TEST_F(NavigationTest, GoButtonDoesWhatEnterDoes) {
-  fake.windows.SetText(Ref("编辑框1"), "c.example");
-  Click("图形按钮1");
-  EXPECT_EQ(Main("编辑框1").text, "http://c.example");
+  fake.windows.SetText(Ref(mw::编辑框1), "c.example");
+  Click(mw::图形按钮1);
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://c.example");
   EXPECT_EQ(FirstBox().address, "http://c.example");
 }
 
@@ -69,33 +72,33 @@ TEST_F(NavigationTest, HugeAndControlCharacterTextsAreLoadedAsTyped) {
 }
 
 TEST_F(NavigationTest, FirstClickAfterFocusLossSelectsTheWholeText) {
-  fake.windows.SetText(Ref("编辑框1"), "http://中文/");
+  fake.windows.SetText(Ref(mw::编辑框1), "http://中文/");
   Release();  // never lost the focus yet: nothing happens
-  EXPECT_EQ(Main("编辑框1").selLength, 0);
+  EXPECT_EQ(Main(mw::编辑框1).selLength, 0);
 
-  fake.windows.Focus(Ref("编辑框1"));
-  fake.windows.Focus(Ref("超文本浏览框1"));  // focus lost arms the step
+  fake.windows.Focus(Ref(mw::编辑框1));
+  fake.windows.Focus(Ref(mw::超文本浏览框1));  // focus lost arms the step
   EXPECT_EQ(program.globals.AddressSelectPending, 1);
   Release(Event::RightButtonReleased);
-  EXPECT_EQ(Main("编辑框1").selLength, 12);
+  EXPECT_EQ(Main(mw::编辑框1).selLength, 12);
   EXPECT_EQ(program.globals.AddressSelectPending, 0);
 
-  Main("编辑框1").selLength = 0;  // a further click places the caret
+  Main(mw::编辑框1).selLength = 0;  // a further click places the caret
   Release();
-  EXPECT_EQ(Main("编辑框1").selLength, 0);
+  EXPECT_EQ(Main(mw::编辑框1).selLength, 0);
 }
 
 TEST_F(NavigationTest, ADragSelectionKeepsTheStepArmed) {
-  fake.windows.Focus(Ref("编辑框1"));
+  fake.windows.Focus(Ref(mw::编辑框1));
   TypeAndEnter("abcdef");  // go moves the focus to the page and arms the step
   EXPECT_EQ(program.globals.AddressSelectPending, 1);
-  Main("编辑框1").selLength = 3;
+  Main(mw::编辑框1).selLength = 3;
   Release();
-  EXPECT_EQ(Main("编辑框1").selLength, 3);
+  EXPECT_EQ(Main(mw::编辑框1).selLength, 3);
   EXPECT_EQ(program.globals.AddressSelectPending, 1);
-  Main("编辑框1").selLength = 0;
+  Main(mw::编辑框1).selLength = 0;
   Release();
-  EXPECT_EQ(Main("编辑框1").selLength, 13);
+  EXPECT_EQ(Main(mw::编辑框1).selLength, 13);
   EXPECT_EQ(program.globals.AddressSelectPending, 0);
 }
 
@@ -105,7 +108,7 @@ TEST_F(NavigationTest, ToolbarActsOnTheCurrentTabsBrowseBox) {
   const ComponentRef third = program.globals.BrowserList.Element(3);
   const std::string name = fake.NameOf(third);
   fake.log.clear();
-  for (const char* b : {"图形按钮4", "图形按钮5", "图形按钮3", "图形按钮2"}) Click(b);
+  for (const char* b : {mw::图形按钮4, mw::图形按钮5, mw::图形按钮3, mw::图形按钮2}) Click(b);
   EXPECT_EQ(fake.log, (std::vector<std::string>{"Back " + name, "Forward " + name, "Reload " + name,
                                                 "Stop " + name}));
   TypeAndEnter("d.example");
@@ -116,16 +119,16 @@ TEST_F(NavigationTest, ToolbarActsOnTheCurrentTabsBrowseBox) {
 
 TEST_F(NavigationTest, HomeLoadsTheStoredPageAsStoredOrTheDefault) {
   const std::string homeFile = fake.runDirectory + "/Set save.ini";
-  Click("图形按钮7");
+  Click(mw::图形按钮7);
   EXPECT_EQ(FirstBox().addressAsked, config::DefaultHomePage);
   fake.ini.IniWrite(homeFile, "网址配置", "主页", "");
-  Click("图形按钮7");
+  Click(mw::图形按钮7);
   EXPECT_EQ(fake.log.back(), std::string("SetAddress 超文本浏览框1 ") + config::DefaultHomePage);
   fake.ini.IniWrite(homeFile, "网址配置", "主页", "my.home:81/首页");
-  fake.windows.SetText(Ref("编辑框1"), "typed");
-  Click("图形按钮7");
+  fake.windows.SetText(Ref(mw::编辑框1), "typed");
+  Click(mw::图形按钮7);
   EXPECT_EQ(FirstBox().addressAsked, "my.home:81/首页");  // no completion
-  EXPECT_EQ(Main("编辑框1").text, "typed");               // the page events update the bar later
+  EXPECT_EQ(Main(mw::编辑框1).text, "typed");             // the page events update the bar later
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <functional>
 
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw = ui::MainWindow;
 
 const std::string kPng = "\x89PNG\r\n\x1a\n-icon-bytes";
 
@@ -29,7 +32,7 @@ TEST(TabCaptionTest, PaddedOrCutToNineteenBytes) {
 class PageEventsTest : public ProgramTest {
  protected:
   void SetUp() override { Start(); }
-  FakeTab& Tab(int i) { return Main("高级选择夹1").tabs[static_cast<size_t>(i)]; }
+  FakeTab& Tab(int i) { return Main(mw::高级选择夹1).tabs[static_cast<size_t>(i)]; }
   ComponentRef Box(int k) { return program.globals.BrowserList.Element(k); }
 };
 
@@ -41,7 +44,7 @@ TEST_F(PageEventsTest, TitleEventFollowsThePageInFront) {
   EXPECT_EQ(Tab(0).tooltip, "站点\r\nhttp://s.example/dir/");
   EXPECT_EQ(fake.httpRequests.back(), "http://s.example/dir/favicon.ico");  // in the directory
   EXPECT_EQ(Tab(0).image, 2);  // appended after the two designed images
-  EXPECT_EQ(Main("编辑框1").text, "http://s.example/dir/");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://s.example/dir/");
   fake.PageLoaded(Box(1), "http://s.example/dir/", "站点");
   EXPECT_EQ(Tab(0).image, 2);  // the same icon again is the image it already has
   fake.httpReplies["http://s.example/dir/favicon.ico"] = kPng + "other";
@@ -73,13 +76,13 @@ TEST_F(PageEventsTest, IconRulesTable) {
 TEST_F(PageEventsTest, BackgroundPageWritesOnlyItsOwnTab) {
   fake.ChooseTab(1);
   fake.PageLoaded(Box(2), "http://front.example/", "前台");
-  fake.windows.SetText(Ref("编辑框1"), "typing");
+  fake.windows.SetText(Ref(mw::编辑框1), "typing");
   fake.PageLoaded(Box(1), "http://back.example/", "后台");
   EXPECT_EQ(Tab(0).caption, "后台" + std::string(15, ' '));
   EXPECT_EQ(Tab(0).tooltip, "后台\r\nhttp://back.example/");
   EXPECT_EQ(Tab(1).caption, "前台" + std::string(15, ' '));
   EXPECT_EQ(Main("").text, "前台 - KIVO浏览器M1");
-  EXPECT_EQ(Main("编辑框1").text, "typing");
+  EXPECT_EQ(Main(mw::编辑框1).text, "typing");
 }
 
 TEST_F(PageEventsTest, AboutTabsTitleFocusesTheAddressBarSelected) {
@@ -88,8 +91,8 @@ TEST_F(PageEventsTest, AboutTabsTitleFocusesTheAddressBarSelected) {
   EXPECT_EQ(Tab(0).caption, std::string(19, ' '));
   EXPECT_EQ(Tab(0).tooltip, "\r\nabout:Tabs");
   EXPECT_EQ(Main("").text, " - KIVO浏览器M1");
-  EXPECT_EQ(fake.focused, Ref("编辑框1"));
-  EXPECT_EQ(Main("编辑框1").selLength, 10);
+  EXPECT_EQ(fake.focused, Ref(mw::编辑框1));
+  EXPECT_EQ(Main(mw::编辑框1).selLength, 10);
   fake.windows.Focus(Box(1));
   fake.PageLoaded(Box(1), "http://x.example/a", "x");
   EXPECT_EQ(fake.focused, Box(1));  // other pages leave the focus where it is
@@ -97,13 +100,13 @@ TEST_F(PageEventsTest, AboutTabsTitleFocusesTheAddressBarSelected) {
 
 TEST_F(PageEventsTest, ALateTitleEventLeavesWhatTheUserIsTyping) {
   fake.ChooseTab(1);  // the new tab's address bar shows "about:Tabs", selected
-  Main("编辑框1").text = "http://127.0.0.1:8";  // the user has begun typing over it
+  Main(mw::编辑框1).text = "http://127.0.0.1:8";  // the user has begun typing over it
   fake.PageLoaded(Box(2), "about:Tabs", "");
-  EXPECT_EQ(Main("编辑框1").text, "http://127.0.0.1:8");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://127.0.0.1:8");
   EXPECT_EQ(Tab(1).caption, std::string(19, ' '));  // the tab still follows its page
   TypeAndEnter("http://127.0.0.1:8000/");
   fake.PageLoaded(Box(2), "http://127.0.0.1:8000/", "loaded");
-  EXPECT_EQ(Main("编辑框1").text, "http://127.0.0.1:8000/");  // after go, pages write it again
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://127.0.0.1:8000/");  // after go, pages write it again
 }
 
 // The user typed into the bar and then went elsewhere: the next page event writes the bar.
@@ -115,28 +118,28 @@ TEST_F(PageEventsTest, AnAbandonedEditOfTheAddressBarIsWrittenOverByTheNextPage)
     std::function<void()> leave;
   } cases[] = {
       {"a click into the page", [&] { fake.windows.Focus(Box(1)); }},
-      {"back", [&] { Click("图形按钮4"); }},
-      {"forward", [&] { Click("图形按钮5"); }},
-      {"refresh", [&] { Click("图形按钮3"); }},
-      {"home", [&] { Click("图形按钮7"); }},
-      {"the bookmark", [&] { Click("图形按钮10"); }},
+      {"back", [&] { Click(mw::图形按钮4); }},
+      {"forward", [&] { Click(mw::图形按钮5); }},
+      {"refresh", [&] { Click(mw::图形按钮3); }},
+      {"home", [&] { Click(mw::图形按钮7); }},
+      {"the bookmark", [&] { Click(mw::图形按钮10); }},
   };
   for (const auto& c : cases) {
     fake.PageLoaded(Box(1), "http://s.example/hover/", "悬停");
-    fake.windows.Focus(Ref("编辑框1"));
-    fake.windows.SetText(Ref("编辑框1"), "http://s.example/hover/xyz");
+    fake.windows.Focus(Ref(mw::编辑框1));
+    fake.windows.SetText(Ref(mw::编辑框1), "http://s.example/hover/xyz");
     c.leave();
     fake.PageLoaded(Box(1), "http://s.example/hover/target.html", "目标");
-    EXPECT_EQ(Main("编辑框1").text, "http://s.example/hover/target.html") << c.how;
+    EXPECT_EQ(Main(mw::编辑框1).text, "http://s.example/hover/target.html") << c.how;
   }
   // Back in the bar and typing again: protected again, until the user leaves once more.
-  fake.windows.Focus(Ref("编辑框1"));
-  fake.windows.SetText(Ref("编辑框1"), "again");
+  fake.windows.Focus(Ref(mw::编辑框1));
+  fake.windows.SetText(Ref(mw::编辑框1), "again");
   fake.PageLoaded(Box(1), "http://s.example/late", "迟");
-  EXPECT_EQ(Main("编辑框1").text, "again");
-  Click("图形按钮2");  // stop goes nowhere: what is typed stays
+  EXPECT_EQ(Main(mw::编辑框1).text, "again");
+  Click(mw::图形按钮2);  // stop goes nowhere: what is typed stays
   fake.PageLoaded(Box(1), "http://s.example/late", "迟");
-  EXPECT_EQ(Main("编辑框1").text, "again");
+  EXPECT_EQ(Main(mw::编辑框1).text, "again");
 }
 
 TEST_F(PageEventsTest, StatusBarShowsTheLoadOfThePageInFront) {
@@ -148,13 +151,13 @@ TEST_F(PageEventsTest, StatusBarShowsTheLoadOfThePageInFront) {
        "正在打开网页 http://s.example/slow…"},
       {[&] { fake.LoadProgresses(Box(1), 45); }, "正在打开网页 http://s.example/slow…（45%）"},
       {[&] {
-         Main("超文本浏览框1").statusText = "http://link.example/";
+         Main(mw::超文本浏览框1).statusText = "http://link.example/";
          fake.Fire(Box(1), Event::StatusTextChanged);
        },
        "http://link.example/"},
       {[&] { fake.LoadProgresses(Box(1), 80); }, "http://link.example/"},  // the link first
       {[&] {
-         Main("超文本浏览框1").statusText = "";
+         Main(mw::超文本浏览框1).statusText = "";
          fake.Fire(Box(1), Event::StatusTextChanged);
        },
        "正在打开网页 http://s.example/slow…（80%）"},
@@ -166,7 +169,7 @@ TEST_F(PageEventsTest, StatusBarShowsTheLoadOfThePageInFront) {
   int i = 0;
   for (const auto& s : steps) {
     s.step();
-    EXPECT_EQ(Main("状态条1").text, s.status) << "step " << i++;
+    EXPECT_EQ(Main(mw::状态条1).text, s.status) << "step " << i++;
   }
 }
 
@@ -174,29 +177,29 @@ TEST_F(PageEventsTest, ABackgroundTabLeavesTheStatusBarAndSwitchingShowsTheTabsO
   fake.LoadStarts(Box(1), "http://one.example/");
   fake.LoadEnds(Box(1));
   fake.ChooseTab(1);  // a new tab on "about:Tabs", which has not loaded yet
-  EXPECT_EQ(Main("状态条1").text, "");
+  EXPECT_EQ(Main(mw::状态条1).text, "");
   fake.LoadStarts(Box(2), "about:Tabs");
   fake.LoadEnds(Box(2));
-  EXPECT_EQ(Main("状态条1").text, "完成");
+  EXPECT_EQ(Main(mw::状态条1).text, "完成");
   fake.LoadStarts(Box(1), "http://one.example/slow");  // the first tab, behind
   fake.LoadProgresses(Box(1), 30);
-  Main("超文本浏览框1").statusText = "http://link.example/";
+  Main(mw::超文本浏览框1).statusText = "http://link.example/";
   fake.Fire(Box(1), Event::StatusTextChanged);
-  EXPECT_EQ(Main("状态条1").text, "完成");
-  Main("超文本浏览框1").statusText = "";
+  EXPECT_EQ(Main(mw::状态条1).text, "完成");
+  Main(mw::超文本浏览框1).statusText = "";
   fake.ChooseTab(0);
-  EXPECT_EQ(Main("状态条1").text, "正在打开网页 http://one.example/slow…（30%）");
+  EXPECT_EQ(Main(mw::状态条1).text, "正在打开网页 http://one.example/slow…（30%）");
   fake.ChooseTab(1);
-  EXPECT_EQ(Main("状态条1").text, "完成");
+  EXPECT_EQ(Main(mw::状态条1).text, "完成");
 }
 
 TEST_F(PageEventsTest, AnEmptyStatusTextOfAPageNeverLoadedClearsTheBar) {
-  Main("超文本浏览框1").statusText = "http://link.example/";
+  Main(mw::超文本浏览框1).statusText = "http://link.example/";
   fake.Fire(Box(1), Event::StatusTextChanged);
-  EXPECT_EQ(Main("状态条1").text, "http://link.example/");
-  Main("超文本浏览框1").statusText = "";
+  EXPECT_EQ(Main(mw::状态条1).text, "http://link.example/");
+  Main(mw::超文本浏览框1).statusText = "";
   fake.Fire(Box(1), Event::StatusTextChanged);
-  EXPECT_EQ(Main("状态条1").text, "");
+  EXPECT_EQ(Main(mw::状态条1).text, "");
 }
 
 }  // namespace

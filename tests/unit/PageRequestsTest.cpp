@@ -3,21 +3,24 @@
 #include "tabs/PageEvents.h"
 #include "tabs/TabSet.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
+namespace mw = ui::MainWindow;
+
 class PageRequestsTest : public ProgramTest {
  protected:
   void SetUp() override { Start(); }
-  FakeControl& Strip() { return Main("高级选择夹1"); }
+  FakeControl& Strip() { return Main(mw::高级选择夹1); }
   int Current() { return Strip().current; }
   int Tabs() { return static_cast<int>(Strip().tabs.size()); }
   ComponentRef Box(int k) { return program.globals.BrowserList.Element(k); }
   int Logged(const std::string& entry) {
     return static_cast<int>(std::count(fake.log.begin(), fake.log.end(), entry));
   }
-  std::string StatusBar() { return Main("状态条1").text; }
+  std::string StatusBar() { return Main(mw::状态条1).text; }
 };
 
 TEST_F(PageRequestsTest, ANewWindowGetsATabBeforeTheTrailingTabWithTheBoxMadeForIt) {
@@ -30,8 +33,8 @@ TEST_F(PageRequestsTest, ANewWindowGetsATabBeforeTheTrailingTabWithTheBoxMadeFor
   EXPECT_EQ(Tabs(), 4);
   EXPECT_EQ(Current(), 2);
   EXPECT_EQ(fake.raised, made);
-  EXPECT_EQ(Main("编辑框1").text, "http://sign-in.example/popup");
-  EXPECT_EQ(fake.Control(made).width, Main("超文本浏览框1").width);
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://sign-in.example/popup");
+  EXPECT_EQ(fake.Control(made).width, Main(mw::超文本浏览框1).width);
   EXPECT_TRUE(fake.Control(made).visible);
   // The box loads the page itself: no copy is made and nothing more is loaded.
   for (size_t i = logged; i < fake.log.size(); ++i) {
@@ -42,11 +45,11 @@ TEST_F(PageRequestsTest, ANewWindowGetsATabBeforeTheTrailingTabWithTheBoxMadeFor
 }
 
 TEST_F(PageRequestsTest, ANewWindowWithoutAnAddressTakesTheLinkUnderThePointer) {
-  Main("超文本浏览框1").statusText = "http://under.example/link";
+  Main(mw::超文本浏览框1).statusText = "http://under.example/link";
   const ComponentRef made = fake.PageOpensWindow(Box(1), "");
   EXPECT_EQ(Box(2), made);
   EXPECT_EQ(fake.Control(made).addressAsked, "http://under.example/link");
-  Main("超文本浏览框1").statusText = "";
+  Main(mw::超文本浏览框1).statusText = "";
   const ComponentRef blank = fake.PageOpensWindow(Box(1), "");
   EXPECT_EQ(Box(3), blank);
   EXPECT_EQ(fake.Control(blank).addressAsked, "");  // window.open() with nothing: about:blank
@@ -69,14 +72,14 @@ TEST_F(PageRequestsTest, APopUpClosingBehindTheCurrentTabLeavesTheUserWhereTheyA
   ASSERT_EQ(program.globals.BrowserList.Length(), 3);
   ASSERT_EQ(Current(), 2);
   const ComponentRef front = Box(3);
-  fake.windows.SetText(Ref("编辑框1"), "http://being.typed/");  // the user types meanwhile
+  fake.windows.SetText(Ref(mw::编辑框1), "http://being.typed/");  // the user types meanwhile
   fake.Fire(popup, Event::CloseRequested);
   EXPECT_FALSE(fake.Alive(popup));
   EXPECT_EQ(program.globals.BrowserList.Length(), 2);
   EXPECT_EQ(Box(2), front);
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(fake.raised, front);
-  EXPECT_EQ(Main("编辑框1").text, "http://being.typed/");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://being.typed/");
 }
 
 TEST_F(PageRequestsTest, TabZeroAndBoxesWithoutATabNeverCloseOnTheirPagesRequest) {

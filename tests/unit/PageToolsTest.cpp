@@ -5,17 +5,20 @@
 #include "tabs/TabMoves.h"
 #include "tabs/TabSet.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw = ui::MainWindow;
 
 constexpr int kCtrl = 1, kShift = 2, kAlt = 4;
 
 class PageToolsTest : public ProgramTest {
  protected:
   void SetUp() override { Start({"http://a.example/"}); }
-  int Current() { return Main("高级选择夹1").current; }
-  int Tabs() { return static_cast<int>(Main("高级选择夹1").tabs.size()); }
+  int Current() { return Main(mw::高级选择夹1).current; }
+  int Tabs() { return static_cast<int>(Main(mw::高级选择夹1).tabs.size()); }
   ComponentRef Box(int k) { return program.globals.BrowserList.Element(k); }
   // Presses a key in the main window; whether a handler used it.
   bool Press(int key, int modifiers) {
@@ -55,7 +58,7 @@ TEST_F(PageToolsTest, TabKeysChoosePageTabsOnlyWrappingAtBothEnds) {
     EXPECT_EQ(Current(), p.expected) << p.key << "+" << p.modifiers;
     EXPECT_EQ(Tabs(), 5) << "no tab was opened by " << p.key;
     EXPECT_EQ(fake.raised, Box(Current() + 1));
-    EXPECT_EQ(Main("图形按钮6").left, 143 * Current() + 130);
+    EXPECT_EQ(Main(mw::图形按钮6).left, 143 * Current() + 130);
   }
 }
 
@@ -64,8 +67,8 @@ TEST_F(PageToolsTest, TheAddressBarKeysFocusItWithItsWholeTextSelected) {
   for (auto [key, modifiers] : {std::pair{'L', kCtrl}, {'D', kAlt}, {0x75, 0}}) {
     fake.windows.Focus(Box(1));
     EXPECT_TRUE(Press(key, modifiers)) << key;
-    EXPECT_EQ(fake.focused, Ref("编辑框1")) << key;
-    EXPECT_EQ(Main("编辑框1").selLength, 17) << key;
+    EXPECT_EQ(fake.focused, Ref(mw::编辑框1)) << key;
+    EXPECT_EQ(Main(mw::编辑框1).selLength, 17) << key;
   }
 }
 
@@ -146,14 +149,14 @@ TEST_F(PageToolsTest, EscStopsALoadingPageOnlyAndLeavesAPagesFullScreen) {
 }
 
 TEST_F(PageToolsTest, CtrlDOffersTheAddressAsTheStarDoesAndCtrlPPrints) {
-  fake.windows.SetText(Ref("编辑框1"), "http://a.example/");
+  fake.windows.SetText(Ref(mw::编辑框1), "http://a.example/");
   EXPECT_TRUE(Press('D', kCtrl));
   EXPECT_EQ(Ini("Collection.ini", "收藏夹配置", "收藏确认"), "http://a.example/");
   EXPECT_EQ(Last(), "OpenModal BookmarkWindow");
   OpenTabs(2);
   EXPECT_TRUE(Press('P', kCtrl));
   EXPECT_EQ(Last(), "Print " + fake.NameOf(Box(2)));
-  Click("菜单打印");
+  Click(mw::菜单打印);
   EXPECT_EQ(Last(), "Print " + fake.NameOf(Box(2)));
 }
 
@@ -196,18 +199,18 @@ TEST_F(PageToolsTest, ZoomKeysStepThePageAndRememberItForItsSiteOnly) {
                                           {'0', kCtrl, 100},
                                           {187, kCtrl, 110}}) {
     EXPECT_TRUE(Press(key, modifiers)) << key;
-    EXPECT_EQ(Main("超文本浏览框1").zoom, expected) << key;
+    EXPECT_EQ(Main(mw::超文本浏览框1).zoom, expected) << key;
     EXPECT_EQ(Zoomed("a.example"), std::to_string(expected));
-    EXPECT_EQ(Main("状态条1").text, "缩放：" + std::to_string(expected) + "%");
+    EXPECT_EQ(Main(mw::状态条1).text, "缩放：" + std::to_string(expected) + "%");
   }
   // Another site's page starts at its own zoom; the first site's comes back with it.
   fake.Control(Box(1)).address = "http://b.example/";
   fake.Fire(Box(1), Event::PageCommitted);
-  EXPECT_EQ(Main("超文本浏览框1").zoom, 100);
+  EXPECT_EQ(Main(mw::超文本浏览框1).zoom, 100);
   EXPECT_EQ(Zoomed("b.example"), "");
   fake.Control(Box(1)).address = "http://A.example:8080/y";
   fake.Fire(Box(1), Event::PageCommitted);
-  EXPECT_EQ(Main("超文本浏览框1").zoom, 110);
+  EXPECT_EQ(Main(mw::超文本浏览框1).zoom, 110);
 }
 
 TEST_F(PageToolsTest, AStoredZoomThatIsNoZoomReadsAsTheNormalOne) {
@@ -232,19 +235,19 @@ TEST_F(PageToolsTest, OtherTabsOfTheSiteFollowItsZoom) {
 TEST_F(PageToolsTest, TheZoomShowsForAMomentThenTheStatusBarFollowsThePageAgain) {
   fake.PageLoaded(Box(1), "http://a.example/", "甲");
   fake.LoadEnds(Box(1));
-  EXPECT_EQ(Main("状态条1").text, "完成");
+  EXPECT_EQ(Main(mw::状态条1).text, "完成");
   EXPECT_TRUE(Press(187, kCtrl));
-  EXPECT_EQ(Main("状态条1").text, "缩放：110%");
+  EXPECT_EQ(Main(mw::状态条1).text, "缩放：110%");
   fake.PassTime(1000);
-  EXPECT_EQ(Main("状态条1").text, "缩放：110%");
+  EXPECT_EQ(Main(mw::状态条1).text, "缩放：110%");
   fake.PassTime(1500);
-  EXPECT_EQ(Main("状态条1").text, "完成");
+  EXPECT_EQ(Main(mw::状态条1).text, "完成");
   // A link under the pointer meanwhile keeps the bar.
   EXPECT_TRUE(Press(187, kCtrl));
   fake.Control(Box(1)).statusText = "http://a.example/link";
   fake.Fire(Box(1), Event::StatusTextChanged);
   fake.PassTime(5000);
-  EXPECT_EQ(Main("状态条1").text, "http://a.example/link");
+  EXPECT_EQ(Main(mw::状态条1).text, "http://a.example/link");
   EXPECT_EQ(fake.PendingSteps(), 0);
 }
 
@@ -252,8 +255,8 @@ TEST_F(PageToolsTest, AZoomTheFileCannotKeepIsSaidSo) {
   fake.PageLoaded(Box(1), "http://a.example/", "甲");
   fake.failIniWrites = true;
   EXPECT_TRUE(Press(187, kCtrl));
-  EXPECT_EQ(Main("超文本浏览框1").zoom, 110);
-  EXPECT_EQ(Main("状态条1").text, "缩放：110%（无法写入设置文件）");
+  EXPECT_EQ(Main(mw::超文本浏览框1).zoom, 110);
+  EXPECT_EQ(Main(mw::状态条1).text, "缩放：110%（无法写入设置文件）");
   EXPECT_TRUE(fake.messages.empty());
 }
 
@@ -269,7 +272,7 @@ TEST_F(PageToolsTest, ThePagesWheelWithCtrlZooms) {
     e.modifiers = modifiers;
     fake.Fire(Box(1), Event::WheelTurned, e);
     EXPECT_EQ(fake.consumed, used);
-    EXPECT_EQ(Main("超文本浏览框1").zoom, zoom);
+    EXPECT_EQ(Main(mw::超文本浏览框1).zoom, zoom);
   }
 }
 
@@ -302,11 +305,11 @@ TEST_F(PageToolsTest, ALinkForANewTabOpensBeforeTheTrailingTabWithoutBeingChosen
   EXPECT_EQ(Tabs(), 4);
   EXPECT_EQ(Current(), 0);
   EXPECT_EQ(fake.Control(Box(3)).address, "http://a.example/b");
-  EXPECT_EQ(Main("高级选择夹1").tabs[2].caption, "新建选项卡         ");
+  EXPECT_EQ(Main(mw::高级选择夹1).tabs[2].caption, "新建选项卡         ");
   EXPECT_EQ(fake.raised, Box(1));
   EXPECT_EQ(fake.focused, Box(1));
   EXPECT_EQ(Main("").text, "甲 - KIVO浏览器M1");
-  EXPECT_EQ(Main("编辑框1").text, "http://a.example/");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://a.example/");
 }
 
 TEST_F(PageToolsTest, AMiddleClickClosesTheTabUnderThePointerButNeverTabZeroOrTheTrailingTab) {
@@ -317,14 +320,14 @@ TEST_F(PageToolsTest, AMiddleClickClosesTheTabUnderThePointerButNeverTabZeroOrTh
   auto middle = [&](int index) {
     EventArgs e;
     e.index = index;
-    fake.Fire(Ref("高级选择夹1"), Event::TabMiddleClicked, e);
+    fake.Fire(Ref(mw::高级选择夹1), Event::TabMiddleClicked, e);
   };
   middle(1);  // left of the current tab: the current page stays in front
   EXPECT_EQ(Tabs(), 4);
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(Box(2), shown);
   EXPECT_EQ(Box(3), last);
-  EXPECT_EQ(Main("图形按钮6").left, 143 + 130);
+  EXPECT_EQ(Main(mw::图形按钮6).left, 143 + 130);
   middle(0);
   middle(3);  // the trailing tab
   EXPECT_EQ(Tabs(), 4);

@@ -1,22 +1,25 @@
 // The tab set: the four invariants, choosing, creating, closing and the close button.
 #include "tabs/TabSet.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
+namespace mw = ui::MainWindow;
+
 class TabSetTest : public ProgramTest {
  protected:
   void SetUp() override { Start(); }
-  FakeControl& Strip() { return Main("高级选择夹1"); }
+  FakeControl& Strip() { return Main(mw::高级选择夹1); }
   int Current() { return Strip().current; }
   ComponentRef Box(int k) { return program.globals.BrowserList.Element(k); }
 
   // Tab count = list length + 1; tab i shows element i + 1; the trailing tab is untouched.
   void ExpectInvariants() {
     const BrowserListType& list = program.globals.BrowserList;
-    ASSERT_EQ(fake.strips.TabCount(Ref("高级选择夹1")), list.Length() + 1);
-    EXPECT_EQ(list.Element(1), Ref("超文本浏览框1"));
+    ASSERT_EQ(fake.strips.TabCount(Ref(mw::高级选择夹1)), list.Length() + 1);
+    EXPECT_EQ(list.Element(1), Ref(mw::超文本浏览框1));
     const FakeTab& trailing = Strip().tabs.back();
     EXPECT_EQ(trailing.caption, " ");
     EXPECT_EQ(trailing.tooltip, "新选项卡(Ctrl+T)");
@@ -24,10 +27,10 @@ class TabSetTest : public ProgramTest {
     EXPECT_NE(Current(), list.Length());  // the trailing tab is never left current
     for (int k = 1; k <= list.Length(); ++k) {
       ASSERT_TRUE(fake.Alive(list.Element(k))) << k;
-      EXPECT_EQ(fake.Control(list.Element(k)).width, Main("超文本浏览框1").width) << k;
+      EXPECT_EQ(fake.Control(list.Element(k)).width, Main(mw::超文本浏览框1).width) << k;
     }
   }
-  void DoubleClick() { fake.Fire(Ref("高级选择夹1"), Event::DoubleClicked); }
+  void DoubleClick() { fake.Fire(Ref(mw::高级选择夹1), Event::DoubleClicked); }
 };
 
 TEST_F(TabSetTest, ChoosingTheTrailingTabOpensANewPageTab) {
@@ -39,11 +42,11 @@ TEST_F(TabSetTest, ChoosingTheTrailingTabOpensANewPageTab) {
   EXPECT_EQ(Strip().tabs[1].image, 0);
   EXPECT_EQ(fake.Control(Box(2)).address, "about:Tabs");
   EXPECT_EQ(fake.raised, Box(2));
-  EXPECT_EQ(fake.focused, Ref("编辑框1"));
-  EXPECT_EQ(Main("编辑框1").text, "about:Tabs");
-  EXPECT_EQ(Main("编辑框1").selLength, 10);
+  EXPECT_EQ(fake.focused, Ref(mw::编辑框1));
+  EXPECT_EQ(Main(mw::编辑框1).text, "about:Tabs");
+  EXPECT_EQ(Main(mw::编辑框1).selLength, 10);
   EXPECT_EQ(Main("").text, " - KIVO浏览器M1");
-  EXPECT_EQ(Main("图形按钮6").left, 143 + 130);
+  EXPECT_EQ(Main(mw::图形按钮6).left, 143 + 130);
 }
 
 TEST_F(TabSetTest, CtrlTOpensANewTabAsTheTrailingTabDoes) {
@@ -62,8 +65,8 @@ TEST_F(TabSetTest, CtrlTOpensANewTabAsTheTrailingTabDoes) {
   }
   EXPECT_EQ(Current(), 2);
   EXPECT_EQ(fake.Control(Box(3)).address, "about:Tabs");
-  EXPECT_EQ(fake.focused, Ref("编辑框1"));
-  EXPECT_EQ(Main("图形按钮6").left, 2 * 143 + 130);
+  EXPECT_EQ(fake.focused, Ref(mw::编辑框1));
+  EXPECT_EQ(Main(mw::图形按钮6).left, 2 * 143 + 130);
   ExpectInvariants();
 }
 
@@ -74,13 +77,13 @@ TEST_F(TabSetTest, SwitchingShowsThatTabsPageAddressAndCaption) {
   fake.ChooseTab(0);
   EXPECT_EQ(fake.raised, Box(1));
   EXPECT_EQ(fake.focused, Box(1));
-  EXPECT_EQ(Main("编辑框1").text, "http://a.example/");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://a.example/");
   EXPECT_EQ(Main("").text, "甲 - KIVO浏览器M1");
-  EXPECT_EQ(Main("图形按钮6").left, 130);
+  EXPECT_EQ(Main(mw::图形按钮6).left, 130);
   fake.ChooseTab(1);
   // The page the user sees gets the keys, not the first tab's page.
   EXPECT_EQ(fake.focused, Box(2));
-  EXPECT_EQ(Main("编辑框1").text, "http://b.example/x");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://b.example/x");
   ExpectInvariants();
 }
 
@@ -89,7 +92,7 @@ TEST_F(TabSetTest, ClosingMakesTheLeftNeighbourCurrent) {
   ASSERT_EQ(program.globals.BrowserList.Length(), 4);
   const ComponentRef second = Box(2), third = Box(3), fourth = Box(4);
   fake.ChooseTab(2);  // a middle tab
-  Click("图形按钮6");
+  Click(mw::图形按钮6);
   EXPECT_FALSE(fake.Alive(third));
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(Box(2), second);
@@ -100,23 +103,23 @@ TEST_F(TabSetTest, ClosingMakesTheLeftNeighbourCurrent) {
   DoubleClick();
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(program.globals.BrowserList.Length(), 2);
-  EXPECT_EQ(Main("图形按钮6").left, 143 + 130);
+  EXPECT_EQ(Main(mw::图形按钮6).left, 143 + 130);
   ExpectInvariants();
 }
 
 TEST_F(TabSetTest, TheCloseButtonFollowsTheCurrentTabsHeaderWhenTheStripScrolls) {
   for (int i = 0; i < 9; ++i) fake.ChooseTab(program.globals.BrowserList.Length());
   ASSERT_EQ(Current(), 9);
-  EXPECT_EQ(Main("图形按钮6").left, 9 * 143 + 130) << "nothing scrolled yet";
+  EXPECT_EQ(Main(mw::图形按钮6).left, 9 * 143 + 130) << "nothing scrolled yet";
   // The strip shows its last tabs: tab 9's header starts 5 x 143 pixels further left.
   fake.ScrollTabs(5 * 143);
-  EXPECT_EQ(Main("图形按钮6").left, 4 * 143 + 130);
+  EXPECT_EQ(Main(mw::图形按钮6).left, 4 * 143 + 130);
   fake.ScrollTabs(-16);  // the strip moves again (its arrows, a resize)
-  EXPECT_EQ(Main("图形按钮6").left, 4 * 143 + 16 + 130);
-  Main("高级选择夹1").left = 8;
+  EXPECT_EQ(Main(mw::图形按钮6).left, 4 * 143 + 16 + 130);
+  Main(mw::高级选择夹1).left = 8;
   fake.ChooseTab(7);
-  EXPECT_EQ(Main("图形按钮6").left, 7 * 143 - 5 * 143 + 16 + 8 + 130);
-  Click("图形按钮6");
+  EXPECT_EQ(Main(mw::图形按钮6).left, 7 * 143 - 5 * 143 + 16 + 8 + 130);
+  Click(mw::图形按钮6);
   EXPECT_EQ(program.globals.BrowserList.Length(), 9);
   EXPECT_EQ(Current(), 6);
   ExpectInvariants();
@@ -126,7 +129,7 @@ TEST_F(TabSetTest, TabZeroAndTheTrailingTabAreNeverClosed) {
   fake.ChooseTab(1);
   fake.ChooseTab(0);
   const auto before = fake.log.size();
-  Click("图形按钮6");
+  Click(mw::图形按钮6);
   DoubleClick();
   EXPECT_EQ(program.globals.BrowserList.Length(), 2);
   EXPECT_EQ(fake.log.size(), before);
@@ -146,20 +149,20 @@ TEST_F(TabSetTest, DoubleClickOnTheTrailingTabClosesTheTabItsFirstClickOpened) {
 TEST_F(TabSetTest, NewWindowOpensTheRequestedAddressBeforeTheTrailingTab) {
   fake.ChooseTab(1);
   fake.ChooseTab(0);
-  Main("超文本浏览框1").statusText = "http://stale.example/";
+  Main(mw::超文本浏览框1).statusText = "http://stale.example/";
   EventArgs e;
   e.address = "http://asked.example/page";
   fake.Fire(Box(1), Event::NewWindowRequested, e);
   ASSERT_EQ(program.globals.BrowserList.Length(), 3);
   EXPECT_EQ(fake.Control(Box(3)).address, "http://asked.example/page");
   EXPECT_EQ(Current(), 2);
-  EXPECT_EQ(Main("编辑框1").text, "http://asked.example/page");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://asked.example/page");
   EXPECT_EQ(fake.raised, Box(3));
   ExpectInvariants();
   // Without an address in the request the status text stands in, empty or not.
   fake.Fire(Box(1), Event::NewWindowRequested);
   EXPECT_EQ(fake.Control(Box(4)).address, "http://stale.example/");
-  Main("超文本浏览框1").statusText = "";
+  Main(mw::超文本浏览框1).statusText = "";
   fake.Fire(Box(1), Event::NewWindowRequested);
   EXPECT_EQ(program.globals.BrowserList.Length(), 5);
   ExpectInvariants();
@@ -180,15 +183,15 @@ TEST_F(TabSetTest, InvariantsHoldAfterARandomRunOfUserActions) {
     return static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % n;
   };
   for (int step = 0; step < 500; ++step) {
-    const int n = fake.strips.TabCount(Ref("高级选择夹1"));
+    const int n = fake.strips.TabCount(Ref(mw::高级选择夹1));
     switch (next(4)) {
       case 0: fake.ChooseTab(next(n)); break;
       case 1: DoubleClick(); break;
-      case 2: Click("图形按钮6"); break;
+      case 2: Click(mw::图形按钮6); break;
       case 3: fake.Fire(Box(1 + next(n - 1)), Event::NewWindowRequested); break;
     }
     ExpectInvariants();
-    EXPECT_EQ(Main("图形按钮6").left, 143 * Current() + 130);
+    EXPECT_EQ(Main(mw::图形按钮6).left, 143 * Current() + 130);
     if (HasFailure()) return;
   }
 }

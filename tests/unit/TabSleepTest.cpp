@@ -2,9 +2,12 @@
 #include "memory/TabSleep.h"
 #include "tabs/TabSet.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw = ui::MainWindow;
 
 constexpr long long kMinute = 60 * 1000;
 
@@ -80,14 +83,14 @@ TEST_F(TabSleepTest, ShowingASleepingTabWakesItWithItsCaptionAndAddressAndSaysSo
   fake.ChooseTab(1);
   EXPECT_FALSE(fake.Control(Box(2)).asleep);
   EXPECT_EQ(Main("").text, "页1 - KIVO浏览器M1");
-  EXPECT_EQ(Main("编辑框1").text, "http://p1.example/");
-  EXPECT_EQ(Main("状态条1").text, "此选项卡已休眠以节省内存，正在重新载入…");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://p1.example/");
+  EXPECT_EQ(Main(mw::状态条1).text, "此选项卡已休眠以节省内存，正在重新载入…");
   fake.LoadProgresses(Box(2), 40);
-  EXPECT_EQ(Main("状态条1").text, "此选项卡已休眠以节省内存，正在重新载入…");
+  EXPECT_EQ(Main(mw::状态条1).text, "此选项卡已休眠以节省内存，正在重新载入…");
   fake.LoadEnds(Box(2), "");
-  EXPECT_EQ(Main("状态条1").text, "完成");
+  EXPECT_EQ(Main(mw::状态条1).text, "完成");
   fake.LoadStarts(Box(2), "http://p1.example/next");
-  EXPECT_EQ(Main("状态条1").text, "正在打开网页 http://p1.example/next…") << "awake again";
+  EXPECT_EQ(Main(mw::状态条1).text, "正在打开网页 http://p1.example/next…") << "awake again";
 
   fake.log.clear();
   Pressure();
@@ -98,9 +101,10 @@ TEST_F(TabSleepTest, AClosedTabIsForgotten) {
   OpenTabs(2);
   fake.nowMs += 10 * kMinute;
   fake.ChooseTab(1);
-  fake.Fire(Ref("图形按钮6"), Event::Clicked);  // closes tab 1
+  fake.Fire(Ref(mw::图形按钮6), Event::Clicked);  // closes tab 1
   ASSERT_EQ(program.globals.BrowserList.Length(), 2);
-  EXPECT_EQ(program.tabMemory.lastShownMs.count(TabMemory::Of(fake.MainRef("超文本浏览框1"))), 1u);
+  EXPECT_EQ(program.tabMemory.lastShownMs.count(TabMemory::Of(fake.MainRef(mw::超文本浏览框1))),
+            1u);
   EXPECT_EQ(program.tabMemory.lastShownMs.size(), 2u);
 }
 

@@ -3,9 +3,14 @@
 #include "info/TextBetween.h"
 #include "info/UpdateWindow.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/UpdateWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace mw = ui::MainWindow;
+namespace uw = ui::UpdateWindow;
 
 TEST(TextBetweenTest, Table) {
   const struct {
@@ -72,15 +77,15 @@ class UpdateWindowTest : public ProgramTest {
     Display d{};
     fake.onModal = [&](const std::string&) {
       for (int i = 0; i < presses; ++i)
-        fake.Fire(fake.windows.Find("UpdateWindow", "按钮1"), Event::Clicked);
+        fake.Fire(fake.windows.Find(uw::kName, uw::按钮1), Event::Clicked);
       auto c = [&](const char* n) -> FakeControl& {
-        return fake.Control(fake.windows.Find("UpdateWindow", n));
+        return fake.Control(fake.windows.Find(uw::kName, n));
       };
-      d = {c("透明标签5").text, c("透明标签4").text, c("透明标签5").textColor,
-           c("透明标签4").visible, c("按钮2").visible};
-      fake.Fire(fake.windows.Find("UpdateWindow", "按钮2"), Event::Clicked);
+      d = {c(uw::透明标签5).text, c(uw::透明标签4).text, c(uw::透明标签5).textColor,
+           c(uw::透明标签4).visible, c(uw::按钮2).visible};
+      fake.Fire(fake.windows.Find(uw::kName, uw::按钮2), Event::Clicked);
     };
-    fake.Fire(Ref("菜单检查更新"), Event::Clicked);
+    fake.Fire(Ref(mw::菜单检查更新), Event::Clicked);
     return d;
   }
 };

@@ -2,14 +2,17 @@
 // (one stack), raising picks the one shown, destroying takes it away; page events and
 // new-window requests reach the handlers with the box that raised them.
 #include "tests/windows/GuiHarness.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
-constexpr const char* kMain = "MainWindow";
+namespace mw8 = ui8::MainWindow;
+
+constexpr const char* kMain = mw8::kName;
 
 Gtk::Stack& BrowseStack() {
-  auto* stack = dynamic_cast<Gtk::Stack*>(FindWidget(kMain, "超文本浏览框1")->get_parent());
+  auto* stack = dynamic_cast<Gtk::Stack*>(FindWidget(kMain, mw8::超文本浏览框1)->get_parent());
   EXPECT_NE(stack, nullptr);
   return *stack;
 }
@@ -17,18 +20,19 @@ Gtk::Stack& BrowseStack() {
 TEST(BrowseBox, CopiesShareNameHandlersAndPlace) {
   auto p = MakePlatform();
   std::vector<ComponentRef> titled;
-  p->windows.Bind(kMain, Gb("超文本浏览框1"), Event::TitleChanged,
+  p->windows.Bind(kMain, Gb(mw8::超文本浏览框1), Event::TitleChanged,
                   [&](const EventArgs&) { titled.push_back(p->windows.Sender()); });
   Scripted s(*p, kMain, [&] {
-    const ComponentRef first = p->windows.Find(kMain, Gb("超文本浏览框1"));
+    const ComponentRef first = p->windows.Find(kMain, Gb(mw8::超文本浏览框1));
     const ComponentRef copy = p->boxes.CloneBrowseBox(first);
     ASSERT_TRUE(copy.Valid());
     EXPECT_NE(copy, first);
-    EXPECT_EQ(p->windows.Find(kMain, Gb("超文本浏览框1")), first) << "the name finds the template";
+    EXPECT_EQ(p->windows.Find(kMain, Gb(mw8::超文本浏览框1)), first)
+        << "the name finds the template";
     Gtk::Stack& stack = BrowseStack();
     ASSERT_EQ(stack.get_children().size(), 2u);
     Gtk::Widget* copyView = stack.get_children().back();
-    EXPECT_EQ(copyView->get_name(), "超文本浏览框1");
+    EXPECT_EQ(copyView->get_name(), mw8::超文本浏览框1);
 
     // One place for all: sizing any box sizes the stack, so every box.
     p->windows.SetInt(copy, Prop::Width, 600);
@@ -65,12 +69,12 @@ TEST(BrowseBox, NewWindowRequestCarriesTheAddress) {
   auto p = MakePlatform();
   std::vector<std::string> asked;
   int titles = 0;
-  p->windows.Bind(kMain, Gb("超文本浏览框1"), Event::TitleChanged,
+  p->windows.Bind(kMain, Gb(mw8::超文本浏览框1), Event::TitleChanged,
                   [&](const EventArgs&) { ++titles; });
-  p->windows.Bind(kMain, Gb("超文本浏览框1"), Event::NewWindowRequested,
+  p->windows.Bind(kMain, Gb(mw8::超文本浏览框1), Event::NewWindowRequested,
                   [&](const EventArgs& a) { asked.push_back(a.address); });
   Scripted s(*p, kMain, [&] {
-    const ComponentRef first = p->windows.Find(kMain, Gb("超文本浏览框1"));
+    const ComponentRef first = p->windows.Find(kMain, Gb(mw8::超文本浏览框1));
     p->windows.SetInt(first, Prop::Width, 700);
     p->windows.SetInt(first, Prop::Height, 300);
     p->boxes.SetAddress(
@@ -79,7 +83,7 @@ TEST(BrowseBox, NewWindowRequestCarriesTheAddress) {
         " style='display:block;width:600px;height:200px'>open</a>");
     ASSERT_TRUE(WaitFor([&] { return titles > 0; }, 10000));
     Pump(300);
-    Gtk::Widget* view = FindWidget(kMain, "超文本浏览框1");
+    Gtk::Widget* view = FindWidget(kMain, mw8::超文本浏览框1);
     Click(*view, 100, 60);
     ASSERT_TRUE(WaitFor([&] { return !asked.empty(); }, 10000));
     EXPECT_EQ(asked.front(), "http://new.invalid/x");

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/gtk/ClientArea.h"
+#include "platform/gtk/widgets/ClientArea.h"
 #include "tests/windows/GuiHarness.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
-constexpr const char* kMain = "MainWindow";
+namespace mw8 = ui8::MainWindow;
+
+constexpr const char* kMain = mw8::kName;
 
 // control: its UTF-8 name, as this source spells it.
 ComponentRef Ref(Platform& p, const std::string& control) {
@@ -27,7 +30,7 @@ TEST(MainWindow, ResizeRaisesResizedAndKeepsTheStatusBarAtTheBottom) {
     ASSERT_FALSE(seen.empty()) << "no Resized when the window first took its size";
     EXPECT_EQ(seen.front(), std::make_pair(779, 474));
     const ComponentRef w = Ref(*p, "");
-    Gtk::Widget* status = FindWidget(kMain, "状态条1");
+    Gtk::Widget* status = FindWidget(kMain, mw8::状态条1);
     ASSERT_NE(status, nullptr);
     Gtk::Widget* client = status->get_parent();
     const struct { int width, height; } sizes[] = {{1000, 700}, {600, 400}, {779, 474}};
@@ -65,7 +68,7 @@ TEST(MainWindow, MaximizeRaisesResizedWithTheNewSize) {
   });
   Scripted s(*p, kMain, [&] {
     p->windows.Maximize(Ref(*p, ""));
-    auto* window = dynamic_cast<Gtk::Window*>(FindWidget(kMain, "MainWindow"));
+    auto* window = dynamic_cast<Gtk::Window*>(FindWidget(kMain, mw8::kName));
     ASSERT_TRUE(WaitFor([&] { return window->is_maximized(); }));
     const int screenW = window->get_screen()->get_width();
     // The Resized with the new size comes once GTK has allocated it.
@@ -79,9 +82,9 @@ TEST(MainWindow, MaximizeRaisesResizedWithTheNewSize) {
 TEST(MainWindow, ControlGeometryFollowsTheHandlers) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    Gtk::Widget* edit = FindWidget(kMain, "编辑框1");
-    Gtk::Widget* view = FindWidget(kMain, "超文本浏览框1");
-    const ComponentRef e = Ref(*p, "编辑框1"), b = Ref(*p, "超文本浏览框1");
+    Gtk::Widget* edit = FindWidget(kMain, mw8::编辑框1);
+    Gtk::Widget* view = FindWidget(kMain, mw8::超文本浏览框1);
+    const ComponentRef e = Ref(*p, mw8::编辑框1), b = Ref(*p, mw8::超文本浏览框1);
     p->windows.SetInt(e, Prop::Width, 300);
     p->windows.SetInt(e, Prop::Left, 240);
     p->windows.SetInt(b, Prop::Width, 700);
@@ -106,11 +109,11 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
   auto p = MakePlatform();
   std::vector<std::string> clicks;
   ComponentRef sender;
-  p->windows.Bind(kMain, Gb("图形按钮7"), Event::Clicked, [&](const EventArgs&) {
+  p->windows.Bind(kMain, Gb(mw8::图形按钮7), Event::Clicked, [&](const EventArgs&) {
     clicks.push_back("home");
     sender = p->windows.Sender();
   });
-  p->windows.Bind(kMain, Gb("图形按钮3"), Event::Clicked, [&](const EventArgs&) {
+  p->windows.Bind(kMain, Gb(mw8::图形按钮3), Event::Clicked, [&](const EventArgs&) {
     clicks.push_back("refresh");
     throw std::runtime_error("a handler that fails");  // must not reach GTK
   });
@@ -118,10 +121,10 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
   const struct {
     const char *menu, *caption, *item, *itemCaption;
   } items[] = {
-      {"菜单", "菜单.C", "菜单设置", "设置"},
-      {"菜单", "菜单.C", "菜单检查更新", "检查更新"},
-      {"帮助", "帮助.H", "帮助更新日志", "更新日志"},
-      {"帮助", "帮助.H", "帮助关于", "关于"},
+      {mw8::菜单, "菜单.C", mw8::菜单设置, "设置"},
+      {mw8::菜单, "菜单.C", mw8::菜单检查更新, "检查更新"},
+      {mw8::帮助, "帮助.H", mw8::帮助更新日志, "更新日志"},
+      {mw8::帮助, "帮助.H", mw8::帮助关于, "关于"},
   };
   for (const auto& m : items)
     p->windows.Bind(kMain, Gb(m.item), Event::Clicked,
@@ -130,11 +133,11 @@ TEST(MainWindow, RealClicksReachTheirHandlersWithTheirSender) {
                       sender = p->windows.Sender();
                     });
   Scripted s(*p, kMain, [&] {
-    ClickCentre(*FindWidget(kMain, "图形按钮3"));
-    ClickCentre(*FindWidget(kMain, "图形按钮7"));
+    ClickCentre(*FindWidget(kMain, mw8::图形按钮3));
+    ClickCentre(*FindWidget(kMain, mw8::图形按钮7));
     ASSERT_TRUE(WaitFor([&] { return clicks.size() == 2; }));
     EXPECT_EQ(clicks, (std::vector<std::string>{"refresh", "home"}));
-    EXPECT_EQ(sender, Ref(*p, "图形按钮7"));
+    EXPECT_EQ(sender, Ref(*p, mw8::图形按钮7));
     EXPECT_FALSE(p->windows.Sender().Valid()) << "no event is running now";
 
     for (const auto& m : items) {
@@ -164,7 +167,7 @@ TEST(MainWindow, HandPointerOnlyWhereDescribed) {
     const struct {
       const char* button;
       bool hand;
-    } table[] = {{"图形按钮7", true}, {"图形按钮10", false}, {"图形按钮1", true}};
+    } table[] = {{mw8::图形按钮7, true}, {mw8::图形按钮10, false}, {mw8::图形按钮1, true}};
     for (const auto& t : table) {
       SCOPED_TRACE(t.button);
       auto* button = dynamic_cast<Gtk::Button*>(FindWidget(kMain, t.button));
@@ -191,11 +194,12 @@ TEST(MainWindow, AddressBarKeysAndFocus) {
   auto p = MakePlatform();
   std::vector<std::pair<int, int>> keys;  // keyCode, modifiers
   int focusLost = 0;
-  p->windows.Bind(kMain, Gb("编辑框1"), Event::KeyReleased,
+  p->windows.Bind(kMain, Gb(mw8::编辑框1), Event::KeyReleased,
                   [&](const EventArgs& a) { keys.emplace_back(a.keyCode, a.modifiers); });
-  p->windows.Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { ++focusLost; });
+  p->windows.Bind(kMain, Gb(mw8::编辑框1), Event::FocusLost,
+                  [&](const EventArgs&) { ++focusLost; });
   Scripted s(*p, kMain, [&] {
-    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
+    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, mw8::编辑框1));
     ASSERT_NE(edit, nullptr);
     ClickCentre(*edit);
     ASSERT_TRUE(WaitFor([&] { return edit->has_focus(); }));
@@ -237,7 +241,7 @@ TEST(MainWindow, AddressBarKeysAndFocus) {
       }
     }
     EXPECT_EQ(focusLost, 0);
-    p->windows.Focus(Ref(*p, "超文本浏览框1"));
+    p->windows.Focus(Ref(*p, mw8::超文本浏览框1));
     EXPECT_TRUE(WaitFor([&] { return focusLost == 1; }));
   });
   EXPECT_EQ(p->windows.Run(kMain), 0);
@@ -246,7 +250,7 @@ TEST(MainWindow, AddressBarKeysAndFocus) {
 TEST(MainWindow, SelectionLengthCountsBytes) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    const ComponentRef e = Ref(*p, "编辑框1");
+    const ComponentRef e = Ref(*p, mw8::编辑框1);
     p->windows.SetText(e, Gb("中文ab"));  // 2 + 2 + 1 + 1 bytes
     EXPECT_EQ(p->windows.GetText(e), Gb("中文ab"));
     const struct {
@@ -275,13 +279,13 @@ TEST(MainWindow, RightButtonReleaseComesBeforeTheContextMenu) {
   auto p = MakePlatform();
   std::vector<bool> menuAtRelease;
   EventArgs last;
-  p->windows.Bind(kMain, Gb("编辑框1"), Event::RightButtonReleased, [&](const EventArgs& a) {
+  p->windows.Bind(kMain, Gb(mw8::编辑框1), Event::RightButtonReleased, [&](const EventArgs& a) {
     menuAtRelease.push_back(ContextMenuShown());
     last = a;
   });
   Scripted s(*p, kMain, [&] {
-    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
-    p->windows.Focus(Ref(*p, "超文本浏览框1"));
+    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, mw8::编辑框1));
+    p->windows.Focus(Ref(*p, mw8::超文本浏览框1));
     int sx = 0, sy = 0;
     ScreenPoint(*edit, 80, 10, sx, sy);
     Xdo("mousemove --sync " + std::to_string(sx) + " " + std::to_string(sy));
@@ -307,8 +311,9 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
   bool armed = false;
   int releases = 0;
   EventArgs last;
-  p->windows.Bind(kMain, Gb("编辑框1"), Event::FocusLost, [&](const EventArgs&) { armed = true; });
-  p->windows.Bind(kMain, Gb("编辑框1"), Event::LeftButtonReleased, [&](const EventArgs& a) {
+  p->windows.Bind(kMain, Gb(mw8::编辑框1), Event::FocusLost,
+                  [&](const EventArgs&) { armed = true; });
+  p->windows.Bind(kMain, Gb(mw8::编辑框1), Event::LeftButtonReleased, [&](const EventArgs& a) {
     ++releases;
     last = a;
     const ComponentRef e = p->windows.Sender();
@@ -317,12 +322,12 @@ TEST(MainWindow, ClickAfterArmingSelectsTheWholeText) {
     armed = false;
   });
   Scripted s(*p, kMain, [&] {
-    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, "编辑框1"));
-    const ComponentRef e = Ref(*p, "编辑框1");
+    auto* edit = dynamic_cast<Gtk::Entry*>(FindWidget(kMain, mw8::编辑框1));
+    const ComponentRef e = Ref(*p, mw8::编辑框1);
     const std::string text = Gb("http://例子.invalid/页面");
     p->windows.SetText(e, text);
     p->windows.Focus(e);
-    p->windows.Focus(Ref(*p, "超文本浏览框1"));
+    p->windows.Focus(Ref(*p, mw8::超文本浏览框1));
     ASSERT_TRUE(WaitFor([&] { return armed; }));
     Click(*edit, 100, edit->get_allocated_height() / 2);
     ASSERT_TRUE(WaitFor([&] { return releases == 1 && !armed; }));

@@ -1,29 +1,32 @@
 // The advanced tab control: program changes against user choices, 143-pixel tabs, double
 // clicks and the image list.
 #include "tests/windows/GuiHarness.h"
+#include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
-constexpr const char* kMain = "MainWindow";
+namespace mw8 = ui8::MainWindow;
+
+constexpr const char* kMain = mw8::kName;
 const std::string kNewCaption = Gb("新建选项卡") + std::string(9, ' ');
 
 struct Recorder {
   std::vector<std::string> events;  // "chosen:<i>", "changed", "double:<x>"
   void Attach(Platform& p) {
-    p.windows.Bind(kMain, Gb("高级选择夹1"), Event::TabChosen, [this](const EventArgs& a) {
+    p.windows.Bind(kMain, Gb(mw8::高级选择夹1), Event::TabChosen, [this](const EventArgs& a) {
       events.push_back("chosen:" + std::to_string(a.index));
     });
-    p.windows.Bind(kMain, Gb("高级选择夹1"), Event::TabsChanged,
+    p.windows.Bind(kMain, Gb(mw8::高级选择夹1), Event::TabsChanged,
                    [this](const EventArgs&) { events.push_back("changed"); });
-    p.windows.Bind(kMain, Gb("高级选择夹1"), Event::DoubleClicked, [this](const EventArgs& a) {
+    p.windows.Bind(kMain, Gb(mw8::高级选择夹1), Event::DoubleClicked, [this](const EventArgs& a) {
       events.push_back("double:" + std::to_string(a.x));
     });
   }
 };
 
 Gtk::Notebook& Strip() {
-  auto* nb = dynamic_cast<Gtk::Notebook*>(FindWidget(kMain, "高级选择夹1"));
+  auto* nb = dynamic_cast<Gtk::Notebook*>(FindWidget(kMain, mw8::高级选择夹1));
   EXPECT_NE(nb, nullptr);
   return *nb;
 }
@@ -46,7 +49,7 @@ std::string PngBytes(int size) {
 TEST(TabStrip, DesignedTabs) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
+    const ComponentRef t = p->windows.Find(kMain, Gb(mw8::高级选择夹1));
     EXPECT_EQ(p->strips.TabCount(t), 2);
     EXPECT_EQ(p->strips.CurrentTab(t), 0);
     EXPECT_EQ(Inspect(*p).TabCaption(t, 0), "");
@@ -65,7 +68,7 @@ TEST(TabStrip, ProgramChangesRaiseTabsChangedButNeverTabChosen) {
   Recorder r;
   r.Attach(*p);
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
+    const ComponentRef t = p->windows.Find(kMain, Gb(mw8::高级选择夹1));
     const struct {
       const char* what;
       std::function<void()> change;
@@ -105,7 +108,7 @@ TEST(TabStrip, TabsLie143PixelsApartAndAUserChoiceIsReported) {
   Recorder r;
   r.Attach(*p);
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
+    const ComponentRef t = p->windows.Find(kMain, Gb(mw8::高级选择夹1));
     for (int i = 0; i < 3; ++i) p->strips.InsertTab(t, p->strips.TabCount(t) - 1, kNewCaption, 0);
     p->strips.SetCurrentTab(t, 2);
     Gtk::Notebook& nb = Strip();
@@ -164,7 +167,7 @@ TEST(TabStrip, DoubleClickAnywhereOnTheStrip) {
 TEST(TabStrip, ImageListTakesDecodableImagesOnly) {
   auto p = MakePlatform();
   Scripted s(*p, kMain, [&] {
-    const ComponentRef t = p->windows.Find(kMain, Gb("高级选择夹1"));
+    const ComponentRef t = p->windows.Find(kMain, Gb(mw8::高级选择夹1));
     EXPECT_EQ(p->strips.AppendTabImage(t, PngBytes(32)), 2);
     EXPECT_EQ(p->strips.AppendTabImage(t, "<html>404 not found</html>"), 0);
     EXPECT_EQ(p->strips.AppendTabImage(t, ""), 0);

@@ -7,11 +7,22 @@
 #include <map>
 
 #include "platform/WindowDescription.h"
-#include "platform/gtk/ClientArea.h"
+#include "platform/gtk/widgets/ClientArea.h"
 #include "tests/windows/GuiHarness.h"
+#include "ui8/BookmarkWindow.h"
+#include "ui8/MainWindow.h"
+#include "ui8/ReleaseNotesWindow.h"
+#include "ui8/SettingsWindow.h"
+#include "ui8/UpdateWindow.h"
 
 namespace kivo::test {
 namespace {
+
+namespace bw8 = ui8::BookmarkWindow;
+namespace mw8 = ui8::MainWindow;
+namespace rw8 = ui8::ReleaseNotesWindow;
+namespace sw8 = ui8::SettingsWindow;
+namespace uw8 = ui8::UpdateWindow;
 
 WindowDesc Describe(const std::string& window) {
   WindowDesc desc;
@@ -190,25 +201,25 @@ void LookAtModal(Platform& p, const std::string& window, const std::function<voi
 TEST(KIVO_LOOK_SUITE, EveryWindowAsDescribed) {
   ASSERT_TRUE(kScaleAsked);
   auto p = MakePlatform();
-  Scripted s(*p, "MainWindow", [&] {
-    CheckWindow(*p, "MainWindow");
-    Screenshot(ShotFile("MainWindow"));
-    LookAtModal(*p, "BookmarkWindow");
-    LookAtModal(*p, "UpdateWindow");
-    LookAtModal(*p, "ReleaseNotesWindow");
-    LookAtModal(*p, "SettingsWindow", [&] {
+  Scripted s(*p, mw8::kName, [&] {
+    CheckWindow(*p, mw8::kName);
+    Screenshot(ShotFile(mw8::kName));
+    LookAtModal(*p, bw8::kName);
+    LookAtModal(*p, uw8::kName);
+    LookAtModal(*p, rw8::kName);
+    LookAtModal(*p, sw8::kName, [&] {
       // The second page, chosen with a real click on its tab: only its children show.
-      auto* notebook = dynamic_cast<Gtk::Notebook*>(FindWidget("SettingsWindow", "选择夹1"));
+      auto* notebook = dynamic_cast<Gtk::Notebook*>(FindWidget(sw8::kName, sw8::选择夹1));
       ASSERT_NE(notebook, nullptr);
-      Gtk::Widget* tab = notebook->get_tab_label(*FindWidget("SettingsWindow", "关于页"));
+      Gtk::Widget* tab = notebook->get_tab_label(*FindWidget(sw8::kName, sw8::关于页));
       ClickCentre(*tab);
       EXPECT_EQ(notebook->get_current_page(), 1);
-      EXPECT_TRUE(FindWidget("SettingsWindow", "透明标签1")->get_mapped());
-      EXPECT_FALSE(FindWidget("SettingsWindow", "编辑框1")->get_mapped());
+      EXPECT_TRUE(FindWidget(sw8::kName, sw8::透明标签1)->get_mapped());
+      EXPECT_FALSE(FindWidget(sw8::kName, sw8::编辑框1)->get_mapped());
       Screenshot(ShotFile("SettingsWindow-about"));
     });
   });
-  EXPECT_EQ(p->windows.Run("MainWindow"), 0);
+  EXPECT_EQ(p->windows.Run(mw8::kName), 0);
 }
 
 }  // namespace

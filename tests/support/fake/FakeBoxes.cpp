@@ -1,14 +1,17 @@
 // The double's browse boxes.
 #include "tests/support/fake/FakeBoxes.h"
 
-#include "platform/gtk/Address.h"
+#include "platform/Address.h"
 
 namespace kivo::test {
 
 void FakeBoxes::PageLoaded(ComponentRef box, const std::string& address, const std::string& title) {
   m_store.Live(box, __func__).address = address;
   m_store.Live(box, __func__).title = title;
-  m_store.Fire(box, Event::TitleChanged);
+  EventArgs page;
+  page.title = title;
+  page.address = address;
+  m_store.Fire(box, Event::TitleChanged, page);
 }
 
 void FakeBoxes::LoadStarts(ComponentRef box, const std::string& address) {

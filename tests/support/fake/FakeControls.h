@@ -14,6 +14,7 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/Component.h"
 #include "platform/RowLists.h"
+#include "ui/MainWindow.h"
 
 namespace kivo::test {
 
@@ -65,7 +66,7 @@ class FakeControls {
   std::string NameOf(ComponentRef ref);  // "编辑框1", or "超文本浏览框1#3" for copies
   // The newest open instance's control ("" = the window itself); none when it has closed.
   ComponentRef Find(const std::string& window, const std::string& control);
-  ComponentRef MainRef(const std::string& name) { return Find("MainWindow", name); }
+  ComponentRef MainRef(const std::string& name) { return Find(ui::MainWindow::kName, name); }
 
   // Builds a window from its description, and raises its created event (a modal one's
   // handlers run before it shows).

@@ -20,6 +20,7 @@ void FakeDownloads::StoreDownload(const Download& download) {
     *it = download;
   EventArgs args;
   args.index = download.id;
+  args.download = download;
   m_store.PostToOpenWindows(Event::DownloadChanged, args);
 }
 

@@ -1,12 +1,13 @@
 // The double's tab strips.
 #include "tests/support/fake/FakeStrips.h"
+#include "ui/MainWindow.h"
 
 #include <algorithm>
 
 namespace kivo::test {
 
 void FakeStrips::PostChooseTab(int index) {
-  const ComponentRef strip = m_store.MainRef("高级选择夹1");
+  const ComponentRef strip = m_store.MainRef(ui::MainWindow::高级选择夹1);
   FakeControl& c = m_store.Live(strip, "ChooseTab");
   if (index < 0 || index >= static_cast<int>(c.tabs.size()) || index == c.current) return;
   c.current = index;
@@ -22,7 +23,7 @@ void FakeStrips::ChooseTab(int index) {
 }
 
 void FakeStrips::ScrollTabs(int pixels) {
-  const ComponentRef strip = m_store.MainRef("高级选择夹1");
+  const ComponentRef strip = m_store.MainRef(ui::MainWindow::高级选择夹1);
   m_store.Live(strip, __func__).scrolled += pixels;
   m_store.Fire(strip, Event::TabsChanged);
 }

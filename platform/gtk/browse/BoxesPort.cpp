@@ -1,0 +1,56 @@
+// Browse boxes as the handlers see them.
+#include "platform/gtk/browse/BoxesPort.h"
+
+#include "platform/gtk/Convert.h"
+#include "platform/gtk/windows/PageArea.h"
+
+namespace kivo::gtk {
+
+std::string BoxesPort::Address(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  return b ? FromUtf8(b->Address()) : std::string();
+}
+
+void BoxesPort::SetAddress(ComponentRef box, const std::string& address) {
+  if (auto* b = m_registry.Box(box)) b->Load(ToUtf8(address));
+}
+
+std::string BoxesPort::Title(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  return b ? FromUtf8(b->Title()) : std::string();
+}
+
+std::string BoxesPort::StatusText(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  return b ? FromUtf8(b->StatusText()) : std::string();
+}
+
+LoadState BoxesPort::Loading(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  if (!b) return {};
+  LoadState state = b->Loading();
+  state.failure = FromUtf8(state.failure);
+  return state;
+}
+
+void BoxesPort::Act(ComponentRef box, BrowseAction action) {
+  BrowseBox* b = m_registry.Box(box);
+  if (!b) return;
+  switch (action) {
+    case BrowseAction::Back: b->Back(); break;
+    case BrowseAction::Forward: b->Forward(); break;
+    case BrowseAction::Reload: b->Reload(); break;
+    case BrowseAction::Stop: b->Stop(); break;
+    case BrowseAction::ReloadBypassingCache: b->ReloadBypassingCache(); break;
+  }
+}
+
+ComponentRef BoxesPort::CloneBrowseBox(ComponentRef templateBox) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(templateBox, &w);
+  if (!c || !c->box) return {};
+  Control& copy = AddBrowseBox(*w, c->name);
+  return {w->id, copy.unit};
+}
+
+}  // namespace kivo::gtk

@@ -1,0 +1,267 @@
+// The find bar over WebKit's find controller. WebKit counts the matches when asked (a step to
+// the next match reports a count of 1) but does not say which one it shows, so the bar counts
+// its own steps: the first match found for a text is 1, and each step forward or back moves
+// one, wrapping as the controller does.
+#include "platform/gtk/browse/FindBar.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <glibmm/main.h>
+
+#include <algorithm>
+
+#include "platform/gtk/widgets/Styles.h"
+
+namespace kivo::gtk {
+
+namespace {
+
+constexpr const char* kTextKey = "kivo-find-text";
+constexpr guint kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+constexpr int kWidth = 420, kHeight = 34;
+constexpr int kScrollbarRoom = 18;  // the page's own scroll bar stays reachable
+
+WebKitFindController* Controller(WebKitWebView* view) {
+  return view ? webkit_web_view_get_find_controller(view) : nullptr;
+}
+
+WebKitWebView* ViewOf(Gtk::Widget* widget) {
+  return widget && WEBKIT_IS_WEB_VIEW(widget->gobj()) ? WEBKIT_WEB_VIEW(widget->gobj()) : nullptr;
+}
+
+}  // namespace
+
+FindBar::FindBar(ClientArea& client, Gtk::Stack& pages, const Rect& area)
+    : m_client(client), m_pages(pages), m_area(area) {
+  m_window.set_name("FindBar");
+  m_entry.set_name("FindEntry");
+  m_count.set_name("FindCount");
+  m_previous.set_name("FindPrevious");
+  m_next.set_name("FindNext");
+  m_close.set_name("FindClose");
+  m_entry.set_width_chars(18);
+  m_entry.set_placeholder_text("查找");
+  m_count.set_width_chars(7);
+  m_count.set_xalign(0.5);
+  m_previous.set_label("上一个");
+  m_next.set_label("下一个");
+  m_close.set_label("×");
+  m_previous.set_tooltip_text("上一个匹配 (Shift+Enter)");
+  m_next.set_tooltip_text("下一个匹配 (Enter)");
+  m_close.set_tooltip_text("关闭查找栏 (Esc)");
+  // A screen reader reads the entry and the close button by what they are for.
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(m_entry.gobj())), "查找");
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(m_close.gobj())), "关闭查找栏");
+  for (Gtk::Button* b : {&m_previous, &m_next, &m_close}) b->set_focus_on_click(false);
+  AddFixedCss(m_box, "box { background-color: #f4f4f4; border: 1px solid #8c8c8c; padding: 3px; }");
+  AddFixedCss(m_entry, "entry.nomatch { background-color: #ffd6d6; background-image: none; }");
+  const std::string font = "* { " + FontCss("", 12) + " }";
+  for (Gtk::Widget* w :
+       std::initializer_list<Gtk::Widget*>{&m_entry, &m_count, &m_previous, &m_next, &m_close})
+    AddFixedCss(*w, font);
+  m_box.pack_start(m_entry, true, true);
+  m_box.pack_start(m_count, false, false);
+  m_box.pack_start(m_previous, false, false);
+  m_box.pack_start(m_next, false, false);
+  m_box.pack_start(m_close, false, false);
+  m_window.set_visible_window(true);
+  m_window.add(m_box);
+  m_box.show_all();
+
+  m_entry.signal_changed().connect([this] {
+    if (m_filling == 0) Search();
+  });
+  m_entry.signal_key_press_event().connect([this](GdkEventKey* e) { return OnKey(e); }, false);
+  m_previous.signal_clicked().connect([this] { Move(Direction::Previous); });
+  m_next.signal_clicked().connect([this] { Move(Direction::Next); });
+  m_close.signal_clicked().connect([this] { Close(); });
+  m_followed = m_pages.property_visible_child().signal_changed().connect([this] {
+    if (m_window.get_visible()) Follow(m_pages.get_visible_child());
+  });
+  // The page area moves and grows with the window; the bar keeps to its top right.
+  m_allocated = m_pages.signal_size_allocate().connect([this](Gtk::Allocation&) {
+    if (m_window.get_visible() && !m_placeLater.connected())
+      m_placeLater = Glib::signal_idle().connect([this] {
+        PlaceOverPages();
+        return false;
+      });
+  });
+}
+
+FindBar::~FindBar() {
+  // The page area outlives the bar while the window closes.
+  m_followed.disconnect();
+  m_allocated.disconnect();
+  m_placeLater.disconnect();
+  Unfollow();
+  if (m_window.get_parent()) m_client.Forget(m_window);
+}
+
+void FindBar::Open(Gtk::Widget& view) {
+  if (!m_window.get_parent()) {
+    // Added after the page area: its window lies above the views'.
+    m_client.Place(m_window, {0, 0, kWidth, kHeight});
+  }
+  PlaceOverPages();
+  m_window.show();
+  Follow(&view);
+  m_entry.grab_focus();
+  m_entry.select_region(0, -1);
+}
+
+void FindBar::Close() {
+  if (!m_window.get_visible()) return;
+  m_window.hide();
+  WebKitWebView* view = m_view;
+  if (WebKitFindController* fc = Controller(view)) webkit_find_controller_search_finish(fc);
+  Unfollow();
+  if (view) gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
+bool FindBar::ShownFor(Gtk::Widget& view) const {
+  return m_window.get_visible() && m_view && ViewOf(&view) == m_view;
+}
+
+std::string FindBar::Text(Gtk::Widget& view) {
+  WebKitWebView* v = ViewOf(&view);
+  const char* text =
+      v ? static_cast<const char*>(g_object_get_data(G_OBJECT(v), kTextKey)) : nullptr;
+  return text ? text : "";
+}
+
+void FindBar::Again(Gtk::Widget& view, bool backwards) {
+  if (!ShownFor(view)) return;
+  Move(backwards ? Direction::Previous : Direction::Next);
+}
+
+void FindBar::Follow(Gtk::Widget* widget) {
+  WebKitWebView* view = ViewOf(widget);
+  if (view == m_view) {
+    Search();
+    return;
+  }
+  Unfollow();
+  if (!view) return;
+  m_view = view;
+  g_object_add_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+  WebKitFindController* fc = Controller(m_view);
+  g_signal_connect(fc, "found-text", G_CALLBACK(&FindBar::OnFound), this);
+  g_signal_connect(fc, "failed-to-find-text", G_CALLBACK(&FindBar::OnNotFound), this);
+  g_signal_connect(fc, "counted-matches", G_CALLBACK(&FindBar::OnCounted), this);
+  g_signal_connect(m_view, "load-changed", G_CALLBACK(&FindBar::OnLoadChanged), this);
+  ++m_filling;
+  m_entry.set_text(Text(*widget));
+  --m_filling;
+  Search();
+}
+
+void FindBar::Unfollow() {
+  if (!m_view) return;
+  g_signal_handlers_disconnect_by_data(Controller(m_view), this);
+  g_signal_handlers_disconnect_by_data(m_view, this);
+  g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+  m_view = nullptr;
+}
+
+void FindBar::Search() {
+  const std::string text = m_entry.get_text();
+  if (!m_view) return;
+  g_object_set_data_full(G_OBJECT(m_view), kTextKey, g_strdup(text.c_str()), g_free);
+  WebKitFindController* fc = Controller(m_view);
+  m_index = m_matches = 0;
+  if (text.empty()) {
+    webkit_find_controller_search_finish(fc);
+    ShowCount("", false);
+    return;
+  }
+  m_pending = Direction::New;
+  webkit_find_controller_count_matches(fc, text.c_str(), kOptions, G_MAXUINT);
+  webkit_find_controller_search(fc, text.c_str(), kOptions, G_MAXUINT);
+}
+
+void FindBar::Move(Direction step) {
+  if (!m_view || m_entry.get_text().empty()) return;
+  m_pending = step;
+  WebKitFindController* fc = Controller(m_view);
+  if (step == Direction::Previous)
+    webkit_find_controller_search_previous(fc);
+  else
+    webkit_find_controller_search_next(fc);
+}
+
+void FindBar::Found() {
+  const guint n = std::max(m_matches, 1u);  // the count may come after the first match
+  if (m_pending == Direction::New || m_index == 0 || m_index > n)
+    m_index = 1;
+  else if (m_pending == Direction::Next)
+    m_index = m_index % n + 1;
+  else if (m_pending == Direction::Previous)
+    m_index = m_index == 1 ? n : m_index - 1;
+  m_pending = Direction::None;
+  ShowPlace();
+}
+
+void FindBar::Counted(guint count) {
+  if (count == 0) return;  // the failure to find says so
+  m_matches = count;
+  if (m_index > m_matches) m_index = m_matches;
+  ShowPlace();
+}
+
+void FindBar::ShowPlace() {
+  if (m_index == 0) return;
+  ShowCount(std::to_string(m_index) + "/" + std::to_string(std::max(m_matches, m_index)), false);
+}
+
+void FindBar::NotFound() {
+  m_pending = Direction::None;
+  m_index = m_matches = 0;
+  ShowCount("无匹配", true);
+}
+
+void FindBar::ShowCount(const std::string& text, bool noMatch) {
+  m_count.set_text(text);
+  auto style = m_entry.get_style_context();
+  if (noMatch)
+    style->add_class("nomatch");
+  else
+    style->remove_class("nomatch");
+}
+
+void FindBar::PlaceOverPages() {
+  const int x = std::max(m_area.x, m_area.x + m_area.w - kWidth - kScrollbarRoom);
+  const Rect r{x, m_area.y, std::min(kWidth, m_area.w), kHeight};
+  if (r == m_placed) return;
+  m_placed = r;
+  m_client.Place(m_window, r);
+}
+
+bool FindBar::OnKey(GdkEventKey* e) {
+  const bool shift = (e->state & GDK_SHIFT_MASK) != 0;
+  switch (e->keyval) {
+    case GDK_KEY_Escape: Close(); return true;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: Move(shift ? Direction::Previous : Direction::Next); return true;
+    default: return false;
+  }
+}
+
+void FindBar::OnFound(WebKitFindController*, guint, gpointer self) {
+  static_cast<FindBar*>(self)->Found();
+}
+
+void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // A new page in the box: the matches shown were the old page's.
+  auto* bar = static_cast<FindBar*>(self);
+  if (event == WEBKIT_LOAD_FINISHED && bar->m_window.get_visible()) bar->Search();
+}
+
+void FindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
+  static_cast<FindBar*>(self)->Counted(count);
+}
+
+void FindBar::OnNotFound(WebKitFindController*, gpointer self) {
+  static_cast<FindBar*>(self)->NotFound();
+}
+
+}  // namespace kivo::gtk

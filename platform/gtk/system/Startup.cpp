@@ -1,0 +1,39 @@
+// Start-up: GTK sees only the program's name, the arguments are the program's, untouched;
+// GTK's and WebKit's own texts are Chinese.
+#include "platform/gtk/system/Startup.h"
+
+#include <gtkmm/main.h>
+#include <gtkmm/settings.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/gtk/system/Desktop.h"
+#include "platform/gtk/system/Language.h"
+
+namespace kivo::gtk {
+
+std::vector<std::string> StartToolkit(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+  static char fallbackName[] = "kivo";
+  char* gtkArgs[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+  int gtkArgc = 1;
+  char** gtkArgv = gtkArgs;
+  ChooseChineseTranslations();
+  if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
+    std::cerr << "kivo: cannot open the display\n";
+    std::exit(1);
+  }
+  // The window's class is the program's name as it stands (the program's entry names it after
+  // its desktop entry); GTK's start would give it a capital first letter.
+  gdk_set_program_class(g_get_prgname());
+  Gtk::Main::init_gtkmm_internals();
+  static const bool sandboxed = (ConfigureSandbox(), true);  // before the first view only
+  (void)sandboxed;
+  // The program selects an edit box's text itself; focus must not.
+  Gtk::Settings::get_default()->property_gtk_entry_select_on_focus() = false;
+  return arguments;
+}
+
+}  // namespace kivo::gtk

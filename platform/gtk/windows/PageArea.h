@@ -1,0 +1,17 @@
+// The page area of a window: its one stack of browse boxes, each box named like the one the
+// window description gives, and the events each box raises.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gtk/windows/Control.h"
+
+namespace kivo::gtk {
+
+// A new browse box in the window's one stack of browse boxes, named like its template; box,
+// when given, is the one made for it beforehand.
+Control& AddBrowseBox(WindowInstance& window, const std::string& name,
+                      std::unique_ptr<BrowseBox> box = nullptr);
+
+}  // namespace kivo::gtk

@@ -1,0 +1,28 @@
+// A picture button: no relief, up to three pictures (normal, pointer over, pressed) drawn at
+// the button's size, and at twice it on a scaled window.
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/image.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gtk/widgets/Resources.h"
+
+namespace kivo::gtk {
+
+class PictureButton : public Gtk::Button {
+ public:
+  // files: picture file names under the program's pictures, normal first.
+  PictureButton(const std::vector<std::string>& files, int width, int height);
+
+ private:
+  void ShowState(bool always);
+
+  Gtk::Image m_image;
+  Picture m_normal, m_over, m_pressed;
+  const Picture* m_shown = nullptr;
+};
+
+}  // namespace kivo::gtk

@@ -1,0 +1,151 @@
+// Windows and their controls as the handlers see them: program texts in, program texts out.
+#include "platform/gtk/windows/WindowsPort.h"
+
+#include <algorithm>
+
+#include "platform/Text.h"
+#include "platform/gtk/Convert.h"
+#include "platform/gtk/windows/Controls.h"
+#include "platform/gtk/windows/Fullscreen.h"
+
+namespace kivo::gtk {
+
+namespace {
+
+// Every event reaches its handler through a binding, so the texts an event carries (raised
+// in UTF-8, as GTK and WebKit give them) become program texts here, once.
+Handler InProgramTexts(Handler handler) {
+  return [handler = std::move(handler)](const EventArgs& args) {
+    if (args.address.empty() && args.title.empty() && args.download.name.empty() &&
+        args.download.folder.empty())
+      return handler(args);
+    EventArgs program = args;
+    program.address = FromUtf8(args.address);
+    program.title = FromUtf8(args.title);
+    program.download.name = FromUtf8(args.download.name);
+    program.download.folder = FromUtf8(args.download.folder);
+    handler(program);
+  };
+}
+
+// An edit box's selection, in the program's bytes.
+int SelectedBytes(Gtk::Entry& entry) {
+  int start = 0, end = 0;
+  if (!entry.get_selection_bounds(start, end)) return 0;
+  if (start > end) std::swap(start, end);
+  const Glib::ustring text = entry.get_text();
+  return static_cast<int>(
+      FromUtf8(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start))).size());
+}
+
+// Selects from the start of the text over as many whole characters as fit in bytes.
+void SelectBytes(Gtk::Entry& entry, int bytes) {
+  const std::string gb = FromUtf8(entry.get_text());
+  int chars = 0;
+  size_t i = 0;
+  while (i < gb.size()) {
+    const size_t next = i + static_cast<size_t>(text::CharLenAt(gb, i));
+    if (next > static_cast<size_t>(std::max(bytes, 0))) break;
+    i = next;
+    ++chars;
+  }
+  entry.select_region(0, chars);
+}
+
+}  // namespace
+
+// Names are program texts like any other; the descriptions spell them in UTF-8.
+void WindowsPort::Bind(const std::string& window, const std::string& control, Event event,
+                       Handler handler) {
+  m_registry.Bind(ToUtf8(window), ToUtf8(control), event, InProgramTexts(std::move(handler)));
+}
+
+int WindowsPort::Run(const std::string& startWindow) {
+  return m_registry.Run(ToUtf8(startWindow));
+}
+
+void WindowsPort::OpenModal(const std::string& window) {
+  m_registry.OpenModal(ToUtf8(window));
+}
+
+ComponentRef WindowsPort::Find(const std::string& window, const std::string& control) {
+  return m_registry.Find(ToUtf8(window), ToUtf8(control));
+}
+
+void WindowsPort::Maximize(ComponentRef window) {
+  if (auto* w = m_registry.Instance(window.window)) w->window->maximize();
+}
+
+int WindowsPort::GetInt(ComponentRef control, Prop prop) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(control, &w);
+  if (!c) return 0;
+  if (prop == Prop::SelLength && c->unit != 0) return c->entry ? SelectedBytes(*c->entry) : 0;
+  return GetProp(*w, *c, prop);
+}
+
+void WindowsPort::SetInt(ComponentRef control, Prop prop, int value) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(control, &w);
+  if (!c) return;
+  if (prop == Prop::SelLength && c->unit != 0) {
+    if (c->entry) SelectBytes(*c->entry, value);
+    return;
+  }
+  SetProp(*w, *c, prop, value);
+}
+
+std::string WindowsPort::GetText(ComponentRef control) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(control, &w);
+  if (!c) return std::string();
+  if (!c->entry && !c->box && c->programText) return *c->programText;
+  return FromUtf8(GetControlText(*w, *c));
+}
+
+void WindowsPort::SetText(ComponentRef control, const std::string& text) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(control, &w);
+  if (!c) return;
+  if (!c->entry) c->programText = text;
+  SetControlText(*w, *c, ToUtf8(text));
+}
+
+void WindowsPort::Focus(ComponentRef control) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(control, &w);
+  if (!c) return;
+  if (c->unit == 0)
+    w->window->present();
+  else if (c->box)
+    c->box->Widget().grab_focus();
+  else if (c->entry)
+    c->entry->grab_focus();
+  else if (c->widget)
+    c->widget->grab_focus();
+}
+
+void WindowsPort::Raise(ComponentRef control) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(control, &w);
+  if (!c) return;
+  if (c->unit == 0)
+    w->window->present();
+  else if (c->box) {
+    // A page's own full screen belongs to that page: another page in front ends it.
+    if (w->fullscreen == FullscreenMode::Page && w->fullscreenPage != c->box->Widget().gobj())
+      SetFullscreen(*w, false);
+    w->browseStack->set_visible_child(c->box->Widget());
+  } else if (c->widget)
+    w->client->RaiseChild(*c->widget);
+}
+
+void WindowsPort::SetStatusText(ComponentRef statusBar, int part, const std::string& text) {
+  Control* c = m_registry.Resolve(statusBar);
+  if (!c || c->kind != ControlKind::Status || part != 0) return;
+  c->programText = text;
+  c->text = ToUtf8(text);
+  c->label->set_text(c->text);
+}
+
+}  // namespace kivo::gtk
