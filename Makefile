@@ -16,7 +16,8 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
 # The Debian package and its checks (make package, the package test).
 PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
 
-.PHONY: all build deps run test test-unit clean test-asan fuzz bench format format-check package
+.PHONY: all build deps run test test-unit clean test-asan fuzz fuzz-build fuzz-check bench format \
+  format-check package
 
 # Installs those of the given Debian packages that are missing (through sudo when not root).
 define install_missing
@@ -104,10 +105,19 @@ test-asan: deps
 
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_CHECK_SECONDS ?= 4
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-fuzz: deps
+fuzz-build: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD_DIR) -j$(JOBS)
+
+# Every fuzz target side by side for FUZZ_SECONDS each.
+fuzz: fuzz-build
 	fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+# CI's short run: every fuzz target builds, replays its corpus and regressions, and fuzzes on
+# until FUZZ_CHECK_SECONDS have passed; a fault fails the run.
+fuzz-check: fuzz-build
+	fuzz/run.sh --check $(FUZZ_BUILD_DIR) $(FUZZ_CHECK_SECONDS)

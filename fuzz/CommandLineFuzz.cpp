@@ -1,7 +1,8 @@
 // The command line's three forms on any arguments, through every handler on the in-memory
-// double: the address form touches no file and installs no proxy; the proxy form installs
-// exactly the list of the first two ':' pieces when they are a host and a port, or nothing and
-// says why; the window caption claims a proxy only when one is installed.
+// double: the address form opens its first address in the first tab and each further address
+// in a tab of its own, in order, touches no file and installs no proxy; the proxy form opens
+// one tab and installs exactly the list of the first two ':' pieces when they are a host and a
+// port, or nothing and says why; the window caption claims a proxy only when one is installed.
 // Input: title NUL arguments, NUL-separated (no bytes after the title: no arguments).
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -13,6 +14,11 @@
 namespace {
 
 using namespace kivo;
+
+// The double knows no local files, so only "http" and "file:" make the address form.
+bool IsAddressForm(const std::string& argument) {
+  return text::Left(argument, 4) == "http" || text::Left(argument, 5) == "file:";
+}
 
 // What GoToAddress puts in front of a typed address without ':'.
 std::string FixedUp(const std::string& typed) {
@@ -47,15 +53,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ComponentRef box = fake.MainRef(test::Gb("超文本浏览框1"));
   const std::string address = fake.Control(box).addressAsked;
   const std::string& caption = program.globals.ProxyCaption;
-  FUZZ_CHECK(program.globals.BrowserList.Length() == 1);
+  const BrowserListType& tabs = program.globals.BrowserList;
+  FUZZ_CHECK(tabs.Element(1) == box);
 
-  // The double knows no local files, so only "http" and "file:" make the address form.
-  if (!args.empty() && (text::Left(args[0], 4) == "http" || text::Left(args[0], 5) == "file:")) {
+  if (!args.empty() && IsAddressForm(args[0])) {
     FUZZ_CHECK(address == FixedUp(args[0]));
+    // Each further address has a tab of its own, as given; what is no address has none.
+    int k = 1;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (!IsAddressForm(args[i])) continue;
+      FUZZ_CHECK(++k <= tabs.Length());
+      FUZZ_CHECK(fake.Control(tabs.Element(k)).addressAsked == args[i]);
+    }
+    FUZZ_CHECK(tabs.Length() == k);
     FUZZ_CHECK(fake.proxyList.empty() && caption.empty());
     FUZZ_CHECK(fake.iniStore.empty());
     FUZZ_CHECK(!fake.maximized);
   } else {
+    FUZZ_CHECK(tabs.Length() == 1);
     if (!args.empty()) {
       const std::vector<std::string> pieces = text::Split(args[0], ":");
       if (pieces.size() >= 2 && proxy::IsHost(pieces[0]) && proxy::IsPort(pieces[1])) {
@@ -78,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 test::Gb("收藏确认")) == edit);
   }
 
-  // A page brings its title: the caption shows the proxy only when one is in force.
-  fake.PageLoaded(box, "http://127.0.0.1/", title);
+  // The page in front brings its title: the caption shows the proxy only when one is in force.
+  fake.PageLoaded(program.CurrentBrowseBox(), "http://127.0.0.1/", title);
   const std::string shown = fake.windows.GetText(fake.MainRef(""));
   const std::string product = " - " + test::Gb("KIVO浏览器M1");
   if (fake.proxyList.empty())

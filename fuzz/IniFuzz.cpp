@@ -5,14 +5,12 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION  // Debian's header holds the template code behind it
 #include <SimpleIni.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <cctype>
 #include <set>
 #include <utility>
 
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/gtk/files/IniFile.h"
 
@@ -20,57 +18,6 @@ namespace {
 
 using kivo::gtk::IniRead;
 using kivo::gtk::IniWrite;
-
-void Put(const std::string& path, const std::string& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-    std::abort();
-  close(fd);
-}
-
-std::string Get(const std::string& path) {
-  std::string bytes;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    bytes.append(buffer, static_cast<size_t>(n));
-  close(fd);
-  return bytes;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  while (dirent* e = readdir(dir))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      names.push_back(e->d_name);
-  closedir(dir);
-  return names;
-}
-
-std::string gFolder;
-
-void RemoveFolder() {
-  for (const std::string& name : Entries(gFolder)) unlink((gFolder + "/" + name).c_str());
-  rmdir(gFolder.c_str());
-}
-
-// A folder of this process's own: under KIVO_FUZZ_DIR when fuzz/run.sh sets it (it removes
-// them all, as fork mode ends its jobs without their exit handlers), else in memory.
-std::string Folder() {
-  const char* parent = std::getenv("KIVO_FUZZ_DIR");
-  std::string pattern = std::string(parent && *parent ? parent : "/dev/shm") + "/kivo-ini-XXXXXX";
-  char* made = mkdtemp(pattern.data());
-  if (!made) {
-    pattern = "/tmp/kivo-ini-fuzz-XXXXXX";
-    made = mkdtemp(pattern.data());
-  }
-  if (!made) std::abort();
-  gFolder = made;
-  std::atexit(RemoveFolder);
-  return gFolder;
-}
 
 bool HasAny(const std::string& s, const char* bytes, size_t n) {
   return s.find_first_of(std::string(bytes, n)) != std::string::npos;
@@ -157,11 +104,11 @@ std::vector<std::string> Comments(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string folder = Folder();
+  static const std::string folder = kivo::fuzz::Folder();
   static const std::string path = folder + "/Set save.ini";
   const std::vector<std::string> f = kivo::fuzz::Fields(data, size, 3);
   const std::string &section = f[0], &key = f[1], &value = f[2], &before = f[3];
-  Put(path, before);
+  kivo::fuzz::Put(path, before);
 
   std::vector<std::pair<std::string, std::string>> others;
   std::vector<std::string> othersBefore;
@@ -179,13 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !HasAny(section + key + value, "\r\n\0", 3) && key.find('=') == std::string::npos &&
       NameOf(key).find_first_of("[;#") != 0 && section.find(']') == std::string::npos;
   const bool wrote = IniWrite(path, section, key, value);
-  FUZZ_CHECK(Entries(folder) == std::vector<std::string>{"Set save.ini"});
+  FUZZ_CHECK(kivo::fuzz::Entries(folder) == std::vector<std::string>{"Set save.ini"});
   if (!wrote) {
     FUZZ_CHECK(!writable);
-    FUZZ_CHECK(Get(path) == before);  // a refused write leaves the file alone
+    FUZZ_CHECK(kivo::fuzz::Get(path) == before);  // a refused write leaves the file alone
     return 0;
   }
-  const std::string after = Get(path);
+  const std::string after = kivo::fuzz::Get(path);
   FUZZ_CHECK(after.find('\0') == std::string::npos);
   FUZZ_CHECK(IniRead(path, section, key) == value);  // SimpleIni quotes surrounding blanks
   for (size_t i = 0; i < others.size(); ++i)
@@ -208,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool settled = false;
   for (int i = 0; i < 4 && !settled; ++i) {
     FUZZ_CHECK(IniWrite(path, section, key, value));
-    const std::string next = Get(path);
+    const std::string next = kivo::fuzz::Get(path);
     settled = next == last;
     last = next;
   }

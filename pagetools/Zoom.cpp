@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/Text.h"
 #include "ui/MainWindow.h"
 
 namespace kivo {
@@ -53,20 +54,31 @@ int ZoomStep(int percent, int direction) {
 }
 
 std::string HostOf(const std::string& address) {
-  const size_t scheme = address.find("://");
-  if (scheme == std::string::npos) return "";
-  std::string rest = address.substr(scheme + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const size_t at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
+  // The "//" of a host comes right after the scheme: a later one is part of the path
+  // ("data:text/html,http://a/").
+  const size_t scheme = address.find(':');
+  if (scheme == std::string::npos || address.compare(scheme, 3, "://") != 0) return "";
+  // A character at a time: the second byte of a GB18030 character may read as '@', '[', ']'
+  // or a letter. No byte of one reads as ':', so the walk from there is in step.
   std::string host;
-  if (!rest.empty() && rest[0] == '[') {
-    const size_t close = rest.find(']');
-    host = rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-  } else {
-    host = rest.substr(0, rest.find(':'));
+  bool bracketed = false, ended = false;
+  for (size_t i = scheme + 3, len = 0; i < address.size(); i += len) {
+    len = static_cast<size_t>(text::CharLenAt(address, i));
+    const char c = len == 1 ? address[i] : '\0';
+    if (c == '/' || c == '?' || c == '#') break;
+    if (c == '@') {  // all before it was the user's
+      host.clear();
+      bracketed = ended = false;
+    } else if (c == '[' && host.empty() && !bracketed) {
+      bracketed = true;
+    } else if (c == (bracketed ? ']' : ':')) {
+      ended = true;  // the port follows
+    } else if (!ended && c >= 'A' && c <= 'Z') {
+      host += static_cast<char>(c - 'A' + 'a');
+    } else if (!ended) {
+      host += address.substr(i, len);
+    }
   }
-  for (char& c : host)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return host;
 }
 
