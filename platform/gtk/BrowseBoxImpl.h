@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/gtk/BrowseBox.h"
+#include "platform/gtk/CertificateGuard.h"
+#include "platform/gtk/PageGestures.h"
 
 namespace kivo::gtk {
 
@@ -56,6 +58,10 @@ struct BrowseBox::Impl {
   std::string refusedHost;
   std::string refusedAddress;
   std::string continueToken;
+  CertificateGuard certificateGuard;  // when its button may act
+  PageGestures gestures;              // the user's presses on the view, and when it is in front
+  // A page, not the user, opened this box's tab; until the user gives it an address.
+  bool openedByPage = false;
   // The kinds of permission refused since the page committed: each is reported once, and
   // those refused while the page loads once it has loaded, so that the end of the load does
   // not overwrite what was said.
@@ -115,10 +121,11 @@ bool IsTabsPage(const std::string& address);
 std::string TabsPageHtml();
 std::string CrashPageHtml(const std::string& address);
 std::string FailurePageHtml(const std::string& address);
-// The page about a refused certificate: its host, the reasons, and a button that goes to
-// CertificateContinueAddress(token).
+// The page about a refused certificate: its host, the reasons, more of the page (HTML, may be
+// empty) and a button that goes to CertificateContinueAddress(token).
 std::string CertificatePageHtml(const std::string& address, const std::string& host,
-                                GTlsCertificateFlags errors, const std::string& token);
+                                GTlsCertificateFlags errors, const std::string& token,
+                                const std::string& extra = "");
 std::string CertificateContinueAddress(const std::string& token);
 // The scheme of that address: a navigation to it never loads anything.
 inline constexpr const char* kContinueScheme = "kivo-continue";

@@ -89,7 +89,7 @@ gboolean TlsErrorsCb(WebKitWebView*, gchar* failingUri, GTlsCertificate* certifi
 
 // The certificate page's button leads to an address of our own scheme with that page's
 // secret. Nothing of that scheme ever loads; a page that names it without the secret, or
-// without the user's click, goes nowhere.
+// without the user's deliberate click (CertificateGuard), goes nowhere.
 gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer data) {
   WebKitNavigationAction* action = NavigationActionOf(decision, type);
@@ -101,10 +101,12 @@ gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
   webkit_policy_decision_ignore(decision);
   Guarded("decide-policy", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    box.gestures.Update(GTK_WIDGET(box.view));
     const bool ours = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
                       !box.continueToken.empty() &&
                       CertificateContinueAddress(box.continueToken) == uri &&
-                      webkit_navigation_action_is_user_gesture(action);
+                      webkit_navigation_action_is_user_gesture(action) &&
+                      box.certificateGuard.Deliberate(box.gestures);
     if (ours) box.Later([](BrowseBox::Impl& b) { b.ContinueDespiteCertificate(); });
   });
   return TRUE;
@@ -119,6 +121,13 @@ void ConnectBrowseBoxRequests(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
   g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
   g_signal_connect(box.view, "decide-policy", G_CALLBACK(DecidePolicyCb), data);
+  // The user's input on the page and whether it is in front (PageGestures).
+  g_signal_connect(box.view, "button-press-event", G_CALLBACK(PageButtonCb), data);
+  g_signal_connect(box.view, "button-release-event", G_CALLBACK(PageButtonCb), data);
+  g_signal_connect(box.view, "key-press-event", G_CALLBACK(PageKeyCb), data);
+  g_signal_connect(box.view, "key-release-event", G_CALLBACK(PageKeyCb), data);
+  g_signal_connect(box.view, "map", G_CALLBACK(PageShownCb), data);
+  g_signal_connect(box.view, "unmap", G_CALLBACK(PageShownCb), data);
 }
 
 }  // namespace kivo::gtk
