@@ -127,6 +127,17 @@ void OnPermissionRefused(Program& program, Permission kind) {
   p.windows.SetStatusText(program.Main(mw::状态条1), 0, PermissionRefusedText(kind));
 }
 
+std::string PopupsBlockedText(int count) {
+  return "已阻止此网页打开 " + std::to_string(count) + " 个弹出窗口";
+}
+
+void OnPopupsBlocked(Program& program, int count) {
+  Platform& p = program.platform;
+  const int tab = TabOf(program, p.windows.Sender());
+  if (tab < 0 || tab != p.strips.CurrentTab(program.Main(mw::高级选择夹1))) return;
+  p.windows.SetStatusText(program.Main(mw::状态条1), 0, PopupsBlockedText(count));
+}
+
 void BindPageEvents(Program& program) {
   Platform& p = program.platform;
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
@@ -139,6 +150,8 @@ void BindPageEvents(Program& program) {
                  [&program](const EventArgs& e) {
                    OnPermissionRefused(program, static_cast<Permission>(e.index));
                  });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::PopupsBlocked,
+                 [&program](const EventArgs& e) { OnPopupsBlocked(program, e.index); });
 }
 
 }  // namespace kivo

@@ -62,6 +62,8 @@ class BrowseBox {
   // already loads that page in; no window opens.
   // CloseRequested: the page asked to close its window (a pop-up's window.close()).
   // PermissionRefused: the page asked for something it was refused; once per kind and page.
+  // PopupsBlocked: how many new windows the page was refused since it committed, once a burst
+  // of them is over and the page is in front.
   // LoadChanged: a load started, progressed (a few times a second at most), ended or failed.
   std::function<void()> onTitleChanged;
   std::function<void()> onStatusTextChanged;
@@ -69,6 +71,7 @@ class BrowseBox {
   std::function<void(const std::string&, std::unique_ptr<BrowseBox>)> onNewWindow;
   std::function<void()> onCloseRequested;
   std::function<void(Permission)> onPermissionRefused;
+  std::function<void(int)> onPopupsBlocked;
 
   struct Impl;
 

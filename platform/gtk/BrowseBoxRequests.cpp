@@ -26,11 +26,13 @@ void ReadyToShowCb(WebKitWebView*, gpointer data) {
 }
 
 // WebKit needs the new view now, inside this signal: the page that asked reaches it at once
-// (window.open returns it). It is shown once WebKit says it is ready.
+// (window.open returns it). It is shown once WebKit says it is ready. No view: refused
+// (PopupGate), and window.open gives the page null.
 GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
   GtkWidget* made = nullptr;
   Guarded("create", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    if (!box.popups.Allow(box, webkit_navigation_action_is_user_gesture(action))) return;
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     BrowseBox::Impl* window = box.MakeWindow(uri ? uri : "");

@@ -53,6 +53,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.ReportStatus("");       // the link under the pointer belonged to the old page
       box.refusedPermissions.clear();
       box.refusalsToReport.clear();
+      box.popups.PageCommitted(box.gestures);
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
       if (!box.ownPagePending && !box.failurePagePending) {

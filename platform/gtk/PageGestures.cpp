@@ -108,6 +108,7 @@ void PageShownCb(GtkWidget* view, gpointer data) {
     else
       box.gestures.WatchWindow(view, &box);
     box.gestures.Update(view);
+    box.popups.FrontChanged(box);
   });
 }
 

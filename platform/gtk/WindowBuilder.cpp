@@ -344,6 +344,11 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.index = static_cast<int>(kind);
     raise(u, Event::PermissionRefused, a, false);
   };
+  c->box->onPopupsBlocked = [&raise, u](int count) {
+    EventArgs a;
+    a.index = count;
+    raise(u, Event::PopupsBlocked, a, false);
+  };
   WindowInstance* win = &w;
   ConnectPageInput(c->box->View(),
                    {[&raise, u](Event event, const EventArgs& args, bool later) {

@@ -1,5 +1,5 @@
 // What a hostile page tries on the user, end to end: a certificate page opened under the second
-// click of a double click.
+// click of a double click, and a thousand pop-ups from one click.
 #include <glibmm/spawn.h>
 #include <webkit2/webkit2.h>
 
@@ -166,6 +166,48 @@ TEST_F(PageGuardsE2e, TheCertificateButtonTakesNoClickUntilThePageHasBeenSeenFor
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Secure page"));
     EXPECT_EQ(U8(live.P().boxes.Address(live.Box(2))), address);
     EXPECT_TRUE(Logged(server.Log(), "https /secure.html")) << server.Log();
+  });
+}
+
+std::string StatusBar(LiveProgram& live) {
+  return U8(live.P().windows.GetText(live.Main("状态条1")));
+}
+
+// One click asks for a thousand windows: one opens, in a tab of its own, and the page hears
+// null for the rest, which the status bar counts once the user is back at the page. Every
+// click is one more window; a new page starts the count again.
+TEST_F(PageGuardsE2e, OneClickOpensOnePopUpAndTheStatusBarCountsTheRefusedOnes) {
+  PageServer server(kGuardPages);
+  LiveProgram live({server.Url("/flood.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Flood"));
+    const ComponentRef strip = live.Main("高级选择夹1");
+    auto floodOnce = [&](const std::string& said) {
+      ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(strip) == 0; }));
+      const int before = Tabs(live);
+      Click(Pages(live), 150, 50);  // the page's button
+      ASSERT_TRUE(live.WaitForTitle(live.Box(1), "opened 1 of 1000"))
+          << U8(live.P().boxes.Title(live.Box(1)));
+      EXPECT_TRUE(WaitFor([&] { return Tabs(live) == before + 1; }));
+      EXPECT_TRUE(live.WaitForTitle(live.Box(before + 1), "Target"));
+      Pump(1000);
+      EXPECT_EQ(Tabs(live), before + 1);
+      EXPECT_EQ(live.P().strips.TabCount(strip), before + 2);
+      EXPECT_EQ(live.P().strips.CurrentTab(strip), before);  // the pop-up in front
+      Xdo("key --clearmodifiers ctrl+1");
+      EXPECT_TRUE(WaitFor([&] { return StatusBar(live) == said; })) << StatusBar(live);
+    };
+    floodOnce("已阻止此网页打开 999 个弹出窗口");
+    Screenshot("popups-blocked.png");
+    floodOnce("已阻止此网页打开 1998 个弹出窗口");
+    live.P().boxes.Act(live.Box(1), BrowseAction::Reload);
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Flood"));
+    floodOnce("已阻止此网页打开 999 个弹出窗口");
+    // No view was made for a refused one: the server heard of one window per click.
+    std::istringstream log(server.Log());
+    int windows = 0;
+    for (std::string line; std::getline(log, line);) windows += line == "http /target.html?0";
+    EXPECT_EQ(windows, 3) << server.Log();
   });
 }
 
