@@ -46,6 +46,7 @@ enum class Event {
   MemoryPressure,       // start window: now and then while the system is short of memory
   CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
   DownloadChanged,      // window: a download started, progressed or ended (index: its id)
+  PopupsBlocked,        // browse box: index, how many new windows its page was refused
 };
 
 struct EventArgs {

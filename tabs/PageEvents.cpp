@@ -103,6 +103,15 @@ void OnPermissionRefused(Program& program, Permission kind) {
     SayNotice(program, Notice::Permission, PermissionRefusedText(kind));
 }
 
+std::string PopupsBlockedText(int count) {
+  return "已阻止此网页打开 " + std::to_string(count) + " 个弹出窗口";
+}
+
+void OnPopupsBlocked(Program& program, int count) {
+  if (InFront(program, program.platform.windows.Sender()))
+    SayNotice(program, Notice::Permission, PopupsBlockedText(count));
+}
+
 void BindPageEvents(Program& program) {
   Platform& p = program.platform;
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
@@ -115,6 +124,8 @@ void BindPageEvents(Program& program) {
                  [&program](const EventArgs& e) {
                    OnPermissionRefused(program, static_cast<Permission>(e.index));
                  });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::PopupsBlocked,
+                 [&program](const EventArgs& e) { OnPopupsBlocked(program, e.index); });
 }
 
 }  // namespace kivo

@@ -23,5 +23,9 @@ void OnLoadChanged(Program& program);
 void OnPermissionRefused(Program& program, Permission kind);
 // What the status line says of a refused permission: "已阻止此网页使用位置信息", ...
 std::string PermissionRefusedText(Permission kind);
+// The page was refused new windows (count since it committed): said while it is in front.
+void OnPopupsBlocked(Program& program, int count);
+// "已阻止此网页打开 3 个弹出窗口"
+std::string PopupsBlockedText(int count);
 
 }  // namespace kivo

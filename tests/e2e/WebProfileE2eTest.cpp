@@ -396,6 +396,10 @@ TEST_F(CertificateE2e, AnUntrustedCertificateIsExplainedAndOnlyOurButtonGoesOnFo
                                      ".getBoundingClientRect().top + 8)")
                                 .c_str());
     ASSERT_GT(y, 0);
+    // The button acts once the page has been on screen for a second.
+    Evaluate(live, "requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = 1)); 1");
+    ASSERT_TRUE(WaitFor([&] { return Evaluate(live, "window.drawn === 1") == "true"; }, 10000));
+    Pump(1200);
     Click(*live.Widget(mw8::超文本浏览框1), x, y);
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Secure page"));
     EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), address);

@@ -159,6 +159,15 @@ class BrowseBoxTest : public testing::Test {
     m_window.reset();
   }
 
+  // The user presses on an empty part of the page: a gesture that lets it open one window.
+  void PressOnPage() {
+    int x = 0, y = 0;
+    m_window->get_window()->get_origin(x, y);
+    Glib::spawn_command_line_sync("xdotool mousemove " + std::to_string(x + 400) + " " +
+                                  std::to_string(y + 400) + " click 1");
+    Settle(200);
+  }
+
   bool LoadAndWaitTitle(const std::string& address, const std::string& title) {
     m_box->Load(address);
     return RunUntil([&] { return m_box->Title() == title; }, kLoadMs);
@@ -269,9 +278,11 @@ TEST_F(BrowseBoxTest, BackAndForwardStepThroughTwoPages) {
 TEST_F(BrowseBoxTest, NewWindowRequestsComeWithTheBoxThatLoadsThemAndOpenNoWindow) {
   ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/opener"), "打开者"));
   size_t windows = Gtk::Window::list_toplevels().size();
+  PressOnPage();
   RunScript(*m_box, "document.getElementById('blank').click();");
   ASSERT_TRUE(RunUntil([&] { return m_newWindows.size() == 1; }, kLoadMs));
   EXPECT_EQ(m_newWindows[0], m_server.Url("/target?from=blank"));
+  PressOnPage();
   RunScript(*m_box, "window.open('/popup');");
   ASSERT_TRUE(RunUntil([&] { return m_newWindows.size() == 2; }, kLoadMs));
   EXPECT_EQ(m_newWindows[1], m_server.Url("/popup"));
@@ -290,6 +301,7 @@ TEST_F(BrowseBoxTest, NewWindowRequestsComeWithTheBoxThatLoadsThemAndOpenNoWindo
 // lives, since ending it would end the others' pages too.
 TEST_F(BrowseBoxTest, APageWithALivePopUpDoesNotSleep) {
   ASSERT_TRUE(LoadAndWaitTitle(m_server.Url("/opener"), "打开者"));
+  PressOnPage();
   RunScript(*m_box, "window.open('/popup');");
   ASSERT_TRUE(RunUntil([&] { return m_madeBoxes.size() == 1; }, kLoadMs));
   ASSERT_TRUE(m_madeBoxes[0]);

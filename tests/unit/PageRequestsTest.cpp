@@ -1,5 +1,5 @@
 // What a page asks of its tab beyond loading: a new window in the box made for it beside the
-// page, closing that window, and permissions it was refused.
+// page, closing that window, and permissions and pop-ups it was refused.
 #include "tabs/PageEvents.h"
 #include "tabs/TabSet.h"
 #include "tests/support/ProgramFixture.h"
@@ -124,6 +124,21 @@ TEST_F(PageRequestsTest, APageBehindTheCurrentTabDoesNotWriteTheStatusBar) {
   EXPECT_EQ(StatusBar(), before);
   fake.Fire(Box(2), Event::PermissionRefused, e);
   EXPECT_EQ(StatusBar(), "已阻止此网页使用位置信息");
+}
+
+TEST_F(PageRequestsTest, RefusedPopUpsAreCountedInTheStatusBarWhileTheirPageIsInFront) {
+  fake.ChooseTab(1);
+  fake.PageLoaded(Box(2), "http://front.example/", "前面");
+  const std::string before = StatusBar();
+  EventArgs e;
+  e.index = 999;
+  fake.Fire(Box(1), Event::PopupsBlocked, e);
+  EXPECT_EQ(StatusBar(), before);
+  fake.Fire(Box(2), Event::PopupsBlocked, e);
+  EXPECT_EQ(StatusBar(), "已阻止此网页打开 999 个弹出窗口");
+  e.index = 1;
+  fake.Fire(Box(2), Event::PopupsBlocked, e);
+  EXPECT_EQ(StatusBar(), "已阻止此网页打开 1 个弹出窗口");
 }
 
 }  // namespace

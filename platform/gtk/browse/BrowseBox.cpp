@@ -21,6 +21,7 @@ BrowseBox::Impl::Impl(BrowseBox& box, Impl* openerBox)
                            : webkit_web_view_new_with_context(SharedWebContext());
   view = WEBKIT_WEB_VIEW(g_object_ref_sink(made));
   if (opener) relatives = opener->relatives;
+  openedByPage = opener != nullptr;
   widget = Glib::wrap(GTK_WIDGET(view));
   ConnectBrowseBox(*this);
 }
@@ -102,7 +103,9 @@ void BrowseBox::Impl::ShowCertificatePage(const std::string& address, GTlsCertif
   gchar* token = g_uuid_string_random();
   continueToken = token;
   g_free(token);
-  ShowOwnPage(CertificatePageHtml(address, refusedHost, errors, continueToken), address);
+  ShowOwnPage(CertificatePageHtml(address, refusedHost, errors, continueToken,
+                                  CertificatePageExtras(continueToken, openedByPage)),
+              address);
   LoadFailedWith(CertificatePageHeading());
 }
 
@@ -112,6 +115,7 @@ void BrowseBox::Impl::ForgetCertificatePage() {
   refusedHost.clear();
   refusedAddress.clear();
   continueToken.clear();
+  certificateGuard.Forget();
 }
 
 void BrowseBox::Impl::ContinueDespiteCertificate() {
@@ -239,6 +243,7 @@ void BrowseBox::StartWebProcess() {
 
 void BrowseBox::Load(const std::string& address) {
   if (address.empty()) return;
+  m_impl->openedByPage = false;  // the user's own choice from now on
   if (IsTabsPage(address)) {
     m_impl->ShowTabsPage();
     return;

@@ -62,6 +62,8 @@ class BrowseBox {
   // already loads that page in; no window opens.
   // CloseRequested: the page asked to close its window (a pop-up's window.close()).
   // PermissionRefused: the page asked for something it was refused; once per kind and page.
+  // PopupsBlocked: how many new windows the page was refused since it committed, once a burst
+  // of them is over and the page is in front.
   // LoadChanged: a load started, progressed (a few times a second at most), ended or failed.
   // PageCommitted: a new page is in force.
   // LinkForNewTab: a link clicked with the middle button or with Ctrl, for a new tab; it does
@@ -79,6 +81,7 @@ class BrowseBox {
   std::function<void(const std::string& address)> onLinkForNewTab;
   std::function<bool(int direction, int modifiers)> onWheel;
   std::function<void(bool on)> onFullscreen;
+  std::function<void(int)> onPopupsBlocked;
 
   struct Impl;
 

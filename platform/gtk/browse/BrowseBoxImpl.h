@@ -13,6 +13,9 @@
 
 #include "platform/gtk/Guarded.h"
 #include "platform/gtk/browse/BrowseBox.h"
+#include "platform/gtk/browse/CertificateGuard.h"
+#include "platform/gtk/browse/PageGestures.h"
+#include "platform/gtk/browse/PopupGate.h"
 
 namespace kivo::gtk {
 
@@ -57,6 +60,11 @@ struct BrowseBox::Impl {
   std::string refusedHost;
   std::string refusedAddress;
   std::string continueToken;
+  CertificateGuard certificateGuard;  // when its button may act
+  PageGestures gestures;              // the user's presses on the view, and when it is in front
+  // A page, not the user, opened this box's tab; until the user gives it an address.
+  bool openedByPage = false;
+  PopupGate popups;  // the new windows its page may open
   // The kinds of permission refused since the page committed: each is reported once, and
   // those refused while the page loads once it has loaded, so that the end of the load does
   // not overwrite what was said.
@@ -122,10 +130,11 @@ bool IsTabsPage(const std::string& address);
 std::string TabsPageHtml();
 std::string CrashPageHtml(const std::string& address);
 std::string FailurePageHtml(const std::string& address);
-// The page about a refused certificate: its host, the reasons, and a button that goes to
-// CertificateContinueAddress(token).
+// The page about a refused certificate: its host, the reasons, more of the page (HTML, may be
+// empty) and a button that goes to CertificateContinueAddress(token).
 std::string CertificatePageHtml(const std::string& address, const std::string& host,
-                                GTlsCertificateFlags errors, const std::string& token);
+                                GTlsCertificateFlags errors, const std::string& token,
+                                const std::string& extra = "");
 std::string CertificateContinueAddress(const std::string& token);
 // The scheme of that address: a navigation to it never loads anything.
 inline constexpr const char* kContinueScheme = "kivo-continue";

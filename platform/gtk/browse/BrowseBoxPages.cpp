@@ -77,7 +77,8 @@ std::string CertificateContinueAddress(const std::string& token) {
 }
 
 std::string CertificatePageHtml(const std::string& address, const std::string& host,
-                                GTlsCertificateFlags errors, const std::string& token) {
+                                GTlsCertificateFlags errors, const std::string& token,
+                                const std::string& extra) {
   return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + CertificatePageHeading() +
          "</title><style>" + kPageStyle +
          "body{margin-top:6%}a.continue{display:inline-block;margin-top:1em;padding:6px "
@@ -88,7 +89,7 @@ std::string CertificatePageHtml(const std::string& address, const std::string& h
          ShownAddress(host) + "</b>：</p><ul id=\"reasons\">" + CertificateReasons(errors) +
          "</ul><p>有人可能正试图冒充此网站，窃取您输入的密码或其他信息。建议不要继续访问。"
          "</p><p class=\"address\">" +
-         ShownAddress(address) + "</p><a class=\"continue\" id=\"continue\" href=\"" +
+         ShownAddress(address) + "</p>" + extra + "<a class=\"continue\" id=\"continue\" href=\"" +
          CertificateContinueAddress(token) + "\">仍然继续访问（不安全）</a></body></html>";
 }
 

@@ -21,11 +21,13 @@ void ReadyToShowCb(WebKitWebView*, gpointer data) {
 }
 
 // WebKit needs the new view now, inside this signal: the page that asked reaches it at once
-// (window.open returns it). It is shown once WebKit says it is ready.
+// (window.open returns it). It is shown once WebKit says it is ready. No view: refused
+// (PopupGate), and window.open gives the page null.
 GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
   GtkWidget* made = nullptr;
   Guarded("create", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    if (!box.popups.Allow(box, webkit_navigation_action_is_user_gesture(action))) return;
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
     // Its view's signals are connected as it is made, "ready-to-show" among them.
@@ -97,10 +99,12 @@ bool DecideContinue(BrowseBox::Impl& box, WebKitPolicyDecision* decision,
   if (!scheme || std::strcmp(scheme, kContinueScheme) != 0) return false;
   webkit_policy_decision_ignore(decision);
   Guarded("decide-policy", [&] {
+    box.gestures.Update(GTK_WIDGET(box.view));
     const bool ours = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
                       !box.continueToken.empty() &&
                       CertificateContinueAddress(box.continueToken) == uri &&
-                      webkit_navigation_action_is_user_gesture(action);
+                      webkit_navigation_action_is_user_gesture(action) &&
+                      box.certificateGuard.Deliberate(box.gestures);
     if (ours) box.Later([](BrowseBox::Impl& b) { b.ContinueDespiteCertificate(); });
   });
   return true;

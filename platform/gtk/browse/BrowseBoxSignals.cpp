@@ -64,6 +64,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.ReportStatus("");       // the link under the pointer belonged to the old page
       box.refusedPermissions.clear();
       box.refusalsToReport.clear();
+      box.popups.PageCommitted(box.gestures);
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
       if (!box.ownPagePending && !box.failurePagePending) {
@@ -207,6 +208,14 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "scroll-event", G_CALLBACK(ScrollCb), data);
   g_signal_connect(box.view, "enter-fullscreen", G_CALLBACK(EnterFullscreenCb), data);
   g_signal_connect(box.view, "leave-fullscreen", G_CALLBACK(LeaveFullscreenCb), data);
+  // Whether a click or a key is the user's own, on a page that has been in front a while.
+  g_signal_connect(box.view, "button-press-event", G_CALLBACK(PageButtonCb), data);
+  g_signal_connect(box.view, "button-release-event", G_CALLBACK(PageButtonCb), data);
+  g_signal_connect(box.view, "key-press-event", G_CALLBACK(PageKeyCb), data);
+  g_signal_connect(box.view, "key-release-event", G_CALLBACK(PageKeyCb), data);
+  g_signal_connect(box.view, "map", G_CALLBACK(PageShownCb), data);
+  g_signal_connect(box.view, "unmap", G_CALLBACK(PageShownCb), data);
+  WatchCertificatePages(box);
   // And the page's own word, through the view's content manager, that it asks before it is
   // left.
   WatchLeaveGuards(box);

@@ -51,6 +51,11 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.index = static_cast<int>(kind);
     raise(u, Event::PermissionRefused, a, false);
   };
+  c->box->onPopupsBlocked = [&raise, u](int count) {
+    EventArgs a;
+    a.index = count;
+    raise(u, Event::PopupsBlocked, a, false);
+  };
   c->box->onPageCommitted = [&raise, u] { raise(u, Event::PageCommitted, {}, false); };
   c->box->onLinkForNewTab = [&raise, u](const std::string& address) {
     EventArgs a;
