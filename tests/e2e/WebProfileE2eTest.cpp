@@ -261,7 +261,8 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
     answer(Gtk::RESPONSE_CANCEL);
     ChooseMenuItem(mw8::菜单, mw8::菜单清除浏览数据);
     ASSERT_TRUE(WaitFor([&] { return questions->size() == 1; }, 10000));
-    live.P().boxes.Act(live.Box(1), BrowseAction::Reload);
+    // The page asked for again: its request still carries the cookie.
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/echo")));
     ASSERT_TRUE(WaitFor(
         [&] {
           return Has(server.Log(), "/echo c=1") &&

@@ -456,13 +456,16 @@ TEST_F(BrowseBoxTest, HugeAndControlCharacterAddressesDoNotBreakTheBox) {
   }
   SetProcessProxy("");
   // The network process takes the new proxy setting in its own time: on a busy machine a load
-  // asked for at once may still go through the old proxy and read "代理"; only that is asked
-  // again. Any other title means the box lost the load.
+  // asked for at once may still go through the old proxy and read "代理", or meet its
+  // connection torn down by the switch and show the page about the failure; only those are
+  // asked again. Any other title means the box lost the load.
+  const std::string failed = "无法显示此网页";
   for (int attempt = 1; attempt <= 3; ++attempt) {
     m_box->Load(m_server.Url("/titled"));
-    ASSERT_TRUE(
-        RunUntil([&] { return m_box->Title() == "第一页" || m_box->Title() == "代理"; }, kLoadMs))
-        << "title: " << m_box->Title();
+    const bool came =
+        RunUntil([&] { return m_box->Title() == "第一页" || m_box->Title() == "代理"; }, kLoadMs);
+    if (!came && m_box->Title() == failed) continue;
+    ASSERT_TRUE(came) << "title: " << m_box->Title();
     if (m_box->Title() == "第一页") return;
   }
   ADD_FAILURE() << "every load still went through the old proxy";
