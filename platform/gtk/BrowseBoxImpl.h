@@ -15,6 +15,7 @@
 #include "platform/gtk/CertificateGuard.h"
 #include "platform/gtk/PageGestures.h"
 #include "platform/gtk/PopupGate.h"
+#include "platform/gtk/ScriptDialogs.h"
 
 namespace kivo::gtk {
 
@@ -63,7 +64,8 @@ struct BrowseBox::Impl {
   PageGestures gestures;              // the user's presses on the view, and when it is in front
   // A page, not the user, opened this box's tab; until the user gives it an address.
   bool openedByPage = false;
-  PopupGate popups;  // the new windows its page may open
+  PopupGate popups;       // the new windows its page may open
+  ScriptDialogs dialogs;  // its page's alerts, confirms, prompts and leave questions
   // The kinds of permission refused since the page committed: each is reported once, and
   // those refused while the page loads once it has loaded, so that the end of the load does
   // not overwrite what was said.

@@ -1,6 +1,6 @@
 // What a page asks of its browse box beyond loading: a new window (WebKit's related view,
 // handed to the handlers as the new tab's box), closing its window, permissions (always
-// refused, and said once) and going on despite a refused certificate.
+// refused, and said once), going on despite a refused certificate, and its dialogs.
 #include <glib.h>
 
 #include <cstring>
@@ -123,6 +123,7 @@ void ConnectBrowseBoxRequests(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
   g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
   g_signal_connect(box.view, "decide-policy", G_CALLBACK(DecidePolicyCb), data);
+  g_signal_connect(box.view, "script-dialog", G_CALLBACK(ScriptDialogCb), data);
   // The user's input on the page and whether it is in front (PageGestures).
   g_signal_connect(box.view, "button-press-event", G_CALLBACK(PageButtonCb), data);
   g_signal_connect(box.view, "button-release-event", G_CALLBACK(PageButtonCb), data);

@@ -47,6 +47,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.titleSinceStart = false;
       box.titleFallback.disconnect();
       if (box.ownPagePending) box.ownPageStarted = true;  // loads asked for meanwhile wait
+      box.dialogs.LoadStarted();
       box.LoadStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.guardsLeaving = false;  // a new page: it says so again if it has one
@@ -54,6 +55,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.refusedPermissions.clear();
       box.refusalsToReport.clear();
       box.popups.PageCommitted(box.gestures);
+      box.dialogs.PageCommitted();
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
       if (!box.ownPagePending && !box.failurePagePending) {

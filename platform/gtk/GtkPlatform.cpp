@@ -121,6 +121,10 @@ class GtkPlatform final : public Windows,
     state.failure = gtk::FromUtf8(state.failure);
     return state;
   }
+  bool ShowsDialog(ComponentRef box) override {
+    auto* b = Box(box);
+    return b && b->ShowsDialog();
+  }
   void Act(ComponentRef box, BrowseAction action) override;
   void OpenFindBar(ComponentRef box) override;
   bool FindBarShown(ComponentRef box) override {

@@ -69,6 +69,10 @@ LoadState FakeBoxes::Loading(ComponentRef box) {
   return m_store.Live(box, __func__).load;
 }
 
+bool FakeBoxes::ShowsDialog(ComponentRef box) {
+  return m_store.Live(box, __func__).showsDialog;
+}
+
 void FakeBoxes::Act(ComponentRef box, BrowseAction action) {
   static const char* names[] = {"Back", "Forward", "Reload", "Stop", "ReloadBypassingCache"};
   m_store.Live(box, __func__);
