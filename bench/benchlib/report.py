@@ -267,12 +267,14 @@ def verdicts(results):
     line(NO_DATA if not left else MET if max(left) <= 0 else NOT_MET,
          "web processes of the closed tabs gone in %d of %d runs" % (
              sum(1 for v in left if v <= 0), len(left)))
-    grown = interval(values(results[BROWSER], "closed_vs_one"))
+    # Judged on the anonymous part, the program's own: the file-backed part of PSS moves with
+    # what the machine's other programs map between the 1-page reading and this one.
+    grown = interval(values(results[BROWSER], "closed_vs_one_anon"))
     line(judge(grown, CLOSED_PSS_PCT, -CLOSED_PSS_PCT),
-         "PSS after closing 4 of 5: median %s %% against the 1-page figure, anonymous part %s %%"
-         " (target within %.0f %%)" % (_iv(grown, "%+.1f"),
-                                       _fmt(_median(results, BROWSER, "closed_vs_one_anon"),
-                                            "%+.1f"), CLOSED_PSS_PCT))
+         "memory after closing 4 of 5: anonymous part %s %% against the 1-page figure (median,"
+         " 95 %% interval; target within %.0f %%); PSS %s %%" % (
+             _iv(grown, "%+.1f"), CLOSED_PSS_PCT,
+             _fmt(_median(results, BROWSER, "closed_vs_one"), "%+.1f")))
     for case, bound, what in (("slow", ICON_DELAY_MS, "the icon's answer after"),
                               ("never", HTTP_TIMEOUT_MS, "the HTTP time-out of")):
         _stall_line(results, case, bound, what, line)
