@@ -29,7 +29,9 @@ def _webkit_version():
         return "?"
 
 
-EXTRA_STARTUPS = 4  # start-up only launches per run and program, besides the main one
+# Start-up only launches per run and program, besides the main one: their side-by-side pairs
+# decide the start-up targets, and a launch's start-up spreads far on a shared machine.
+EXTRA_STARTUPS = 8
 
 
 class Bench:
@@ -81,22 +83,27 @@ class Bench:
         return (figures.get("startup", [None])[0], figures.get("startup_outside", [None])[0])
 
     def side_by_side_figures(self, index, figures):
-        """The browser, the reference and the barest window started together on one page
-        (which one first turns each run), their memory read together once all have settled."""
-        three = [(report.BROWSER, self.args.kivo), (report.REFERENCE, self.args.reference),
-                 (report.BAREST, self.args.barest)]
-        got = scenarios.side_by_side(self.session, three[index % 3:] + three[:index % 3],
-                                     self.args.probe, self.server.url("/page1.html"),
-                                     self.args.keep)
-        for name, into in got.items():
-            if "error" in into:
-                self.errors.append(into.pop("error"))
-                _say("  error: " + self.errors[-1].splitlines()[0])
-            for key, v in into.items():
-                if isinstance(v, list):
-                    figures[name].setdefault(key, []).extend(v)
-                else:
-                    figures[name][key] = v
+        """Two pairs, each started together on one page (which one first turns each run) and
+        read together once both have settled: the browser and the reference for the tree's
+        PSS, the browser and the barest window for the UI process's. Two, not three at once:
+        what they share is then split between two programs, as in each pair."""
+        for other, keys in ((report.REFERENCE, ("sbs_pss", "sbs_anon")),
+                            (report.BAREST, ("ui_pss", "ui_anon"))):
+            pair = [(report.BROWSER, self.args.kivo),
+                    (other, self.args.barest if other == report.BAREST else self.args.reference)]
+            got = scenarios.side_by_side(self.session, pair[index % 2:] + pair[:index % 2],
+                                         self.args.probe, self.server.url("/page1.html"),
+                                         self.args.keep)
+            for name, into in got.items():
+                if "error" in into:
+                    self.errors.append(into.pop("error"))
+                    _say("  error: " + self.errors[-1].splitlines()[0])
+                for key in keys:
+                    if key in into:
+                        figures[name][key] = into[key]
+                figures[name].setdefault("settle_ms", []).extend(into.get("settle_ms", []))
+                figures[name]["unsettled"] = (figures[name].get("unsettled", 0) +
+                                              into.get("unsettled", 0))
 
     def warm_up(self):
         """One uncounted start of each: the bus starts its services, the caches fill."""
