@@ -280,8 +280,8 @@ def verdicts(results):
          " 95 %% interval; target within %.0f %%); PSS %s %%" % (
              _iv(grown, "%+.1f"), CLOSED_PSS_PCT,
              _fmt(_median(results, BROWSER, "closed_vs_one"), "%+.1f")))
-    for case, bound, what in (("slow", ICON_DELAY_MS, "the icon's answer after"),
-                              ("never", HTTP_TIMEOUT_MS, "the HTTP time-out of")):
+    for case, bound, what in (("slow", ICON_DELAY_MS, "the icon's answer (as the server timed it)"),
+                              ("never", HTTP_TIMEOUT_MS, "the 10000 ms HTTP time-out")):
         _stall_line(results, case, bound, what, line)
     ratio_line("startup_outside", "start-up seen from outside", BAREST, BAREST_RATIO,
                " (from inside: medians %s x)" % _fmt(_ratio(results, "startup", BAREST), "%.3f"),
@@ -315,27 +315,28 @@ def verdicts(results):
 
 
 def _stall_line(results, case, bound, what, line):
-    """The largest gap of the browser's timer over the navigation, judged on its median over
-    the runs. The target: the icon's wait (as the server timed its answer, or the client's
-    time-out), one tick of the timer, and what the same navigation costs without any icon,
-    the reference's largest gap there (its median: the machine's scheduling of the moment and
-    WebKit's own work on the GUI thread, with the reference's own tick)."""
+    """The largest gap of the browser's timer over the navigation, less what the icon made it
+    wait in that run (as the server timed its answer; a never-coming icon: the client's
+    time-out), judged on its median over the runs. It may take one tick of the timer and what
+    the same navigation costs without any icon: the reference's largest gap there (its median:
+    the machine's scheduling of the moment and WebKit's own work on the GUI thread, with the
+    reference's own tick)."""
     key = "stall_" + case
     gaps = values(results[BROWSER], key)
-    served = _median(results, BROWSER, "icon_delay_" + case)
-    wait = bound if served is None else served
+    over = [run[key] - run.get("icon_delay_" + case, bound)
+            for run in results[BROWSER] if key in run]
     allowance = _median(results, REFERENCE, key)
-    target = None if allowance is None else wait + TICK_MS + allowance
-    iv = interval(gaps)
-    line(NO_DATA if target is None else judge(iv, target),
-         "title stall with %s icon: largest gap median %s ms, largest %s ms, within the target"
-         " in %d of %d runs; target <= %s %.0f ms + the timer's %.0f ms tick + %s ms, the"
-         " reference's largest gap over the same navigation (median: the machine's scheduling,"
-         " WebKit's own work) = %s ms" % (
-             "a 200 ms" if case == "slow" else "a never-coming", _iv(iv, "%.0f"),
-             _fmt(max(gaps) if gaps else None),
-             sum(1 for g in gaps if target is not None and g <= target), len(gaps), what, wait,
-             TICK_MS, _fmt(allowance), _fmt(target)))
+    limit = None if allowance is None else TICK_MS + allowance
+    iv = interval(over)
+    line(NO_DATA if limit is None else judge(iv, limit),
+         "title stall with %s icon: largest gap median %s ms, largest %s ms; beyond %s: %s ms"
+         " (median, 95 %% interval), within the target in %d of %d runs; target <= the timer's"
+         " %.0f ms tick + %s ms, the reference's largest gap over the same navigation (median:"
+         " the machine's scheduling, WebKit's own work) = %s ms" % (
+             "a 200 ms" if case == "slow" else "a never-coming",
+             _fmt(_median(results, BROWSER, key)), _fmt(max(gaps) if gaps else None), what,
+             _iv(iv, "%+.0f"), sum(1 for o in over if limit is not None and o <= limit),
+             len(over), TICK_MS, _fmt(allowance), _fmt(limit)))
 
 
 def _notes(results):
