@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Desktop.h"
 #include "platform/Downloads.h"
+#include "platform/History.h"
 #include "platform/IniFiles.h"
 #include "platform/Network.h"
 #include "platform/PageFinds.h"
@@ -33,6 +34,7 @@ struct Roles {
   Downloads& downloads;
   RowLists& rows;
   BrowsingData& browsingData;
+  History& history;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the

@@ -9,6 +9,7 @@
 #include "platform/gtk/browse/ToolsPort.h"
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
+#include "platform/gtk/history/HistoryPort.h"
 #include "platform/gtk/net/HttpPreload.h"
 #include "platform/gtk/net/NetworkPort.h"
 #include "platform/gtk/system/BrowsingDataPort.h"
@@ -45,6 +46,7 @@ struct Rooms {
   gtk::NetworkPort networkPort;
   gtk::DesktopPort desktopPort;
   gtk::BrowsingDataPort browsingDataPort;
+  gtk::HistoryPort historyPort;
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
   gtk::HttpPreload httpPreload;  // last: its thread is joined once the windows are gone
 };
@@ -71,7 +73,7 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort}) {}
+                       browsingDataPort, historyPort}) {}
 };
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace kivo::test {
 
 FakePlatform::FakePlatform()
     : Platform(Roles{fakeWindows, fakeBoxes, fakeStrips, fakeIni, fakeNetwork, fakeDesktop,
-                     fakeSleep, fakeFinds, fakeTools, fakeDownloads, fakeRows, fakeBrowsingData}) {}
+                     fakeSleep, fakeFinds, fakeTools, fakeDownloads, fakeRows, fakeBrowsingData,
+                     fakeHistory}) {}
 
 }  // namespace kivo::test

@@ -21,6 +21,7 @@
 #include "tests/support/fake/FakeDesktop.h"
 #include "tests/support/fake/FakeDownloads.h"
 #include "tests/support/fake/FakeFinds.h"
+#include "tests/support/fake/FakeHistory.h"
 #include "tests/support/fake/FakeIni.h"
 #include "tests/support/fake/FakeNetwork.h"
 #include "tests/support/fake/FakeRows.h"
@@ -46,6 +47,7 @@ struct FakeRoleSet {
   FakeDownloads fakeDownloads{store};
   FakeRows fakeRows{store};
   FakeBrowsingData fakeBrowsingData{store};
+  FakeHistory fakeHistory{store};
 };
 
 class FakePlatform final : private FakeRoleSet, public Platform {
@@ -67,6 +69,7 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   FullscreenMode& fullscreen = fakeTools.fullscreen;
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
+  FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
 
   // What a test reads back.
   std::vector<std::string>& log = store.log;

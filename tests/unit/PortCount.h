@@ -29,11 +29,12 @@ class CountedPlatform final : public Windows,
                               public Downloads,
                               public RowLists,
                               public BrowsingData,
+                              public History,
                               public Platform {
  public:
   explicit CountedPlatform(Platform& wrapped)
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                       *this}),
+                       *this, *this}),
         inner(wrapped) {}
 
   Platform& inner;
@@ -134,6 +135,18 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(rows, void, SetRows, (ComponentRef l, const std::vector<ListRow>& r), (l, r))
   KIVO_COUNTED(browsingData, void, ClearBrowsingData, (std::function<void(bool)> done),
                (std::move(done)))
+  KIVO_COUNTED(history, void, RecordVisit,
+               (const std::string& a, const std::string& t, const std::string& r), (a, t, r))
+  KIVO_COUNTED(history, void, Retitle,
+               (const std::string& a, const std::string& t, const std::string& r), (a, t, r))
+  KIVO_COUNTED(history, std::vector<HistoryEntry>, Find,
+               (const std::vector<std::string>& w, std::size_t n), (w, n))
+  KIVO_COUNTED(history, std::vector<HistoryEntry>, Recent,
+               (const std::vector<std::string>& w, std::size_t n), (w, n))
+  KIVO_COUNTED(history, void, Forget, (std::int64_t id), (id))
+  KIVO_COUNTED(history, void, ForgetAll, (), ())
+  KIVO_COUNTED(history, void, OnChanged, (std::function<void()> c), (std::move(c)))
+  KIVO_COUNTED(history, bool, TakeStartedAnew, (), ())
 };
 
 #undef KIVO_COUNTED
