@@ -24,10 +24,11 @@ import sys
 
 # Each folder of the program and the folders its files may include besides its own. A file
 # belongs to the longest folder here that holds it, so platform/gtk/windows/ is platform/gtk.
-HANDLERS = ("tabs", "nav", "settings", "info", "memory", "pagetools", "downloads")
+HANDLERS = ("tabs", "nav", "settings", "info", "memory", "pagetools", "downloads", "history")
 GRAPH = {
     "app": set(HANDLERS) | {"core", "platform"},
-    "tabs": {"nav", "memory", "core", "platform"},
+    "tabs": {"nav", "memory", "history", "core", "platform"},
+    "history": {"nav", "settings", "core", "platform"},
     "nav": {"settings", "core", "platform"},
     "settings": {"core", "platform"},
     "info": {"core", "platform"},
