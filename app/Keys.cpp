@@ -1,6 +1,8 @@
 // The key table and the mouse bindings.
 #include "app/Keys.h"
 
+#include "history/HistoryWindow.h"
+#include "nav/Suggest.h"
 #include "nav/Toolbar.h"
 #include "pagetools/Find.h"
 #include "pagetools/PageCommands.h"
@@ -103,6 +105,7 @@ constexpr KeyBinding kKeys[] = {
     {kF3, kShift, FindStep<true>},
     {'P', kCtrl, Always<PrintPage>},
     {kF11, 0, Always<ToggleFullscreen>},
+    {'H', kCtrl, Always<OpenHistoryWindow>},
 };
 
 // The mouse's extra buttons, pressed anywhere in the window.
@@ -139,6 +142,8 @@ const KeyBinding* KeyFor(int keyCode, int modifiers) {
 }
 
 void OnKeyPressed(Program& program, const EventArgs& key) {
+  // While the address bar's suggestion list is shown, the keys that move in it are its own.
+  if (SuggestionKey(program, key)) return program.platform.tools.ConsumeInput();
   const KeyBinding* k = KeyFor(key.keyCode, key.modifiers);
   if (k && k->action(program)) program.platform.tools.ConsumeInput();
 }

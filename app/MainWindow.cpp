@@ -7,6 +7,10 @@
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
+#include "history/HistoryWindow.h"
+#include "nav/BackForward.h"
+#include "nav/Search.h"
+#include "nav/Suggest.h"
 #include "nav/Toolbar.h"
 #include "settings/Bookmark.h"
 #include "settings/BrowsingData.h"
@@ -21,6 +25,7 @@ namespace mw = ui::MainWindow;
 
 void OnMainWindowCreated(Program& program) {
   program.globals.BrowserList.Append(program.Main(mw::超文本浏览框1));
+  ShowSearchEngine(program);
   StartWithCommandLine(program);
 }
 
@@ -77,6 +82,10 @@ void BindAllWindows(Program& program) {
   BindPageTools(program);
   BindDownloads(program);
   BindBrowsingData(program);
+  BindSearchEngines(program);
+  BindSuggestions(program);
+  BindBackForwardLists(program);
+  BindHistoryWindow(program);
 }
 
 }  // namespace kivo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -33,6 +34,13 @@ enum class Permission {
   Other,
 };
 
+// A page of a box's back or forward list.
+struct PageVisited {
+  std::string title;  // "" when the page had none
+  std::string address;
+  friend bool operator==(const PageVisited&, const PageVisited&) = default;
+};
+
 class BrowseBoxes {
  public:
   virtual ~BrowseBoxes() = default;
@@ -46,6 +54,10 @@ class BrowseBoxes {
   virtual LoadState Loading(ComponentRef box) = 0;
   virtual void Act(ComponentRef box, BrowseAction action) = 0;
   virtual ComponentRef CloneBrowseBox(ComponentRef templateBox) = 0;
+  // The pages back (or forward) from the current one, the nearest first.
+  virtual std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) = 0;
+  // Goes that many pages back (below 0) or forward in the box's list; nothing past its ends.
+  virtual void GoBackForward(ComponentRef box, int steps) = 0;
 };
 
 }  // namespace kivo

@@ -47,6 +47,11 @@ enum class Event {
   CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
   DownloadChanged,      // window: a download started, progressed or ended (index: its id)
   PopupsBlocked,        // browse box: index, how many new windows its page was refused
+  TextChanged,          // edit box: the user changed its text (never a text the port wrote)
+  SuggestionClicked,    // edit box: index, the row of its suggestion list clicked
+  RowOpened,            // table: index, the row opened with Enter or a double click
+  MenuAsked,            // picture button: right click, or held down
+  MenuChosen,           // picture button: index, the item of its pop-up menu chosen
 };
 
 struct EventArgs {

@@ -13,7 +13,7 @@
 namespace kivo {
 
 // The kinds a description names, by their words: window, picture, button, label, tlabel,
-// edit, group, notebook, page, tabs, tab, browse, status, menu, item, list.
+// edit, group, notebook, page, tabs, tab, browse, status, menu, item, list, table.
 enum class ControlKind {
   Window,
   Picture,
@@ -30,7 +30,8 @@ enum class ControlKind {
   Status,
   Menu,
   Item,
-  List,  // rows of text, each with buttons of its own
+  List,   // rows of text, each with buttons of its own
+  Table,  // rows to choose in columns ("columns": their headings, "widths": their widths)
   Unknown
 };
 

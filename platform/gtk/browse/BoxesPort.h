@@ -18,6 +18,8 @@ class BoxesPort final : public BrowseBoxes {
   LoadState Loading(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
+  void GoBackForward(ComponentRef box, int steps) override;
 
  private:
   WindowRegistry& m_registry;

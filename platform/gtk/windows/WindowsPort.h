@@ -28,6 +28,7 @@ class WindowsPort final : public Windows {
   void Raise(ComponentRef control) override;
   void Destroy(ComponentRef control) override { m_registry.Destroy(control); }
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override;
+  void PopUpMenu(ComponentRef control, const std::vector<std::string>& items) override;
 
  private:
   WindowRegistry& m_registry;

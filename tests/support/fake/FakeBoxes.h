@@ -31,6 +31,8 @@ class FakeBoxes final : public BrowseBoxes {
   LoadState Loading(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
+  void GoBackForward(ComponentRef box, int steps) override;
 
  private:
   FakeControls& m_store;
