@@ -61,8 +61,8 @@ std::vector<PageVisited> BoxesPort::BackForwardList(ComponentRef box, bool forwa
   WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(b->View());
   GList* items = forward ? webkit_back_forward_list_get_forward_list(list)
                          : webkit_back_forward_list_get_back_list(list);
-  // The back list comes oldest first.
-  if (!forward) items = g_list_reverse(items);
+  // The back list comes nearest first, the forward list farthest first (as measured).
+  if (forward) items = g_list_reverse(items);
   for (GList* i = items; i; i = i->next) {
     auto* item = WEBKIT_BACK_FORWARD_LIST_ITEM(i->data);
     const char* title = webkit_back_forward_list_item_get_title(item);

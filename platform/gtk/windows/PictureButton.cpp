@@ -43,6 +43,7 @@ PictureButton::PictureButton(const std::vector<std::string>& files, int width, i
 
 bool PictureButton::OnPress(GdkEventButton* press) {
   if (!onMenuAsked || press->type != GDK_BUTTON_PRESS) return false;
+  m_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(press)));
   if (press->button == 3) {
     onMenuAsked();
     return true;

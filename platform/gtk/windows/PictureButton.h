@@ -6,6 +6,7 @@
 #include <gtkmm/image.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class PictureButton : public Gtk::Button {
   // A right click, or the left button held down: the button's menu is asked for (the held
   // press then makes no click).
   std::function<void()> onMenuAsked;
+  // The press that asked for the menu last (a held one has no event of its own), or null.
+  const GdkEvent* MenuPress() const { return m_press.get(); }
 
  private:
   bool OnPress(GdkEventButton* press);
@@ -33,6 +36,7 @@ class PictureButton : public Gtk::Button {
   const Picture* m_shown = nullptr;
   sigc::connection m_hold;  // the held press's timer
   bool m_held = false;      // the press was held: its release is no click
+  std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> m_press{nullptr, gdk_event_free};
 };
 
 }  // namespace kivo::gtk

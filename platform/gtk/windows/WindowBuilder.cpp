@@ -192,7 +192,7 @@ void Builder::BuildButton(Control& c, const ControlDesc& d) {
   WindowInstance* win = &w;
   b->signal_clicked().connect([win, u = c.unit] { win->raise(u, Event::Clicked, {}, false); });
   if (auto* picture = dynamic_cast<PictureButton*>(b))
-    picture->onMenuAsked = [win, u = c.unit] { win->raise(u, Event::MenuAsked, {}, true); };
+    picture->onMenuAsked = [win, u = c.unit] { win->raise(u, Event::MenuAsked, {}, false); };
 }
 
 void Builder::BuildEdit(Control& c, const ControlDesc& d) {

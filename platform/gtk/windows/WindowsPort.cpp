@@ -7,6 +7,7 @@
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/windows/Controls.h"
 #include "platform/gtk/windows/Fullscreen.h"
+#include "platform/gtk/windows/PictureButton.h"
 #include "platform/gtk/windows/WindowBuilder.h"
 
 namespace kivo::gtk {
@@ -171,7 +172,12 @@ void WindowsPort::PopUpMenu(ComponentRef control, const std::vector<std::string>
   menu.attach_to_widget(*c->widget);
   // Uncovered page parts are drawn again once the menu has gone, as under the menu bar.
   menu.signal_hide().connect([win = w] { win->window->queue_draw(); });
-  menu.popup_at_widget(c->widget, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  // The press that asked for it lets the menu take the pointer as GTK wants.
+  std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> current(gtk_get_current_event(), gdk_event_free);
+  const GdkEvent* trigger = current.get();
+  if (auto* picture = dynamic_cast<PictureButton*>(c->widget); picture && !trigger)
+    trigger = picture->MenuPress();
+  menu.popup_at_widget(c->widget, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, trigger);
 }
 
 }  // namespace kivo::gtk
