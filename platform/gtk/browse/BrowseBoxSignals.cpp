@@ -58,6 +58,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.titleSinceStart = false;
       box.titleFallback.disconnect();
       if (box.ownPagePending) box.ownPageStarted = true;  // loads asked for meanwhile wait
+      box.dialogs.LoadStarted();
       box.LoadStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.guardsLeaving = false;  // a new page: it says so again if it has one
@@ -65,6 +66,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.refusedPermissions.clear();
       box.refusalsToReport.clear();
       box.popups.PageCommitted(box.gestures);
+      box.dialogs.PageCommitted();
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
       if (!box.ownPagePending && !box.failurePagePending) {
@@ -204,6 +206,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "close", G_CALLBACK(CloseCb), data);
   g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
   g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
+  g_signal_connect(box.view, "script-dialog", G_CALLBACK(ScriptDialogCb), data);
   // The user's input on the page.
   g_signal_connect(box.view, "scroll-event", G_CALLBACK(ScrollCb), data);
   g_signal_connect(box.view, "enter-fullscreen", G_CALLBACK(EnterFullscreenCb), data);
