@@ -25,6 +25,8 @@ constexpr unsigned kStartMs = 1500;
 constexpr unsigned kSilentGapMs = 50;
 // A page's text beyond this many characters is not shown.
 constexpr glong kShownChars = 1000;
+// The dialog's least width in pixels: its caption, the program's name, is never cut.
+constexpr int kMinWidth = 260;
 
 bool IsLeave(WebKitScriptDialog* dialog) {
   return webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
@@ -143,6 +145,7 @@ void ScriptDialogs::Show(BrowseBox::Impl& box, WebKitScriptDialog* dialog, bool 
   Gtk::Box& area = *window.get_content_area();
   area.set_spacing(8);
   area.set_border_width(12);
+  area.set_size_request(kMinWidth, -1);  // wide enough for the whole caption
   auto* heading = Gtk::manage(new Gtk::Label);
   heading->set_name("ScriptDialogHeading");
   heading->set_xalign(0);
