@@ -117,10 +117,12 @@ TEST_F(PageGuardsE2e, TheCertificateButtonTakesNoClickUntilThePageHasBeenSeenFor
 
     // Away to the opener's tab and back: the second starts again.
     Xdo("key --clearmodifiers ctrl+1");
-    ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == 0; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == 0; }));
     Pump(300);
     Xdo("key --clearmodifiers ctrl+2");
-    ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == 1; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == 1; }));
     Xdo("click 1");
     Pump(1500);
     EXPECT_EQ(U8(live.P().boxes.Title(live.Box(2))), kCertificateHeading);
@@ -271,8 +273,10 @@ TEST_F(PageGuardsE2e, AnAlertLoopInTabZeroGivesWayToATypedAddressAndTheToolbar) 
       const char* title;  // the page then shown
       int loads;          // of the loop's page, by then
       bool alerts;        // it shows alerts again
-    } steps[] = {{mw8::图形按钮4, "Alerts", 2, true},  {mw8::图形按钮5, "Plain", 2, false},
-                 {mw8::图形按钮4, "Alerts", 3, true},  {mw8::图形按钮3, "Alerts", 4, true},
+    } steps[] = {{mw8::图形按钮4, "Alerts", 2, true},
+                 {mw8::图形按钮5, "Plain", 2, false},
+                 {mw8::图形按钮4, "Alerts", 3, true},
+                 {mw8::图形按钮3, "Alerts", 4, true},
                  {mw8::图形按钮2, "Alerts", 4, false}};
     bool alerts = false;
     for (const auto& step : steps) {

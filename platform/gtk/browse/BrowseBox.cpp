@@ -278,18 +278,16 @@ LoadState BrowseBox::Loading() const {
 // A step in the history that is not there starts no load: it only ends the dialogs.
 void BrowseBox::Back() {
   const bool can = webkit_web_view_can_go_back(m_impl->view);
-  m_impl->dialogs.EndThen(*m_impl, can ? ScriptDialogs::Act([](Impl& box) {
-    webkit_web_view_go_back(box.view);
-  })
-                                       : nullptr);
+  m_impl->dialogs.EndThen(
+      *m_impl,
+      can ? ScriptDialogs::Act([](Impl& box) { webkit_web_view_go_back(box.view); }) : nullptr);
 }
 
 void BrowseBox::Forward() {
   const bool can = webkit_web_view_can_go_forward(m_impl->view);
-  m_impl->dialogs.EndThen(*m_impl, can ? ScriptDialogs::Act([](Impl& box) {
-    webkit_web_view_go_forward(box.view);
-  })
-                                       : nullptr);
+  m_impl->dialogs.EndThen(
+      *m_impl,
+      can ? ScriptDialogs::Act([](Impl& box) { webkit_web_view_go_forward(box.view); }) : nullptr);
 }
 
 void BrowseBox::Reload() {
