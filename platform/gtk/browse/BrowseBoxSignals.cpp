@@ -150,11 +150,14 @@ void MouseTargetCb(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer dat
   });
 }
 
-// A crash and running out of memory read the same to a user; only a sleep asked for is none.
+// A crash and running out of memory read the same to a user; only a sleep asked for is none,
+// and the end of a script that never let go, in the box that ended it. The boxes whose pages
+// shared that process lost theirs as in a crash.
 void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   Guarded("web-process-terminated", [&] {
     BrowseBox::Impl& box = BoxOf(data);
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || box.asleep) return;  // put to sleep
+    if (box.asleep) return;  // put to sleep
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && box.dialogs.TakeEndedScript()) return;
     gint64 now = g_get_monotonic_time();
     if (box.lastCrashUs != 0 && now - box.lastCrashUs < kCrashLoopUs) return;
     box.lastCrashUs = now;

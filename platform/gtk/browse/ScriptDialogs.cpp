@@ -283,11 +283,18 @@ void ScriptDialogs::Trapped(BrowseBox::Impl& box) {
       [weak, again] {
         if (std::shared_ptr<BrowseBox::Impl*> alive = weak.lock())
           Guarded("ending a page's script", [&] {
+            (*alive)->dialogs.m_endedScript = true;
             webkit_web_view_terminate_web_process((*alive)->view);
             again(**alive);
           });
       },
       0);
+}
+
+bool ScriptDialogs::TakeEndedScript() {
+  const bool ended = m_endedScript;
+  m_endedScript = false;
+  return ended;
 }
 
 void ScriptDialogs::PageCommitted() {

@@ -40,6 +40,9 @@ class ScriptDialogs {
   void EndThen(BrowseBox::Impl& box, const Act& act);
   void LoadStarted();
   void PageCommitted();
+  // Whether this box ended its own web process to end its page's script (once: it then reads
+  // false). The pages of the boxes that shared that process did not ask for it.
+  bool TakeEndedScript();
   // The view was shown or hidden: its dialogs with it.
   void FrontChanged(BrowseBox::Impl& box);
   // The box goes: every dialog ends.
@@ -63,6 +66,7 @@ class ScriptDialogs {
   // The user's request, until its load starts.
   Act m_again;
   sigc::connection m_start;
+  bool m_endedScript = false;  // until its process's end is reported
   // Silenced dialogs asked for back to back wait a moment each, so that a loop of them does
   // not keep both processes busy.
   std::vector<WebKitScriptDialog*> m_held;
