@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   test::FakePlatform& fake = started.fake;
   fake.log.clear();
   fake.errors.clear();
-  fake.ini.IniWrite(fake.runDirectory + "/Set save.ini", test::Gb("搜索配置"),
-                    test::Gb("搜索网址"), stored);
+  fake.ini.IniWrite(fake.runDirectory + "/Set save.ini", test::Gb("搜索配置"), test::Gb("搜索网址"),
+                    stored);
   fake.historyStore.ForgetAll();
   fake.historyStore.RecordVisit("http://127.0.0.1/" + title.substr(0, 64), title, "");
   fake.windows.SetText(started.edit, typed);

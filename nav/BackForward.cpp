@@ -37,11 +37,12 @@ void BindBackForwardLists(Program& program) {
   for (const auto& b : buttons) {
     const char* button = b.button;
     const bool forward = b.forward;
-    p.windows.Bind(kMainWindow, button, Event::MenuAsked, [&program, button, forward](const EventArgs&) {
-      ListPages(program, button, forward);
+    p.windows.Bind(
+        kMainWindow, button, Event::MenuAsked,
+        [&program, button, forward](const EventArgs&) { ListPages(program, button, forward); });
+    p.windows.Bind(kMainWindow, button, Event::MenuChosen, [&program, forward](const EventArgs& e) {
+      GoToListed(program, forward, e.index);
     });
-    p.windows.Bind(kMainWindow, button, Event::MenuChosen,
-                   [&program, forward](const EventArgs& e) { GoToListed(program, forward, e.index); });
   }
 }
 

@@ -35,9 +35,8 @@ bool WordAt(const std::string& text, size_t at, const std::string& word) {
 }
 
 bool HoldsEveryWord(const std::string& text, const std::vector<std::string>& words) {
-  return std::all_of(words.begin(), words.end(), [&](const std::string& w) {
-    return MarkWords(text, {w}).size() > 1;
-  });
+  return std::all_of(words.begin(), words.end(),
+                     [&](const std::string& w) { return MarkWords(text, {w}).size() > 1; });
 }
 
 MarkedLine Plain(const std::string& text) {
@@ -69,8 +68,8 @@ void Suggest(Program& program) {
 
   std::vector<SuggestedRow> rows;
   const bool search = IsSearchText(typed);
-  const std::string first = search ? SearchAddress(SearchTemplate(program), typed)
-                                   : AddressForTyped(typed, "");
+  const std::string first =
+      search ? SearchAddress(SearchTemplate(program), typed) : AddressForTyped(typed, "");
   if (search)
     rows.push_back({{Plain(SearchCaption(typed)), Plain(first)}, first});
   else
@@ -99,10 +98,10 @@ void Suggest(Program& program) {
   for (const HistoryEntry& e : pages) {
     if (rows.size() >= kSuggestionRows) break;
     if (listed(e.address)) continue;
-    rows.push_back({{MarkWords(e.title.empty() ? e.address : e.title, words),
-                     MarkWords(e.address, words)},
-                    e.address,
-                    e.id});
+    rows.push_back(
+        {{MarkWords(e.title.empty() ? e.address : e.title, words), MarkWords(e.address, words)},
+         e.address,
+         e.id});
   }
   Show(program, std::move(rows));
 }
@@ -125,7 +124,8 @@ bool ForgetChosen(Program& program, int chosen) {
   rows.erase(rows.begin() + chosen);
   Show(program, std::move(rows));
   program.platform.suggestions.ChooseSuggestion(
-      program.Main(mw::编辑框1), std::min(chosen, static_cast<int>(program.globals.SuggestedRows.size()) - 1));
+      program.Main(mw::编辑框1),
+      std::min(chosen, static_cast<int>(program.globals.SuggestedRows.size()) - 1));
   return true;
 }
 

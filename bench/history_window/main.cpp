@@ -79,18 +79,18 @@ int main(int argc, char** argv) {
                   kivo::Platform* platform;
                 };
                 auto* done = new Done{&drawn, start, &took, platform.get()};
-                g_signal_connect_data(
-                    clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
-                      auto* d = static_cast<Done*>(data);
-                      if (*d->drawn) return;
-                      *d->drawn = true;
-                      d->took->push_back(Ms(d->start));
-                      g_signal_handlers_disconnect_by_data(c, data);
-                      d->platform->windows.CloseWindow(
-                          d->platform->windows.Find("HistoryWindow", ""));
-                      delete d;
-                    }),
-                    done, nullptr, GConnectFlags(0));
+                g_signal_connect_data(clock, "after-paint",
+                                      G_CALLBACK(+[](GdkFrameClock* c, gpointer data) {
+                                        auto* d = static_cast<Done*>(data);
+                                        if (*d->drawn) return;
+                                        *d->drawn = true;
+                                        d->took->push_back(Ms(d->start));
+                                        g_signal_handlers_disconnect_by_data(c, data);
+                                        d->platform->windows.CloseWindow(
+                                            d->platform->windows.Find("HistoryWindow", ""));
+                                        delete d;
+                                      }),
+                                      done, nullptr, GConnectFlags(0));
                 gtk_widget_queue_draw(GTK_WIDGET(w->gobj()));
                 return false;
               },

@@ -17,8 +17,8 @@ class AddressBarE2e : public ::testing::Test {
   // Loads a page of the server by typing its address, and waits for its title.
   void Visit(LiveProgram& live, const std::string& path) {
     live.TypeAddress(server.Url(path));
-    ASSERT_TRUE(WaitFor([&] { return U8(live.P().boxes.Address(live.Box(1))) == server.Url(path); },
-                        15000))
+    ASSERT_TRUE(
+        WaitFor([&] { return U8(live.P().boxes.Address(live.Box(1))) == server.Url(path); }, 15000))
         << path;
     ASSERT_TRUE(WaitFor([&] { return !live.P().boxes.Title(live.Box(1)).empty(); }, 15000));
   }
@@ -182,9 +182,8 @@ TEST_F(AddressBarE2e, WordsAreSearchedWithTheStoredSearchAddressAndTheMenuChange
     }));
     Screenshot("search-engines.png");
     ClickCentre(*bing);
-    EXPECT_TRUE(WaitFor([&] {
-      return live.P().windows.GetInt(live.Main(mw8::菜单必应), Prop::Checked) == 1;
-    }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return live.P().windows.GetInt(live.Main(mw8::菜单必应), Prop::Checked) == 1; }));
     EXPECT_EQ(live.P().windows.GetInt(live.Main(mw8::菜单百度), Prop::Checked), 0);
     EXPECT_EQ(U8(live.P().ini.IniRead(Gb(RunDirectory() + "/Set save.ini"), Gb("搜索配置"),
                                       Gb("搜索网址"))),

@@ -32,12 +32,12 @@ TEST(HistoryDaysTest, TodayYesterdayAndThenTheDate) {
     long long visit, now;
     std::string day;
   } cases[] = {
-      {kNoon - 12 * 3600, kNoon, "今天"},                // midnight this morning
-      {kNoon - 12 * 3600 - 1, kNoon, "昨天"},            // a second before it
+      {kNoon - 12 * 3600, kNoon, "今天"},      // midnight this morning
+      {kNoon - 12 * 3600 - 1, kNoon, "昨天"},  // a second before it
       {kNoon - 2 * kDay, kNoon, "2026年12月17日"},
-      {1798758000, 1798763400, "昨天"},                  // 23:00 on New Year's Eve, 00:30 after
+      {1798758000, 1798763400, "昨天"},  // 23:00 on New Year's Eve, 00:30 after
       {1798758000 - kDay, 1798763400, "2026年12月30日"},
-      {kNoon + 3600, kNoon, "今天"},                     // a clock set back: still today
+      {kNoon + 3600, kNoon, "今天"},  // a clock set back: still today
   };
   for (const auto& c : cases) EXPECT_EQ(DayOf(c.visit, c.now), c.day) << c.visit;
 }

@@ -32,7 +32,7 @@ TEST_F(SearchTest, ATextOfWordsWithoutAColonIsSearchedAndAnyOtherIsLoaded) {
       // Characters beyond ASCII stay whole: the browse box writes them as UTF-8 escapes.
       {"中文 搜索", baidu + "中文%20搜索"},
       {"中文　网址", baidu + "中文　网址"},  // the full-width space
-      {"python", "http://python"},            // one word may name a host
+      {"python", "http://python"},           // one word may name a host
       {"intranet-host", "http://intranet-host"},
       {"a\tb", "http://a\tb"},
       {"host:8080 x", "host:8080 x"},

@@ -102,7 +102,7 @@ TEST(MarkWordsTest, MarksEveryOccurrenceOfAnyWordOnWholeCharacters) {
       {"Python Docs", {"py", "DOC"}, {"", "Py", "thon ", "Doc", "s"}},
       {"abcabc", {"bc"}, {"a", "bc", "a", "bc"}},
       {"abcd", {"ab", "abc"}, {"", "abc", "d"}},  // the longest word that fits
-      {"abab", {"ab", "ba"}, {"", "abab"}},        // words back to back make one piece
+      {"abab", {"ab", "ba"}, {"", "abab"}},       // words back to back make one piece
       {"百度一下", {"度一"}, {"百", "度一", "下"}},
       {"乨x", {"dx"}, {"乨x"}},  // 乨's second byte reads as "d": no word starts inside it
       {"", {"a"}, {""}},
@@ -130,8 +130,8 @@ TEST_F(SuggestTest, UpAndDownChooseEnterGoesToTheChosenRowAndEscClosesTheList) {
   Key(kUp);
   Key(kUp);  // round to the last
   EXPECT_EQ(Chosen(), 3);
-  const std::string chosen = Titles()[3] == "one page" ? "http://a.example/one"
-                                                       : "http://a.example/two";
+  const std::string chosen =
+      Titles()[3] == "one page" ? "http://a.example/one" : "http://a.example/two";
   Enter();
   EXPECT_EQ(Main(mw::超文本浏览框1).addressAsked, chosen);
   EXPECT_EQ(Main(mw::编辑框1).text, chosen);
@@ -207,8 +207,8 @@ TEST_F(SuggestTest, TheBookmarkHoldingEveryWordIsSuggested) {
                     "http://mark.example/daily");
   Visit("http://news.example/daily", "daily news", 9);
   Type("daily");
-  EXPECT_EQ(Titles(), (std::vector<std::string>{"http://daily", "搜索“daily”", "收藏的网页",
-                                                "daily news"}));
+  EXPECT_EQ(Titles(),
+            (std::vector<std::string>{"http://daily", "搜索“daily”", "收藏的网页", "daily news"}));
   Type("weekly");
   EXPECT_EQ(Rows().size(), 2u);
 }

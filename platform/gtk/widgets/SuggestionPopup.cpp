@@ -49,7 +49,8 @@ SuggestionPopup::Row SuggestionPopup::MakeRow(int index) {
   AddFixedCss(*row.title, "label { " + FontCss("宋体", 13) + " color: #000000; }");
   AddFixedCss(*row.address, "label { " + FontCss("宋体", 12) + " color: #2a6f2a; }");
   // The event box's own node, whatever the theme names it.
-  AddFixedCss(*row.box, "* { background-color: #ffffff; } *:selected { background-color: #cce4f7; }");
+  AddFixedCss(*row.box,
+              "* { background-color: #ffffff; } *:selected { background-color: #cce4f7; }");
   row.box->add(*lines);
   row.box->add_events(Gdk::BUTTON_RELEASE_MASK);
   row.box->signal_button_release_event().connect([this, index](GdkEventButton* b) {

@@ -25,9 +25,9 @@
 #include "platform/gtk/browse/FindBar.h"
 #include "platform/gtk/tabs/TabStrip.h"
 #include "platform/gtk/widgets/ClientArea.h"
+#include "platform/gtk/widgets/SuggestionPopup.h"
 #include "platform/gtk/windows/RowList.h"
 #include "platform/gtk/windows/Table.h"
-#include "platform/gtk/widgets/SuggestionPopup.h"
 
 namespace kivo::gtk {
 
@@ -50,8 +50,8 @@ struct Control {
   Gtk::MenuItem* item = nullptr;
   Gtk::CheckMenuItem* check = nullptr;  // an item with a tick (also item)
   bool settingCheck = false;            // the port sets the tick: its activation is no click
-  Gtk::Notebook* notebook = nullptr;  // a plain tab control, or a page's notebook
-  int page = -1;                      // a page: its index in that notebook
+  Gtk::Notebook* notebook = nullptr;    // a plain tab control, or a page's notebook
+  int page = -1;                        // a page: its index in that notebook
   std::unique_ptr<BrowseBox> box;
   std::unique_ptr<TabStrip> strip;
   std::unique_ptr<RowList> rows;

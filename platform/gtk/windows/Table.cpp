@@ -15,7 +15,7 @@ Table::Table(const std::string& name, const std::string& fontCss,
       m_store(Gtk::ListStore::create(m_record)) {
   m_view.set_model(m_store);
   m_view.set_name(name + ":行");
-  m_view.set_enable_search(false);  // typing belongs to the window's own search field
+  m_view.set_enable_search(false);     // typing belongs to the window's own search field
   m_view.set_fixed_height_mode(true);  // thousands of rows of one height: laid out at once
   for (size_t i = 0; i < m_columns; ++i) {
     auto* cell = Gtk::manage(new Gtk::CellRendererText);
