@@ -16,7 +16,7 @@ namespace kivo {
 // edit, group, notebook, page, tabs, tab, browse, status, menu, item, list, table.
 enum class ControlKind {
   Window,
-  Picture,
+  Picture,  // "menu=1": a right click or a held press asks for its menu
   Button,
   Label,
   TransparentLabel,
@@ -29,7 +29,7 @@ enum class ControlKind {
   Browse,
   Status,
   Menu,
-  Item,
+  Item,  // "check=radio" (or any value): a tick before it; an item named as parent: a submenu
   List,   // rows of text, each with buttons of its own
   Table,  // rows to choose in columns ("columns": their headings, "widths": their widths)
   Unknown

@@ -30,6 +30,17 @@ SuggestionPopup::SuggestionPopup(Gtk::Entry& entry, const std::string& name)
   m_window.add(m_column);
   m_column.show();
   AddFixedCss(m_window, "window { background-color: #ffffff; border: 1px solid #7a7a7a; }");
+  // While an input method composes (pinyin being typed, its candidates chosen with the arrow
+  // keys), the keys are the input method's: the list steps aside until the text comes. Tied to
+  // the list's window, the connection ends with whichever of the two goes first.
+  g_object_set_data(G_OBJECT(m_window.gobj()), "kivo-suggestions", this);
+  g_signal_connect_object(
+      m_entry.gobj(), "preedit-changed", G_CALLBACK(+[](GtkEntry*, gchar* preedit, gpointer w) {
+        auto* self =
+            static_cast<SuggestionPopup*>(g_object_get_data(G_OBJECT(w), "kivo-suggestions"));
+        if (self && preedit && *preedit) self->Show({});
+      }),
+      m_window.gobj(), GConnectFlags(0));
 }
 
 SuggestionPopup::Row SuggestionPopup::MakeRow(int index) {

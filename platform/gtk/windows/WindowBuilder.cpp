@@ -191,7 +191,8 @@ void Builder::BuildButton(Control& c, const ControlDesc& d) {
   c.widget = c.button = b;
   WindowInstance* win = &w;
   b->signal_clicked().connect([win, u = c.unit] { win->raise(u, Event::Clicked, {}, false); });
-  if (auto* picture = dynamic_cast<PictureButton*>(b))
+  // A button with a menu (menu=1) raises MenuAsked on a right click or a held press.
+  if (auto* picture = dynamic_cast<PictureButton*>(b); picture && d.Int("menu") != 0)
     picture->onMenuAsked = [win, u = c.unit] { win->raise(u, Event::MenuAsked, {}, false); };
 }
 
