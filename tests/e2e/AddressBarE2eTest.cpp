@@ -231,6 +231,22 @@ TEST_F(AddressBarE2e, TheBackAndForwardButtonsListTheTabsPagesOnARightClickOrAHo
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "第三页"));
     Pump(500);
     EXPECT_EQ(U8(live.P().boxes.Title(live.Box(1))), "第三页");
+
+    // A button without a list clicks however long it is held: refresh asks the page again.
+    auto asked = [&] {
+      const std::string log = server.Log();
+      size_t n = 0;
+      for (size_t at = log.find("/three.html"); at != std::string::npos;
+           at = log.find("/three.html", at + 1))
+        ++n;
+      return n;
+    };
+    const size_t before = asked();
+    ScreenPoint(*live.Widget(mw8::图形按钮3), 10, 10, x, y);
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+    Pump(900);
+    Xdo("mouseup 1");
+    EXPECT_TRUE(WaitFor([&] { return asked() > before; }, 5000));
   });
 }
 
