@@ -23,12 +23,15 @@ class AddressBarE2e : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return !live.P().boxes.Title(live.Box(1)).empty(); }, 15000));
   }
   // The pages visited, in the history. Until the program records its visits itself, the test
-  // records them through the History role, as the recording will.
-  void Recorded(LiveProgram& live, const std::vector<std::pair<std::string, std::string>>& pages) {
+  // records them through the History role, as the recording will (with the title's readings).
+  struct Page {
+    std::string path, title, readings;
+  };
+  void Recorded(LiveProgram& live, const std::vector<Page>& pages) {
     Pump(500);
     if (!live.P().history.Recent({}, 100).empty()) return;
-    for (const auto& [path, title] : pages)
-      live.P().history.RecordVisit(Gb(server.Url(path)), Gb(title), "");
+    for (const Page& p : pages)
+      live.P().history.RecordVisit(Gb(server.Url(p.path)), Gb(p.title), Gb(p.readings));
   }
   // Real typing into the bar, without Enter. Chinese words come as a paste (xdotool types
   // only what the keyboard map holds).
@@ -82,11 +85,13 @@ TEST_F(AddressBarE2e, SuggestionsFollowTheTypingAndRealKeysAndClicksChooseThem) 
     Visit(live, "/blog.html");
     Visit(live, "/news.html");
     Visit(live, "/blog.html");
-    Recorded(live, {{"/one.html", "第一页"},
-                    {"/python.html", "Python dataclasses 文档"},
-                    {"/news.html", "新闻 - 今日要闻"},
-                    {"/blog.html", "Python 博客"},
-                    {"/blog.html", "Python 博客"}});
+    Visit(live, "/baidu.html");
+    Recorded(live, {{"/one.html", "第一页", "diyiye dyy"},
+                    {"/python.html", "Python dataclasses 文档", "Python dataclasses wendang wd"},
+                    {"/news.html", "新闻 - 今日要闻", "xinwenjinriyaowen xwjryw"},
+                    {"/blog.html", "Python 博客", "Python boke bk"},
+                    {"/blog.html", "Python 博客", "Python boke bk"},
+                    {"/baidu.html", "百度一下，你就知道", "baiduyixianijiuzhidao bdyxnjzd"}});
     // The page's own address after a load suggests nothing.
     EXPECT_EQ(List(), nullptr);
 
@@ -114,6 +119,11 @@ TEST_F(AddressBarE2e, SuggestionsFollowTheTypingAndRealKeysAndClicksChooseThem) 
     EXPECT_EQ(Bar(live), server.Url("/python.html"));
     EXPECT_TRUE(WaitFor([&] { return List() == nullptr; }));
     EXPECT_TRUE(live.Widget(mw8::超文本浏览框1)->has_focus());
+
+    // A Chinese title found by its readings' initials.
+    TypeInBar(live, "bd");
+    ASSERT_TRUE(WaitFor([&] { return RowTitle(2) == "百度一下，你就知道"; }, 5000)) << RowTitle(2);
+    Screenshot("suggestions-pinyin.png");
 
     // Esc closes the list and keeps the text.
     TypeInBar(live, "新闻");
