@@ -1,7 +1,7 @@
 // What a searched text must have become, checked without the program's own encoder: the
-// search address's fixed start, then the text with every byte outside ASCII's letters, digits
-// and "-._~" (and outside the characters beyond ASCII) as a %XX escape, which decodes back to
-// the very text typed.
+// search address's fixed start, then the text with every ASCII byte outside the letters,
+// digits and "-._~" as a %XX escape and the characters beyond ASCII whole, which decodes back
+// to the very text typed.
 #pragma once
 
 #include <string>
@@ -10,25 +10,25 @@ namespace kivo::fuzz {
 
 inline constexpr const char* kDefaultSearchStart = "https://www.baidu.com/s?wd=";
 
-// The typed text holds no ':' and a space (or the GB18030 full-width space A1 A1 as a whole
+// Bytes of the GB18030 character at s[i] by its structure: a lead byte 0x81-0xFE, then a
+// digit, a lead byte and a digit (four bytes) or a byte 0x40-0xFE but 0x7F (two); any other
+// byte stands alone.
+inline size_t GbCharLen(const std::string& s, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  auto digit = [](unsigned char c) { return c >= 0x30 && c <= 0x39; };
+  const size_t left = s.size() - i;
+  if (byte(i) < 0x81 || byte(i) == 0xFF || left < 2) return 1;
+  if (digit(byte(i + 1))) return left >= 4 && byte(i + 2) >= 0x81 && digit(byte(i + 3)) ? 4 : 1;
+  return byte(i + 1) >= 0x40 && byte(i + 1) != 0x7F && byte(i + 1) != 0xFF ? 2 : 1;
+}
+
+// The typed text holds no ':' and a space (or the full-width space A1 A1 as a whole
 // character): it is searched.
 inline bool Searched(const std::string& typed) {
   if (typed.find(':') != std::string::npos) return false;
   if (typed.find(' ') != std::string::npos) return true;
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(typed[i]); };
-  auto digit = [](unsigned char c) { return c >= 0x30 && c <= 0x39; };
-  for (size_t i = 0; i < typed.size();) {
-    const size_t left = typed.size() - i;
-    size_t n = 1;  // a byte that starts no character of GB18030 stands alone
-    if (byte(i) >= 0x81 && byte(i) != 0xFF && left >= 2) {
-      if (digit(byte(i + 1)))
-        n = left >= 4 && byte(i + 2) >= 0x81 && digit(byte(i + 3)) ? 4 : 1;
-      else if (byte(i + 1) >= 0x40 && byte(i + 1) != 0x7F && byte(i + 1) != 0xFF)
-        n = 2;
-    }
-    if (n == 2 && byte(i) == 0xA1 && byte(i + 1) == 0xA1) return true;
-    i += n;
-  }
+  for (size_t i = 0; i < typed.size(); i += GbCharLen(typed, i))
+    if (GbCharLen(typed, i) == 2 && typed.compare(i, 2, "\xA1\xA1") == 0) return true;
   return false;
 }
 
@@ -62,7 +62,10 @@ inline bool IsSearchFor(const std::string& loaded, const std::string& typed,
       if (!unreserved) return false;
       decoded += static_cast<char>(c);
     } else {
-      decoded += static_cast<char>(c);
+      // A character beyond ASCII stays whole, its second byte may read as ASCII.
+      const size_t n = GbCharLen(loaded, i);
+      decoded.append(loaded, i, n);
+      i += n - 1;
     }
   }
   return decoded == typed;

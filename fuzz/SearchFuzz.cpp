@@ -109,11 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     stored);
   fake.historyStore.ForgetAll();
   fake.historyStore.RecordVisit("http://127.0.0.1/" + title.substr(0, 64), title, "");
+  // The very text the program last wrote into the bar is none of the user's: no list.
+  const bool own = typed == started.program.front.address;
   fake.windows.SetText(started.edit, typed);
   fake.Fire(started.edit, Event::TextChanged);
   const std::vector<SuggestionRow>& rows = fake.Control(started.edit).suggestions;
   FUZZ_CHECK(rows.size() <= kSuggestionRows);
-  FUZZ_CHECK(rows.empty() == words.empty());
+  FUZZ_CHECK(rows.empty() == (words.empty() || own));
   FUZZ_CHECK(fake.suggestions.ChosenSuggestion(started.edit) == (rows.empty() ? -1 : 0));
   EventArgs enter;
   enter.keyCode = 13;

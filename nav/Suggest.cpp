@@ -34,6 +34,14 @@ bool WordAt(const std::string& text, size_t at, const std::string& word) {
   return true;
 }
 
+// The bytes from text[at] on end where a character of text ends (a word cut from the typed
+// text at a stray byte may end inside one of text's characters).
+bool EndsAChar(const std::string& text, size_t at, size_t bytes) {
+  size_t i = at;
+  while (i < at + bytes) i += static_cast<size_t>(text::CharLenAt(text, i));
+  return i == at + bytes;
+}
+
 bool HoldsEveryWord(const std::string& text, const std::vector<std::string>& words) {
   return std::all_of(words.begin(), words.end(),
                      [&](const std::string& w) { return MarkWords(text, {w}).size() > 1; });
@@ -154,8 +162,8 @@ MarkedLine MarkWords(const std::string& text, const std::vector<std::string>& wo
   for (size_t i = 0; i < text.size();) {
     size_t longest = 0;
     for (const std::string& w : words)
-      if (w.size() > longest && WordAt(text, i, w)) longest = w.size();
-    // A match ends on a character's end: it begins on one and matches whole characters.
+      if (w.size() > longest && WordAt(text, i, w) && EndsAChar(text, i, w.size()))
+        longest = w.size();
     const bool marked = pieces.size() % 2 == 0;  // the last piece's
     if (longest > 0) {
       if (!marked) pieces.push_back("");

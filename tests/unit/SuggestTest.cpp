@@ -105,6 +105,12 @@ TEST(MarkWordsTest, MarksEveryOccurrenceOfAnyWordOnWholeCharacters) {
       {"abab", {"ab", "ba"}, {"", "abab"}},       // words back to back make one piece
       {"百度一下", {"度一"}, {"百", "度一", "下"}},
       {"乨x", {"dx"}, {"乨x"}},  // 乨's second byte reads as "d": no word starts inside it
+      // A word cut from the typed text at a stray lead byte ends inside the title's character.
+      {"b\xA2"
+       "c",
+       {"b\xA2"},
+       {"b\xA2"
+        "c"}},
       {"", {"a"}, {""}},
       {"abc", {}, {"abc"}},
   };
