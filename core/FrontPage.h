@@ -42,6 +42,11 @@ struct FrontPage {
   std::string status;
 };
 
+// What the captions and the tooltip call a page: its title; a page that brings none (a PDF, a
+// picture, a video or a text file opened by itself) by its address's name, but the empty page
+// of a new tab ("about:Tabs"), whose captions stay empty.
+std::string PageCaption(Program& program, const std::string& title, const std::string& address);
+
 // "title - KIVO浏览器M1", with the proxy in force between them.
 std::string CaptionText(const std::string& title, const std::string& proxy);
 // The notice that stands, else the link, else the load (or the sleep notice while it loads).

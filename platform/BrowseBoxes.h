@@ -46,6 +46,9 @@ class BrowseBoxes {
   virtual LoadState Loading(ComponentRef box) = 0;
   virtual void Act(ComponentRef box, BrowseAction action) = 0;
   virtual ComponentRef CloneBrowseBox(ComponentRef templateBox) = 0;
+  // What a page at address is called when it brings no title: the last segment of its path,
+  // decoded, else its host (AddressNameBytes read as text).
+  virtual std::string AddressName(const std::string& address) = 0;
 };
 
 }  // namespace kivo

@@ -77,6 +77,7 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(boxes, LoadState, Loading, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, void, Act, (ComponentRef b, BrowseAction a), (b, a))
   KIVO_COUNTED(boxes, ComponentRef, CloneBrowseBox, (ComponentRef b), (b))
+  KIVO_COUNTED(boxes, std::string, AddressName, (const std::string& a), (a))
 
   KIVO_COUNTED(strips, void, InsertTab, (ComponentRef t, int i, const std::string& c, int image),
                (t, i, c, image))

@@ -31,6 +31,7 @@ class FakeBoxes final : public BrowseBoxes {
   LoadState Loading(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  std::string AddressName(const std::string& address) override;
 
  private:
   FakeControls& m_store;
