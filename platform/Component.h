@@ -56,10 +56,9 @@ struct EventArgs {
   int modifiers = 0;
   int x = 0;
   int y = 0;
-  int action = 0;     // Clicked on a list: the action of the row's button
-  std::string title;  // TitleChanged, AddressChanged
-  // TitleChanged, AddressChanged; NewWindowRequested, LinkForNewTab: the address asked for
-  std::string address;
+  int action = 0;       // Clicked on a list: the action of the row's button
+  std::string title;    // TitleChanged, AddressChanged
+  std::string address;  // the same; NewWindowRequested, LinkForNewTab: the address asked for
   // NewWindowRequested: the box the new window's page already loads in, made for it beside
   // the page that asked; invalid when there is none and the handler makes its own.
   ComponentRef box;
