@@ -16,6 +16,15 @@ void FakeBoxes::PageLoaded(ComponentRef box, const std::string& address, const s
   m_store.Fire(box, Event::TitleChanged, page);
 }
 
+void FakeBoxes::PageMoves(ComponentRef box, const std::string& address) {
+  FakeControl& c = m_store.Live(box, __func__);
+  c.address = address;
+  EventArgs page;
+  page.title = c.title;
+  page.address = address;
+  m_store.Fire(box, Event::AddressChanged, page);
+}
+
 void FakeBoxes::LoadStarts(ComponentRef box, const std::string& address) {
   m_store.Live(box, __func__).address = address;
   m_store.Live(box, __func__).load = LoadState{LoadPhase::Loading, 0, ""};
