@@ -23,7 +23,8 @@ std::string PercentDecoded(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     int hi = 0, lo = 0;
     char c = s[i];
-    if (c == '%' && i + 2 < s.size() && (hi = HexDigit(s[i + 1])) >= 0 && (lo = HexDigit(s[i + 2])) >= 0) {
+    if (c == '%' && i + 2 < s.size() && (hi = HexDigit(s[i + 1])) >= 0 &&
+        (lo = HexDigit(s[i + 2])) >= 0) {
       c = static_cast<char>(hi * 16 + lo);
       i += 2;
     }
@@ -36,8 +37,8 @@ std::string PercentDecoded(std::string_view s) {
 size_t AuthorityStart(std::string_view a) {
   size_t i = 0;
   auto schemeChar = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '+' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
   };
   while (i < a.size() && schemeChar(a[i])) ++i;
   if (i == 0 || a.substr(i, 3) != "://") return std::string_view::npos;

@@ -54,7 +54,7 @@ TEST_P(BoxesContract, AnAddressIsNamedByItsLastPathSegmentElseByItsHost) {
       {"file:///tmp/notes.txt", "notes.txt"},
       {"http://127.0.0.1:9/%E6%8A%A5%E5%91%8A.txt", Gb("报告.txt")},
       {"http://127.0.0.1:9/%B1%A8%B8%E6.txt", Gb("报告.txt")},  // GBK, as some sites escape it
-      {"http://127.0.0.1:9/a%2Fb%0A%00c", "a/bc"},            // no control characters
+      {"http://127.0.0.1:9/a%2Fb%0A%00c", "a/bc"},              // no control characters
       {"http://127.0.0.1:9/a%zz%4", "a%zz%4"},
       {"http://127.0.0.1:9/%0A", "127.0.0.1"},
       {"blob:http://127.0.0.1:9/1f2e-33", "1f2e-33"},

@@ -151,7 +151,8 @@ TEST_F(PageEventsTest, APageWithoutATitleIsCalledByItsAddress) {
       {"http://s.example/docs/report.pdf", "", "report.pdf", "report.pdf" + std::string(9, ' ')},
       {"http://s.example/media/clip.webm?t=3#later", "", "clip.webm",
        "clip.webm" + std::string(10, ' ')},
-      {"http://s.example/%E6%8A%A5%E5%91%8A.txt", "", "报告.txt", "报告.txt" + std::string(11, ' ')},
+      {"http://s.example/%E6%8A%A5%E5%91%8A.txt", "", "报告.txt",
+       "报告.txt" + std::string(11, ' ')},
       {"http://s.example/%B1%A8%B8%E6.txt", "", "报告.txt", "报告.txt" + std::string(11, ' ')},
       {"http://s.example/%E5%B9%B4%E5%BA%A6%E6%8A%A5%E5%91%8A%E7%AC%AC%E4%B8%80%E9%83%A8%E5%88%86"
        ".pdf",

@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <cstring>
+#include <memory>
 
 #include "platform/gtk/browse/BrowseBoxRequests.h"
 
@@ -35,6 +36,52 @@ GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer dat
     made = GTK_WIDGET(window->view);
   });
   return made;
+}
+
+namespace {
+
+bool OpensWindow(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return true;
+    default: return false;
+  }
+}
+
+// The item was chosen: the window WebKit asks for next comes from the user's menu. The box may
+// be gone by then; its weak life says so.
+void MenuWindowChosenCb(GSimpleAction*, GVariant*, gpointer data) {
+  Guarded("context menu item", [&] {
+    if (auto life = static_cast<std::weak_ptr<BrowseBox::Impl*>*>(data)->lock())
+      (*life)->popups.MenuChoseWindow();
+  });
+}
+
+void ForgetLife(gpointer data, GClosure*) {
+  delete static_cast<std::weak_ptr<BrowseBox::Impl*>*>(data);
+}
+
+}  // namespace
+
+// WebKit does not count a window opened from its own menu ("在新窗口中打开视频") as the user's
+// gesture, though nothing but the user can choose it.
+gboolean ContextMenuCb(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                       gpointer data) {
+  Guarded("context-menu", [&] {
+    BrowseBox::Impl& box = BoxOf(data);
+    for (GList* i = webkit_context_menu_get_items(menu); i; i = i->next) {
+      auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
+      if (!OpensWindow(webkit_context_menu_item_get_stock_action(item))) continue;
+      if (GAction* action = webkit_context_menu_item_get_gaction(item))
+        g_signal_connect_data(action, "activate", G_CALLBACK(MenuWindowChosenCb),
+                              new std::weak_ptr<BrowseBox::Impl*>(box.life), ForgetLife,
+                              GConnectFlags{});
+    }
+  });
+  return FALSE;
 }
 
 void CloseCb(WebKitWebView*, gpointer data) {

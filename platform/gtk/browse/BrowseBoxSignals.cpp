@@ -211,6 +211,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
   if (box.opener) g_signal_connect(box.view, "ready-to-show", G_CALLBACK(ReadyToShowCb), data);
   g_signal_connect(box.view, "close", G_CALLBACK(CloseCb), data);
+  g_signal_connect(box.view, "context-menu", G_CALLBACK(ContextMenuCb), data);
   g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
   g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
   // The user's input on the page.

@@ -3,6 +3,8 @@
 
 #include <glibmm/main.h>
 
+#include <utility>
+
 #include "platform/gtk/browse/BrowseBoxImpl.h"
 
 namespace kivo::gtk {
@@ -20,6 +22,7 @@ PopupGate::~PopupGate() {
 
 bool PopupGate::Allow(BrowseBox::Impl& box, bool userGesture) {
   const unsigned gesture = box.gestures.serial;
+  if (std::exchange(m_menuChoseWindow, false)) userGesture = true;
   if (userGesture && gesture != m_usedSerial) {
     m_usedSerial = gesture;
     return true;

@@ -20,6 +20,9 @@ class PopupGate {
 
   // The page of box asks for a new window (userGesture: WebKit counts it as the user's).
   bool Allow(BrowseBox::Impl& box, bool userGesture);
+  // The user chose an item of the page's menu that opens a new window: the next request is
+  // theirs.
+  void MenuChoseWindow() { m_menuChoseWindow = true; }
   // A new page: nothing refused yet, and no press on the old page lets it open a window.
   void PageCommitted(const PageGestures& input);
   // The view was shown or hidden.
@@ -32,6 +35,7 @@ class PopupGate {
   int m_refused = 0;          // since the page committed
   int m_said = 0;             // the count last reported
   bool m_burstOver = false;
+  bool m_menuChoseWindow = false;
   sigc::connection m_burst;  // runs once the page has asked for none for a moment
 };
 
