@@ -105,10 +105,8 @@ TEST_F(PageNamesE2e, AFileOpenedByItselfIsCalledByItsName) {
       const char* path;
       std::string name;
     } cases[] = {
-        {"/files/doc.pdf", "doc.pdf"},
-        {"/files/pic.svg", "pic.svg"},
-        {"/files/notes.txt", "notes.txt"},
-        {"/files/%E6%8A%A5%E5%91%8A.txt", "报告.txt"},
+        {"/files/doc.pdf", "doc.pdf"},     {"/files/pic.svg", "pic.svg"},
+        {"/files/notes.txt", "notes.txt"}, {"/files/%E6%8A%A5%E5%91%8A.txt", "报告.txt"},
         {"/files/clip.webm", "clip.webm"},
     };
     for (const auto& c : cases) {
