@@ -129,36 +129,53 @@ TEST_F(PageNamesE2e, AFileOpenedByItselfIsCalledByItsName) {
   });
 }
 
-// "在新窗口中打开视频" from the page's own menu: the video alone in a new tab, called by its name.
-TEST_F(PageNamesE2e, AVideoOpenedInANewWindowIsCalledByItsName) {
-  LiveProgram live({server.Url("/video.html")});
+// "在新窗口中打开视频" and "在新窗口中打开链接" from the page's own menu: the video alone, and a
+// PDF, each in a new tab in front, called by its name.
+TEST_F(PageNamesE2e, AVideoOrAPdfOpenedFromThePagesMenuIsCalledByItsName) {
+  LiveProgram live({server.Url("/menu.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "有视频"));
     Gtk::Widget& page = *live.Widget(mw8::超文本浏览框1);
-    // The video's own menu, by a real right click on it.
-    int x = 0, y = 0;
-    ScreenPoint(page, 160, 120, x, y);
-    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    Pump(150);
-    Xdo("click 3");
-    GtkWidget* item = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-      for (auto* top : Gtk::Window::list_toplevels())
-        if (!item && top->get_mapped())
-          item = ShownMenuItem(GTK_WIDGET(top->gobj()), "新窗口中打开视频");
-      return item != nullptr;
-    })) << "no item for the video in the page's menu";
-    Screenshot("names-video-menu.png");
-    ClickCentre(*Glib::wrap(item));
-    ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }));
-    const std::string address = server.Url("/files/clip.webm");
-    EXPECT_TRUE(WaitFor([&] { return live.Caption() == std::string("clip.webm") + kBrand; }, 15000))
-        << live.Caption();
-    EXPECT_EQ(TabCaption(live, 1), Padded("clip.webm"));
-    EXPECT_EQ(Tooltip(live, 1), "clip.webm\r\n" + address);
-    EXPECT_EQ(Bar(live), address);
-    EXPECT_EQ(TabCaption(live, 0), Padded("有视频"));
-    Screenshot("names-video-tab.png");
+    const struct {
+      int y;
+      const char* item;
+      const char* path;
+      std::string name;
+    } cases[] = {
+        {220, "新窗口中打开视频", "/files/clip.webm", "clip.webm"},
+        {50, "新窗口中打开链接", "/files/doc.pdf", "doc.pdf"},
+    };
+    int tabs = 1;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.item);
+      // The page's menu, by a real right click on what it is for.
+      int x = 0, y = 0;
+      ScreenPoint(page, 160, c.y, x, y);
+      Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+      Pump(150);
+      Xdo("click 3");
+      GtkWidget* item = nullptr;
+      ASSERT_TRUE(WaitFor([&] {
+        for (auto* top : Gtk::Window::list_toplevels())
+          if (!item && top->get_mapped()) item = ShownMenuItem(GTK_WIDGET(top->gobj()), c.item);
+        return item != nullptr;
+      })) << "no such item in the page's menu";
+      Screenshot("names-menu-" + c.name + ".png");
+      ClickCentre(*Glib::wrap(item));
+      ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == tabs + 1; }));
+      ++tabs;
+      const std::string address = server.Url(c.path);
+      EXPECT_TRUE(WaitFor([&] { return live.Caption() == c.name + kBrand; }, 15000))
+          << live.Caption();
+      EXPECT_EQ(TabCaption(live, tabs - 1), Padded(c.name));
+      EXPECT_EQ(Tooltip(live, tabs - 1), c.name + "\r\n" + address);
+      EXPECT_EQ(Bar(live), address);
+      EXPECT_EQ(TabCaption(live, 0), Padded("有视频"));
+      Pump(1000);  // for the eye: the video and the PDF viewer draw a moment later
+      Screenshot("names-tab-" + c.name + ".png");
+      Click(*live.Widget(mw8::高级选择夹1), 60, 12);  // back to the page, for the next item
+      ASSERT_TRUE(WaitFor([&] { return live.Caption() == std::string("有视频") + kBrand; }));
+    }
   });
 }
 

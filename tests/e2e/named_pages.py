@@ -78,8 +78,10 @@ APP = page("接口浏览", "".join(
 
 pages.PAGES.update({
     "/app/": APP,
-    "/video.html": page("有视频", "<video src='/files/clip.webm' controls "
-                               "style='display:block;width:320px;height:240px'></video>"),
+    # A link to the PDF on top, the video below it, for the page's menu.
+    "/menu.html": page("有视频", "<a href='/files/doc.pdf' style='display:block;height:100px;"
+                              "background:#cce'>doc.pdf</a><video src='/files/clip.webm' controls "
+                              "style='display:block;width:320px;height:240px'></video>"),
 })
 
 
