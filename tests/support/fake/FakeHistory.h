@@ -33,6 +33,12 @@ class FakeHistory final : public History {
   }
   bool TakeStartedAnew() override;
 
+  // The store tells that it found its file broken at start and began anew.
+  void FoundBroken() {
+    startedAnew = true;
+    Changed();
+  }
+
  private:
   bool Matches(std::size_t index, const std::vector<std::string>& words) const;
   void Changed();
