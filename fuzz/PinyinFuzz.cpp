@@ -91,8 +91,8 @@ void CheckFound(const std::string& title, const std::string& readings, const std
   const std::string folded = gtk::FoldedText(address, utf8Title, readings);
   bool all = !words.empty();
   for (const std::string& word : words)
-    all = all && folded.find(gtk::FoldedText(word, "", "").substr(0, word.size())) !=
-                     std::string::npos;
+    all = all &&
+          folded.find(gtk::FoldedText(word, "", "").substr(0, word.size())) != std::string::npos;
   const std::vector<HistoryEntry> found = store.Find(words, 8);
   FUZZ_CHECK(found.size() == (all ? 1u : 0u));
   if (all) FUZZ_CHECK(found[0].title == utf8Title && found[0].address == address);

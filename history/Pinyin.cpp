@@ -23,8 +23,7 @@ std::uint16_t NumberOf(std::string_view text) {
   if (text.size() < 2) return 0;
   const auto b1 = static_cast<unsigned char>(text[0]), b2 = static_cast<unsigned char>(text[1]);
   if (b1 < 0x81 || b1 > 0xFE) return 0;
-  if (b2 >= 0x40 && b2 <= 0xFE && b2 != 0x7F)
-    return kTwoByte[(b1 - 0x81) * 191 + (b2 - 0x40)];
+  if (b2 >= 0x40 && b2 <= 0xFE && b2 != 0x7F) return kTwoByte[(b1 - 0x81) * 191 + (b2 - 0x40)];
   if (text.size() < 4 || b2 < 0x30 || b2 > 0x39) return 0;
   const auto b3 = static_cast<unsigned char>(text[2]), b4 = static_cast<unsigned char>(text[3]);
   if (b3 < 0x81 || b3 > 0xFE || b4 < 0x30 || b4 > 0x39) return 0;

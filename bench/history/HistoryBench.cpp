@@ -31,9 +31,10 @@ const char* kChinese[] = {"新闻", "百度", "天气", "视频", "音乐", "地
                           "体育", "财经", "科技", "教育", "旅游", "汽车", "房产", "健康", "美食",
                           "招聘", "电影", "直播", "论坛", "图片", "翻译", "邮箱", "银行", "股票",
                           "手机", "电脑", "软件", "下载", "学习", "考试", "菜谱", "医院", "政府"};
-const char* kLatin[] = {"python", "dataclass", "github", "wiki", "docs", "news", "video",
-                        "music", "cloud", "search", "weather", "map", "mail", "shop", "book",
-                        "game", "linux", "debian", "kernel", "release", "tutorial", "api"};
+const char* kLatin[] = {"python", "dataclass", "github",   "wiki",   "docs",    "news",
+                        "video",  "music",     "cloud",    "search", "weather", "map",
+                        "mail",   "shop",      "book",     "game",   "linux",   "debian",
+                        "kernel", "release",   "tutorial", "api"};
 
 // 100,000 pages, half with Chinese titles, half Latin, visited 1 to 30 times in 80 days.
 void Fill(const std::string& path, int count) {
@@ -52,8 +53,8 @@ void Fill(const std::string& path, int count) {
       for (int k = 0, n = 2 + static_cast<int>(random() % 5); k < n; ++k)
         title += (k ? " " : "") + pick(kLatin);
     }
-    const std::string address = "https://www.site" + std::to_string(random() % 5000) +
-                                ".example/" + pick(kLatin) + "/" + std::to_string(i) +
+    const std::string address = "https://www.site" + std::to_string(random() % 5000) + ".example/" +
+                                pick(kLatin) + "/" + std::to_string(i) +
                                 "?id=" + std::to_string(random() % 1000000);
     const std::string readings = ReadingsOf(gtk::FromUtf8(title));
     store.RecordVisit(address, title, readings,
@@ -96,9 +97,10 @@ int main(int argc, char** argv) {
     port.Start();
     if (!LoopUntil([&] { return port.Ready(); }, 120000)) return 2;
     // Each key of each typed text: its words as the bar would hand them over.
-    const char* typed[] = {"xinwen", "bd", "baidu", "新闻", "python dataclass", "tianqi yubao",
-                           "github linux", "天气", "yyzb", "wiki", "zzq", "debian kernel", "sp",
-                           "shipin zhibo", "mail"};
+    const char* typed[] = {
+        "xinwen", "bd",   "baidu", "新闻", "python dataclass", "tianqi yubao", "github linux",
+        "天气",   "yyzb", "wiki",  "zzq",  "debian kernel",    "sp",           "shipin zhibo",
+        "mail"};
     std::vector<double> took;
     for (const char* text : typed) {
       const std::string t = text;

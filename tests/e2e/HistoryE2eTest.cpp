@@ -176,7 +176,9 @@ TEST(HistoryE2e, ABrokenFileIsMovedAsideAndTheStatusBarSaysSoOnce) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "新闻"));
     EXPECT_TRUE(WaitFor(
-        [&] { return U8(live.P().windows.GetText(live.Main(mw8::状态条1))) == kHistoryStartedAnew; },
+        [&] {
+          return U8(live.P().windows.GetText(live.Main(mw8::状态条1))) == kHistoryStartedAnew;
+        },
         10000))
         << U8(live.P().windows.GetText(live.Main(mw8::状态条1)));
     Screenshot("history-started-anew.png");
@@ -202,7 +204,8 @@ TEST(HistoryE2e, KilledWhileItVisitsPagesItKeepsAWholeFile) {
     ASSERT_TRUE(Eventually([&] {
       for (const std::string& row : Pages()) seen.insert(row.substr(0, row.find('|')));
       return seen.size() >= want;
-    })) << "trial " << trial << ": " << seen.size();
+    })) << "trial "
+        << trial << ": " << seen.size();
     child.Kill();
     ASSERT_EQ(Sql(HistoryFile(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"})
         << "trial " << trial;

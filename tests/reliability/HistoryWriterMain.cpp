@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     const int before = history.changes;
     if (!kivo::test::LoopUntil([&] {
           return history.changes > before &&
-                 !history->Find({address.substr(address.size() > 40 ? address.size() - 40 : 0)},
-                                1)
+                 !history->Find({address.substr(address.size() > 40 ? address.size() - 40 : 0)}, 1)
                       .empty();
         }))
       return 4;

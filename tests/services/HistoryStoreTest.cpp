@@ -67,7 +67,7 @@ TEST_F(HistoryStoreTest, VisitsOutliveARestartAndAreFoundByWordsPinyinAndAddress
       {Words({"py"}), {python}},
       {Words({"page", "OTHER"}), {other}},
       {Words({"example"}), {news, other}},  // the more visited first
-      {Words({"bd", "xinwen"}), {}},         // every word, not any
+      {Words({"bd", "xinwen"}), {}},        // every word, not any
       {Words({"nomatch"}), {}},
       {Words({"\"", "a\"b"}), {}},
       {{}, {}},
@@ -169,10 +169,12 @@ TEST_F(HistoryStoreTest, ABrokenFileIsMovedAsideOnceAndANewOneBegun) {
     const char* what;
     std::function<void(const std::string& file)> breakIt;
   } cases[] = {
-      {"not a database", [](const std::string& file) {
+      {"not a database",
+       [](const std::string& file) {
          std::ofstream(file, std::ios::binary) << std::string(8192, 'x');
        }},
-      {"pages overwritten inside", [](const std::string& file) {
+      {"pages overwritten inside",
+       [](const std::string& file) {
          {
            OpenHistory made(file);
            for (int i = 0; i < 400; ++i)
@@ -194,7 +196,8 @@ TEST_F(HistoryStoreTest, ABrokenFileIsMovedAsideOnceAndANewOneBegun) {
     ASSERT_TRUE(history.opened) << c.what;
     EXPECT_TRUE(history->TakeStartedAnew()) << c.what;
     EXPECT_FALSE(history->TakeStartedAnew()) << c.what << ": said once";
-    EXPECT_TRUE(LoopUntil([&] { return history.changes >= 1; })) << c.what << ": the listeners hear";
+    EXPECT_TRUE(LoopUntil([&] { return history.changes >= 1; }))
+        << c.what << ": the listeners hear";
     const std::vector<fs::path> aside = Aside(folder.path());
     ASSERT_EQ(aside.size(), 1u) << c.what;
     EXPECT_EQ(Bytes(aside[0]), broken) << c.what << ": kept as it was";
@@ -202,8 +205,7 @@ TEST_F(HistoryStoreTest, ABrokenFileIsMovedAsideOnceAndANewOneBegun) {
     history->RecordVisit("http://after.example/", "T", "");
     history.Restart();
     EXPECT_FALSE(history->TakeStartedAnew()) << c.what;
-    EXPECT_EQ(Addresses(history->Recent({}, 10)),
-              std::vector<std::string>{"http://after.example/"})
+    EXPECT_EQ(Addresses(history->Recent({}, 10)), std::vector<std::string>{"http://after.example/"})
         << c.what;
     EXPECT_EQ(Aside(folder.path()).size(), 1u) << c.what;
   }

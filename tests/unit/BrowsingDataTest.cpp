@@ -15,8 +15,7 @@ class BrowsingDataTest : public ProgramTest {
   void Choose() { Click(mw::菜单清除浏览数据); }
 };
 
-constexpr const char* kQuestion =
-    "确定要清除所有浏览数据（历史记录、Cookie、缓存和网站数据）吗？";
+constexpr const char* kQuestion = "确定要清除所有浏览数据（历史记录、Cookie、缓存和网站数据）吗？";
 
 TEST_F(BrowsingDataTest, CancelClearsNothing) {
   fake.historyStore.RecordVisit("http://a.example/", "甲", "jia");

@@ -21,13 +21,15 @@ TEST(PinyinTest, ATitleReadsWholeAndByInitialsRunByRun) {
       {"新闻", "xinwen xw"},
       {"Python 教程 - 菜鸟教程", "jiaocheng cainiaojiaocheng jc cnjc"},
       {"绿色女装", "lvsenvzhuang lsnz"},  // ü is typed as v
-      {"银行", "yinxing yx"},               // the first reading of each character
-      {"中", "zhong"},                      // one character: its initial adds nothing
-      {"\xD6\xD0" "abc\xB9\xFA", "zhong guo"},   // 中abc国: letters part the runs
-      {"㐀𠀀", "qiuhe qh"},                 // four-byte characters, in and beyond the BMP
+      {"银行", "yinxing yx"},             // the first reading of each character
+      {"中", "zhong"},                    // one character: its initial adds nothing
+      {"\xD6\xD0"
+       "abc\xB9\xFA",
+       "zhong guo"},         // 中abc国: letters part the runs
+      {"㐀𠀀", "qiuhe qh"},  // four-byte characters, in and beyond the BMP
       {"", ""},
       {"News & Weather", ""},
-      {"\xB0", ""},          // half a character
+      {"\xB0", ""},              // half a character
       {"\xA1\xA3\xA3\xA1", ""},  // full-width punctuation has no reading
   };
   for (const auto& c : cases) EXPECT_EQ(ReadingsOf(c.title), c.readings) << c.title;
@@ -99,7 +101,7 @@ TEST_F(VisitsTest, EveryTabsLoadsCountAndTheFinalAddressIsKept) {
   fake.ChooseTab(1);  // the trailing tab: a second tab, in front
   ASSERT_TRUE(Box(2).Valid());
   Loads(Box(2), "http://b.example/", "乙");
-  fake.LoadStarts(Box(1), "http://a.example/old");  // behind it
+  fake.LoadStarts(Box(1), "http://a.example/old");        // behind it
   fake.Control(Box(1)).address = "http://a.example/new";  // redirected
   fake.Control(Box(1)).title = "甲";
   fake.LoadEnds(Box(1));

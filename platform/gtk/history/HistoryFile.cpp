@@ -75,8 +75,8 @@ std::string FirstValue(sqlite3* db, const char* sql, int* code) {
 // (or busy, or unusable for another reason) with db closed.
 int TryOpen(const std::string& path, sqlite3** out, std::string* why) {
   sqlite3* db = nullptr;
-  int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+  int code =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int c) {
     *why = db ? sqlite3_errmsg(db) : sqlite3_errstr(c);
     sqlite3_close_v2(db);
@@ -122,7 +122,8 @@ bool MoveAside(const std::string& path) {
   // Its journal belongs to it: kept beside it, and no longer read into the new file.
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string from = path + suffix;
-    if (g_file_test(from.c_str(), G_FILE_TEST_EXISTS)) g_rename(from.c_str(), (aside + suffix).c_str());
+    if (g_file_test(from.c_str(), G_FILE_TEST_EXISTS))
+      g_rename(from.c_str(), (aside + suffix).c_str());
   }
   return true;
 }

@@ -13,7 +13,7 @@ namespace kivo::gtk {
 std::string HistoryPath();
 
 struct OpenedHistory {
-  sqlite3* db = nullptr;    // the caller's to close; null when no store could be had at all
+  sqlite3* db = nullptr;     // the caller's to close; null when no store could be had at all
   bool startedAnew = false;  // the file was broken and moved aside as <path>.broken-<time>
   std::string error;         // why db is null
 };

@@ -18,7 +18,7 @@ namespace kivo::gtk {
 struct HistoryPort::Shared {
   std::atomic<bool> ready{false};
   std::atomic<bool> startedAnew{false};
-  std::atomic<bool> gone{false};  // the port has ended: a late callback does nothing
+  std::atomic<bool> gone{false};                 // the port has ended: a late callback does nothing
   std::vector<std::function<void()>> listeners;  // the loop's only
 
   // From any thread: the listeners run from the main loop.
@@ -95,10 +95,8 @@ void HistoryPort::RecordVisit(const std::string& address, const std::string& tit
 
 void HistoryPort::Retitle(const std::string& address, const std::string& title,
                           const std::string& readings) {
-  Post([address = ToUtf8(address), title = ToUtf8(title),
-        readings = ToUtf8(readings)](HistoryStore& store) {
-    return store.Retitle(address, title, readings);
-  });
+  Post([address = ToUtf8(address), title = ToUtf8(title), readings = ToUtf8(readings)](
+           HistoryStore& store) { return store.Retitle(address, title, readings); });
 }
 
 void HistoryPort::Forget(std::int64_t id) {
@@ -128,7 +126,8 @@ std::vector<HistoryEntry> HistoryPort::Read(const std::vector<std::string>& word
   std::vector<std::string> utf8;
   utf8.reserve(words.size());
   for (const std::string& word : words) utf8.push_back(ToUtf8(word));
-  std::vector<HistoryEntry> found = byRank ? reader->Find(utf8, limit) : reader->Recent(utf8, limit);
+  std::vector<HistoryEntry> found =
+      byRank ? reader->Find(utf8, limit) : reader->Recent(utf8, limit);
   for (HistoryEntry& entry : found) {
     entry.address = FromUtf8(entry.address);
     entry.title = FromUtf8(entry.title);

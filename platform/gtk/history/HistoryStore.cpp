@@ -170,9 +170,9 @@ std::vector<HistoryEntry> HistoryStore::Matching(const std::vector<std::string>&
   const auto count = static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX));
   if (!indexed.empty()) {
     const std::string expression = MatchExpression(indexed);
-    const std::vector<HistoryEntry> many = Query(
-        "SELECT rowid, '', '', 0, 0 FROM pages_text WHERE pages_text MATCH ?1 LIMIT ?2",
-        {expression}, kIndexedMatches + 1);
+    const std::vector<HistoryEntry> many =
+        Query("SELECT rowid, '', '', 0, 0 FROM pages_text WHERE pages_text MATCH ?1 LIMIT ?2",
+              {expression}, kIndexedMatches + 1);
     if (m_code != SQLITE_DONE) return {};
     if (many.size() <= static_cast<size_t>(kIndexedMatches) || !stopEarly) {
       std::vector<std::string> texts{expression};
@@ -186,8 +186,8 @@ std::vector<HistoryEntry> HistoryStore::Matching(const std::vector<std::string>&
     }
     scanned.insert(scanned.end(), indexed.begin(), indexed.end());
   }
-  return Query(std::string("SELECT ") + kColumns + " FROM pages INDEXED BY " + index +
-                   " WHERE 1" + Filters(1, scanned.size()) + " ORDER BY " + order + " LIMIT ?" +
+  return Query(std::string("SELECT ") + kColumns + " FROM pages INDEXED BY " + index + " WHERE 1" +
+                   Filters(1, scanned.size()) + " ORDER BY " + order + " LIMIT ?" +
                    std::to_string(scanned.size() + 1),
                scanned, count);
 }

@@ -22,7 +22,7 @@ class HistoryStore {
 
   // Writes, each within the transaction the caller holds. False when SQLite refused; error()
   // then says why.
-  bool Begin();   // BEGIN IMMEDIATE: the write lock now, waiting the busy time-out for it
+  bool Begin();  // BEGIN IMMEDIATE: the write lock now, waiting the busy time-out for it
   bool Commit();
   void Rollback();
   bool RecordVisit(const std::string& address, const std::string& title,

@@ -52,8 +52,7 @@ void HistoryWriter::Post(Write write) {
 bool HistoryWriter::Open() {
   OpenedHistory opened = OpenHistoryFile(m_path);
   if (!opened.db) {
-    if (!m_saidUnusable)
-      std::fprintf(stderr, "kivo: history not kept: %s\n", opened.error.c_str());
+    if (!m_saidUnusable) std::fprintf(stderr, "kivo: history not kept: %s\n", opened.error.c_str());
     m_saidUnusable = true;
     return false;
   }
