@@ -30,10 +30,13 @@ std::string HistoryFile() {
   return (ProfileFolder() / "history.sqlite").string();
 }
 
-// Each page the file holds: "address|title|visits", in address order.
+// Each page the file holds: "address|title|visits", in address order; none before the program
+// has made the file.
 std::vector<std::string> Pages() {
-  return Sql(HistoryFile(),
-             "SELECT address || '|' || title || '|' || visits FROM pages ORDER BY address");
+  std::vector<std::string> rows = Sql(
+      HistoryFile(), "SELECT address || '|' || title || '|' || visits FROM pages ORDER BY address");
+  if (rows.size() == 1 && rows[0].rfind("error: ", 0) == 0) rows.clear();
+  return rows;
 }
 
 bool Has(const std::vector<std::string>& rows, const std::string& row) {
@@ -52,9 +55,11 @@ bool Eventually(const std::function<bool()>& done, int ms = 20000) {
 // The real executable as a child process on one address.
 class Child {
  public:
-  explicit Child(const std::string& address) {
+  // errors: a file for what it says on standard error ("" keeps the test's own).
+  explicit Child(const std::string& address, const std::string& errors = "") {
     m_pid = fork();
     if (m_pid == 0) {
+      if (!errors.empty()) freopen(errors.c_str(), "w", stderr);
       execl(KIVO_BINARY, "kivo", address.c_str(), nullptr);
       _exit(127);
     }
@@ -216,6 +221,48 @@ TEST(HistoryE2e, KilledWhileItVisitsPagesItKeepsAWholeFile) {
   }
   for (const auto& e : fs::directory_iterator(ProfileFolder()))
     EXPECT_NE(e.path().filename().string().rfind("history.sqlite.broken-", 0), 0u);
+}
+
+// Two copies walk pages at once, each page on to the next as soon as it has loaded: every page
+// either of them left had finished loading, and is in the file once both have ended; neither
+// said a word of a lock.
+TEST(HistoryE2e, TwoProgramsVisitingPagesAtOnceLoseNoVisit) {
+  PageServer server(kHistoryPages);
+  TempFolder folder;
+  const std::string errorsA = (folder.path() / "a.txt").string(),
+                    errorsB = (folder.path() / "b.txt").string();
+  constexpr int kFirstB = 100000;
+  {
+    Child a(server.Url("/walk?n=0"), errorsA);
+    Child b(server.Url("/walk?n=" + std::to_string(kFirstB)), errorsB);
+    ASSERT_TRUE(Eventually([&] { return Pages().size() >= 20; })) << Pages().size();
+    usleep(8 * 1000 * 1000);  // both walking, both writing
+    EXPECT_EQ(a.Close(), 0);
+    EXPECT_EQ(b.Close(), 0);
+  }
+  // The highest page each asked for; each page below it was left after its load.
+  int lastA = -1, lastB = -1;
+  std::istringstream log(server.Log());
+  for (std::string line; std::getline(log, line);) {
+    if (line.rfind("/walk?n=", 0) != 0) continue;
+    const int n = std::atoi(line.c_str() + 8);
+    (n >= kFirstB ? lastB : lastA) = std::max(n >= kFirstB ? lastB : lastA, n);
+  }
+  ASSERT_GT(lastA, 10);
+  ASSERT_GT(lastB, kFirstB + 10);
+  std::set<std::string> kept;
+  for (const std::string& row : Pages()) kept.insert(row.substr(0, row.find('|')));
+  int lost = 0;
+  for (int n = 0; n < lastA; ++n) lost += !kept.count(server.Url("/walk?n=" + std::to_string(n)));
+  for (int n = kFirstB; n < lastB; ++n)
+    lost += !kept.count(server.Url("/walk?n=" + std::to_string(n)));
+  EXPECT_EQ(lost, 0) << "of " << lastA + lastB - kFirstB << " visits";
+  for (const std::string& errors : {errorsA, errorsB}) {
+    const std::string said = ReadFile(errors);
+    EXPECT_EQ(said.find("locked"), std::string::npos) << said;
+    EXPECT_EQ(said.find("history"), std::string::npos) << said;
+  }
+  EXPECT_EQ(Sql(HistoryFile(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 }  // namespace

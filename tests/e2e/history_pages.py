@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Pages for the history tests, on 127.0.0.1 only: titled pages in Chinese, a page whose title
-changes after it has loaded, a redirect, a page that walks on to the next by itself, and a file
+changes after it has loaded, a redirect, a page that walks on to the next by itself once it has loaded, and a file
 that downloads. Serves as pages.py does."""
 import urllib.parse
 
@@ -24,6 +24,9 @@ pages.PAGES.update({
 class Handler(pages.Handler):
     def do_GET(self):
         path = self.path
+        if path == "/moved" or path == "/file.zip" or path.startswith("/walk?"):
+            with pages.lock:
+                pages.log.append(path)
         if path == "/moved":
             self.send_response(302)
             self.send_header("Location", "/landed.html")
@@ -35,8 +38,9 @@ class Handler(pages.Handler):
         if path.startswith("/walk?"):
             n = int(urllib.parse.parse_qs(path.split("?", 1)[1]).get("n", ["0"])[0])
             return self.reply(200, page("第%d页" % n,
-                                        "<script>setTimeout(function(){location='/walk?n=%d';},"
-                                        "20);</script>" % (n + 1)).encode("utf-8"))
+                                        "<script>addEventListener('load',function(){"
+                                        "setTimeout(function(){location='/walk?n=%d';},20);});"
+                                        "</script>" % (n + 1)).encode("utf-8"))
         return pages.Handler.do_GET(self)
 
 
