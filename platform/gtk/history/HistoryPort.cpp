@@ -18,24 +18,39 @@ namespace kivo::gtk {
 struct HistoryPort::Shared {
   std::atomic<bool> ready{false};
   std::atomic<bool> startedAnew{false};
-  std::atomic<bool> gone{false};                 // the port has ended: a late callback does nothing
+  std::atomic<bool> gone{false};  // the port has ended: a late callback does nothing
   std::vector<std::function<void()>> listeners;  // the loop's only
+  std::mutex mutex;
+  guint pending = 0;  // the idle source that tells the listeners next, 0 for none
 
-  // From any thread: the listeners run from the main loop.
+  // From any thread: the listeners run from the main loop, once for what has landed by then.
   static void TellLater(const std::shared_ptr<Shared>& shared) {
-    auto* held = new std::shared_ptr<Shared>(shared);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) -> gboolean {
-          auto* s = static_cast<std::shared_ptr<Shared>*>(data);
-          if (!(*s)->gone) {
-            const auto listeners = (*s)->listeners;  // a listener may add another
-            for (const auto& listener : listeners) Guarded("history changed", listener);
-          }
-          return G_SOURCE_REMOVE;
-        },
-        held, [](gpointer data) { delete static_cast<std::shared_ptr<Shared>*>(data); });
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    if (shared->pending) return;
+    shared->pending = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &Shared::Tell,
+                                      new std::shared_ptr<Shared>(shared), &Shared::Free);
   }
+  // The port ends: a telling still waiting goes, and with it what it held.
+  void Cancel() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (pending) g_source_remove(pending);
+    pending = 0;
+  }
+
+ private:
+  static gboolean Tell(gpointer data) {
+    const std::shared_ptr<Shared>& shared = *static_cast<std::shared_ptr<Shared>*>(data);
+    {
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->pending = 0;
+    }
+    if (!shared->gone) {
+      const auto listeners = shared->listeners;  // a listener may add another
+      for (const auto& listener : listeners) Guarded("history changed", listener);
+    }
+    return G_SOURCE_REMOVE;
+  }
+  static void Free(gpointer data) { delete static_cast<std::shared_ptr<Shared>*>(data); }
 };
 
 HistoryPort::HistoryPort(std::string path)
@@ -45,6 +60,7 @@ HistoryPort::~HistoryPort() {
   m_startLater.disconnect();
   m_shared->gone = true;
   m_writer.reset();  // writes what is queued
+  m_shared->Cancel();
 }
 
 void HistoryPort::StartAfter(int ms) {
