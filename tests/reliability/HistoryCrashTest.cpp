@@ -67,6 +67,11 @@ struct Writer {
       if (!any) return;  // both ends closed: it has ended
     }
   }
+  // Reads until it has said that a first visit landed, or deadlineMs pass.
+  void TakeFirstReport(int deadlineMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    while (Landed().empty() && std::chrono::steady_clock::now() < end) Take(20);
+  }
   int Wait() {
     int status = 0;
     waitpid(pid, &status, 0);
@@ -104,6 +109,9 @@ TEST(HistoryCrashTest, AKilledStoreKeepsAWholeFileAndEveryVisitItSaidItRecorded)
   for (int trial = 0; trial < Trials(); ++trial) {
     Writer writer(file, "http://trial" + std::to_string(trial) + ".example/", -1);
     ASSERT_GT(writer.pid, 0);
+    // Every other kill falls while it writes, the others at any moment from its start (while
+    // it opens and checks the file, too).
+    if (trial % 2) writer.TakeFirstReport(30000);
     writer.Take(pauseMs(random));
     writer.Kill();
     EXPECT_EQ(writer.said.find("anew"), std::string::npos) << "trial " << trial;
@@ -117,7 +125,7 @@ TEST(HistoryCrashTest, AKilledStoreKeepsAWholeFileAndEveryVisitItSaidItRecorded)
       ASSERT_TRUE(kept.count(address)) << "trial " << trial << " lost " << address;
   }
   // The kills fell while it wrote, not only before it began.
-  EXPECT_GT(landedInTrials, Trials() / 4);
+  EXPECT_GE(landedInTrials, Trials() / 2);
   EXPECT_GT(reported.size(), static_cast<size_t>(Trials()));
 }
 
