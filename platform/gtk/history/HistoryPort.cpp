@@ -18,7 +18,7 @@ namespace kivo::gtk {
 struct HistoryPort::Shared {
   std::atomic<bool> ready{false};
   std::atomic<bool> startedAnew{false};
-  std::atomic<bool> gone{false};  // the port has ended: a late callback does nothing
+  std::atomic<bool> gone{false};                 // the port has ended: a late callback does nothing
   std::vector<std::function<void()>> listeners;  // the loop's only
   std::mutex mutex;
   guint pending = 0;  // the idle source that tells the listeners next, 0 for none
