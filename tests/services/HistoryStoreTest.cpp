@@ -145,6 +145,32 @@ TEST_F(HistoryStoreTest, RecentIsNewestFirstAndEntriesOlderThanNinetyDaysAreDrop
             (std::vector<std::string>{"http://today.example/", "http://two-days.example/"}));
 }
 
+// A word in thousands of pages goes along the order asked for instead of the trigram index: the
+// same pages come first either way.
+TEST_F(HistoryStoreTest, AWordInThousandsOfPagesFindsTheFirstOnesOfEachOrder) {
+  { OpenHistory made(File()); }
+  Sql(File(),
+      "INSERT INTO pages(address, title, folded, last_visit, visits) "
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3100) "
+      "SELECT 'http://common.example/' || i, 'Common ' || i, "
+      "lower('http://common.example/' || i || char(10) || 'Common ' || i || char(10)), "
+      "strftime('%s', 'now') - 4000 + i, 1 + i % 7 FROM n");
+  OpenHistory history(File());
+  auto at = [](std::initializer_list<int> pages) {
+    std::vector<std::string> out;
+    for (int i : pages) out.push_back("http://common.example/" + std::to_string(i));
+    return out;
+  };
+  // The most visited (i % 7 == 6), the latest of them first.
+  EXPECT_EQ(Addresses(history->Find(Words({"common"}), 3)), at({3100, 3093, 3086}));
+  EXPECT_EQ(Addresses(history->Find(Words({"COMMON", "example"}), 3)), at({3100, 3093, 3086}));
+  EXPECT_EQ(Addresses(history->Find(Words({"common", "co"}), 3)), at({3100, 3093, 3086}));
+  EXPECT_EQ(Addresses(history->Find(Words({"common", "3099"}), 3)), at({3099}));
+  EXPECT_EQ(Addresses(history->Recent(Words({"common"}), 3)), at({3100, 3099, 3098}));
+  EXPECT_EQ(Addresses(history->Recent(Words({"co"}), 2)), at({3100, 3099}));
+  EXPECT_EQ(history->Recent(Words({"common"}), 5000).size(), 3100u);
+}
+
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

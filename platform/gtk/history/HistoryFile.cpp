@@ -18,8 +18,8 @@ constexpr int kReaderBusyMs = 200;
 
 // Every page once, its latest title, its readings and its text folded to lower-case for
 // finding (address, title and readings on lines of their own); a trigram index over that text
-// for words of three characters or more, and the ranking order with the text beside it, so
-// that shorter words are found by one pass over the index alone.
+// for words of three characters or more, and the two orders (ranking, newest first) with the
+// text beside them, so that shorter words are found by one pass over an index alone.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS pages(
   id INTEGER PRIMARY KEY,
@@ -30,7 +30,7 @@ CREATE TABLE IF NOT EXISTS pages(
   last_visit INTEGER NOT NULL,
   visits INTEGER NOT NULL DEFAULT 1);
 CREATE INDEX IF NOT EXISTS pages_rank ON pages(visits DESC, last_visit DESC, folded);
-CREATE INDEX IF NOT EXISTS pages_recent ON pages(last_visit DESC);
+CREATE INDEX IF NOT EXISTS pages_recent ON pages(last_visit DESC, folded);
 CREATE VIRTUAL TABLE IF NOT EXISTS pages_text
   USING fts5(folded, content='', tokenize='trigram case_sensitive 1');
 CREATE TRIGGER IF NOT EXISTS pages_added AFTER INSERT ON pages BEGIN

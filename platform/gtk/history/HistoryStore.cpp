@@ -1,6 +1,7 @@
 // The history's queries. A word of three characters or more is looked up in the trigram
-// index; shorter words are read along the ranking index, which holds the text, so a common
-// one stops at the first rows and a rare one costs one pass over the index alone.
+// index; shorter words, and words too common for it, are read along the index of the order
+// asked for (ranking or newest first), which holds the text: a common word stops at the first
+// rows, a rare one costs one pass over the index alone.
 #include "platform/gtk/history/HistoryStore.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ std::vector<HistoryEntry> HistoryStore::Query(const std::string& sql,
 
 std::vector<HistoryEntry> HistoryStore::Matching(const std::vector<std::string>& words,
                                                  const char* order, const char* index,
-                                                 std::size_t limit, bool stopEarly) {
+                                                 std::size_t limit) {
   std::vector<std::string> indexed, scanned;
   for (const std::string& word : words) {
     if (word.empty()) continue;
@@ -174,7 +175,7 @@ std::vector<HistoryEntry> HistoryStore::Matching(const std::vector<std::string>&
         Query("SELECT rowid, '', '', 0, 0 FROM pages_text WHERE pages_text MATCH ?1 LIMIT ?2",
               {expression}, kIndexedMatches + 1);
     if (m_code != SQLITE_DONE) return {};
-    if (many.size() <= static_cast<size_t>(kIndexedMatches) || !stopEarly) {
+    if (many.size() <= static_cast<size_t>(kIndexedMatches)) {
       std::vector<std::string> texts{expression};
       texts.insert(texts.end(), scanned.begin(), scanned.end());
       return Query(std::string("SELECT ") + kColumns +
@@ -196,7 +197,7 @@ std::vector<HistoryEntry> HistoryStore::Find(const std::vector<std::string>& wor
                                              std::size_t limit) {
   if (std::all_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); }))
     return {};
-  return Matching(words, "visits DESC, last_visit DESC", "pages_rank", limit, true);
+  return Matching(words, "visits DESC, last_visit DESC", "pages_rank", limit);
 }
 
 std::vector<HistoryEntry> HistoryStore::Recent(const std::vector<std::string>& words,
@@ -205,7 +206,7 @@ std::vector<HistoryEntry> HistoryStore::Recent(const std::vector<std::string>& w
     return Query(std::string("SELECT ") + kColumns +
                      " FROM pages INDEXED BY pages_recent ORDER BY last_visit DESC LIMIT ?1",
                  {}, static_cast<std::int64_t>(std::min<std::size_t>(limit, INT64_MAX)));
-  return Matching(words, "last_visit DESC", "pages_rank", limit, false);
+  return Matching(words, "last_visit DESC", "pages_recent", limit);
 }
 
 }  // namespace kivo::gtk

@@ -48,7 +48,7 @@ class HistoryStore {
   std::vector<HistoryEntry> Query(const std::string& sql, const std::vector<std::string>& texts,
                                   std::int64_t limit);
   std::vector<HistoryEntry> Matching(const std::vector<std::string>& words, const char* order,
-                                     const char* index, std::size_t limit, bool stopEarly);
+                                     const char* index, std::size_t limit);
 
   sqlite3* m_db;
   std::map<std::string, sqlite3_stmt*> m_statements;
