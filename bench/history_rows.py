@@ -12,6 +12,11 @@ ROWS = [
     ("recording a visit: the window's wait", "500 visits beside another copy writing", 5.0,
      "record_call_max"),
 ]
+# Shown without a target of their own: what the history window asks of the store.
+FIGURES = [
+    ("history window: newest 200 pages", "recent_all"),
+    ("history window: filter per key, largest", "recent_filter_max"),
+]
 
 
 def rows(args, say):
@@ -37,4 +42,7 @@ def rows(args, say):
         unmet += 0 if met else 1
         print("%-40s %10s %8s  %s (%s)" % (name, "-" if value is None else "%.2f" % value,
                                            "<= %g" % target, "MET" if met else "NOT MET", what))
+    for name, key in FIGURES:
+        value = figures.get(key)
+        print("%-40s %10s" % (name, "-" if value is None else "%.2f" % value))
     return unmet

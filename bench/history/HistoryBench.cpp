@@ -48,10 +48,12 @@ void Fill(const std::string& path, int count) {
     std::string title;
     if (i % 2) {
       for (int k = 0, n = 2 + static_cast<int>(random() % 4); k < n; ++k) title += pick(kChinese);
-      title += "_" + pick(kChinese) + "网";
+      title += '_';
+      title += pick(kChinese);
+      title += "网";
     } else {
       for (int k = 0, n = 2 + static_cast<int>(random() % 5); k < n; ++k)
-        title += (k ? " " : "") + pick(kLatin);
+        title.append(k ? " " : "").append(pick(kLatin));
     }
     const std::string address = "https://www.site" + std::to_string(random() % 5000) + ".example/" +
                                 pick(kLatin) + "/" + std::to_string(i) +
@@ -105,18 +107,31 @@ int main(int argc, char** argv) {
     for (const char* text : typed) {
       const std::string t = text;
       for (size_t n = 1; n <= t.size(); ++n) {
-        if ((static_cast<unsigned char>(t[n - 1]) & 0xC0) == 0x80 && n < t.size() &&
-            (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
+        if (n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
           continue;  // inside a character
-        if (n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) continue;
-        const auto start = Clock::now();
+        const auto asked = Clock::now();
         port.Find(Words(t.substr(0, n)), 8);
-        took.push_back(Ms(Clock::now() - start));
+        took.push_back(Ms(Clock::now() - asked));
       }
     }
     std::sort(took.begin(), took.end());
     std::printf("query_median %.2f\nquery_max %.2f\nquery_keys %zu\n", took[took.size() / 2],
                 took.back(), took.size());
+    // The history window: its newest 200 rows, and filtered by the same keys.
+    auto opened = Clock::now();
+    port.Recent({}, 200);
+    std::printf("recent_all %.2f\n", Ms(Clock::now() - opened));
+    double slowest = 0;
+    for (const char* text : typed) {
+      const std::string t = text;
+      for (size_t n = 1; n <= t.size(); ++n) {
+        if (n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) continue;
+        opened = Clock::now();
+        port.Recent(Words(t.substr(0, n)), 200);
+        slowest = std::max(slowest, Ms(Clock::now() - opened));
+      }
+    }
+    std::printf("recent_filter_max %.2f\n", slowest);
 
     // Recording: a visit every 4 ms from the loop while another copy writes its own.
     std::atomic<bool> stop{false};
