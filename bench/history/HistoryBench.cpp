@@ -118,17 +118,17 @@ int main(int argc, char** argv) {
     std::printf("query_median %.2f\nquery_max %.2f\nquery_keys %zu\n", took[took.size() / 2],
                 took.back(), took.size());
     // The history window: its newest 200 rows, and filtered by the same keys.
-    auto opened = Clock::now();
+    auto asked = Clock::now();
     port.Recent({}, 200);
-    std::printf("recent_all %.2f\n", Ms(Clock::now() - opened));
+    std::printf("recent_all %.2f\n", Ms(Clock::now() - asked));
     double slowest = 0;
     for (const char* text : typed) {
       const std::string t = text;
       for (size_t n = 1; n <= t.size(); ++n) {
         if (n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) continue;
-        opened = Clock::now();
+        asked = Clock::now();
         port.Recent(Words(t.substr(0, n)), 200);
-        slowest = std::max(slowest, Ms(Clock::now() - opened));
+        slowest = std::max(slowest, Ms(Clock::now() - asked));
       }
     }
     std::printf("recent_filter_max %.2f\n", slowest);
