@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "history/Visits.h"
 #include "memory/TabSleep.h"
 #include "platform/Text.h"
 #include "tabs/TabSet.h"
@@ -54,10 +55,10 @@ namespace {
 
 // The window (for the page in front) and the page's own tab say what the page is called and
 // where it is now. Returns the page's tab, -1 when it has none.
-int FollowPageName(Program& program, ComponentRef strip, const EventArgs& page,
+int FollowPageName(Program& program, ComponentRef box, ComponentRef strip, const EventArgs& page,
                    bool offerAddressBar) {
   Platform& p = program.platform;
-  const int tab = TabOf(program, p.windows.Sender());
+  const int tab = TabOf(program, box);
   if (tab < 0) return tab;
   const std::string caption = PageCaption(program, page.title, page.address);
   // A page in the background writes only its own tab; the window follows the page in front.
@@ -78,14 +79,17 @@ int FollowPageName(Program& program, ComponentRef strip, const EventArgs& page,
 }  // namespace
 
 void OnPageTitle(Program& program, const EventArgs& page) {
+  const ComponentRef box = program.platform.windows.Sender();
   const ComponentRef strip = program.Main(mw::高级选择夹1);
-  const int tab = FollowPageName(program, strip, page, true);
+  const int tab = FollowPageName(program, box, strip, page, true);
   if (tab < 0) return;
   program.platform.strips.SetTabImage(strip, tab, SiteIconImage(program, strip, page.address));
+  RecordTitle(program, box, page);
 }
 
 void OnPageAddress(Program& program, const EventArgs& page) {
-  FollowPageName(program, program.Main(mw::高级选择夹1), page, false);
+  FollowPageName(program, program.platform.windows.Sender(), program.Main(mw::高级选择夹1), page,
+                 false);
 }
 
 void OnStatusText(Program& program) {
@@ -95,6 +99,7 @@ void OnStatusText(Program& program) {
 
 void OnLoadChanged(Program& program) {
   NoteTabLoad(program, program.platform.windows.Sender());
+  RecordLoad(program, program.platform.windows.Sender());
   OnStatusOrLoad(program);
 }
 
