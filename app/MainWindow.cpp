@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/Keys.h"
 #include "downloads/Downloads.h"
+#include "history/Visits.h"
 #include "history/HistoryWindow.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
@@ -86,6 +87,7 @@ void BindAllWindows(Program& program) {
   BindSuggestions(program);
   BindBackForwardLists(program);
   BindHistoryWindow(program);
+  BindVisits(program);
 }
 
 }  // namespace kivo

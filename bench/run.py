@@ -190,6 +190,7 @@ def main():
     print()
     print(history[0])
     unmet += history[1]
+    unmet += __import__("history_rows").rows(args, _say)  # bench/history_rows.py
     if bench.errors:
         print()
         print("%d launches failed:" % len(bench.errors))

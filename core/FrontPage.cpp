@@ -79,11 +79,21 @@ void FollowLink(Program& program, ComponentRef box) {
   FollowPage(program, box);
 }
 
+std::string PageCaption(Program& program, const std::string& title, const std::string& address) {
+  if (!title.empty() || address == "about:Tabs") return title;
+  return program.platform.boxes.AddressName(address);
+}
+
 void ShowFrontPage(Program& program, ComponentRef box) {
   BrowseBoxes& boxes = program.platform.boxes;
-  program.front.title = boxes.Title(box);
   ReadPage(program, box);
   program.front.address = boxes.Address(box);
+  // A page still on its way has no title yet rather than none: its name waits for its title
+  // event.
+  const std::string title = boxes.Title(box);
+  program.front.title = program.front.load.phase == LoadPhase::Loading
+                            ? title
+                            : PageCaption(program, title, program.front.address);
   program.front.addressPending = true;
   RenderFrontPage(program);
 }

@@ -56,6 +56,9 @@ class BrowseBoxes {
   virtual bool ShowsDialog(ComponentRef box) = 0;
   virtual void Act(ComponentRef box, BrowseAction action) = 0;
   virtual ComponentRef CloneBrowseBox(ComponentRef templateBox) = 0;
+  // What a page at address is called when it brings no title: the last segment of its path,
+  // decoded, else its host (AddressNameBytes read as text).
+  virtual std::string AddressName(const std::string& address) = 0;
   // The pages back (or forward) from the current one, the nearest first.
   virtual std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) = 0;
   // Goes that many pages back (below 0) or forward in the box's list; nothing past its ends.

@@ -22,16 +22,10 @@ class AddressBarE2e : public ::testing::Test {
         << path;
     ASSERT_TRUE(WaitFor([&] { return !live.P().boxes.Title(live.Box(1)).empty(); }, 15000));
   }
-  // The pages visited, in the history. Until the program records its visits itself, the test
-  // records them through the History role, as the recording will (with the title's readings).
-  struct Page {
-    std::string path, title, readings;
-  };
-  void Recorded(LiveProgram& live, const std::vector<Page>& pages) {
-    Pump(500);
-    if (!live.P().history.Recent({}, 100).empty()) return;
-    for (const Page& p : pages)
-      live.P().history.RecordVisit(Gb(server.Url(p.path)), Gb(p.title), Gb(p.readings));
+  // Waits until the history holds this many pages: the program records its visits a moment
+  // after each load.
+  bool Recorded(LiveProgram& live, size_t pages) {
+    return WaitFor([&] { return live.P().history.Recent({}, 100).size() >= pages; }, 10000);
   }
   // Real typing into the bar, without Enter. Chinese words come as a paste (xdotool types
   // only what the keyboard map holds).
@@ -74,7 +68,7 @@ class AddressBarE2e : public ::testing::Test {
     return U8(live.P().windows.GetText(live.Main(mw8::编辑框1)));
   }
 
-  PageServer server{KIVO_SOURCE_DIR "/tests/e2e/history_pages.py"};
+  PageServer server{KIVO_SOURCE_DIR "/tests/e2e/address_bar_pages.py"};
 };
 
 TEST_F(AddressBarE2e, SuggestionsFollowTheTypingAndRealKeysAndClicksChooseThem) {
@@ -86,12 +80,7 @@ TEST_F(AddressBarE2e, SuggestionsFollowTheTypingAndRealKeysAndClicksChooseThem) 
     Visit(live, "/news.html");
     Visit(live, "/blog.html");
     Visit(live, "/baidu.html");
-    Recorded(live, {{"/one.html", "第一页", "diyiye dyy"},
-                    {"/python.html", "Python dataclasses 文档", "Python dataclasses wendang wd"},
-                    {"/news.html", "新闻 - 今日要闻", "xinwenjinriyaowen xwjryw"},
-                    {"/blog.html", "Python 博客", "Python boke bk"},
-                    {"/blog.html", "Python 博客", "Python boke bk"},
-                    {"/baidu.html", "百度一下，你就知道", "baiduyixianijiuzhidao bdyxnjzd"}});
+    ASSERT_TRUE(Recorded(live, 5));
     // The page's own address after a load suggests nothing.
     EXPECT_EQ(List(), nullptr);
 
@@ -147,7 +136,7 @@ TEST_F(AddressBarE2e, SuggestionsFollowTheTypingAndRealKeysAndClicksChooseThem) 
     ASSERT_TRUE(WaitFor([&] { return RowTitle(2) == "Python dataclasses 文档"; }, 5000));
     Xdo("key Down Down shift+Delete");
     EXPECT_TRUE(WaitFor([&] { return RowsShown() == 2; }));
-    EXPECT_TRUE(live.P().history.Find({Gb("dataclasses")}, 8).empty());
+    EXPECT_TRUE(WaitFor([&] { return live.P().history.Find({Gb("dataclasses")}, 8).empty(); }));
     Xdo("key Escape");
     EXPECT_EQ(Bar(live), "dataclasses");
   });

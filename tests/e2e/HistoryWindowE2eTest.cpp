@@ -19,10 +19,6 @@ class HistoryWindowE2e : public ::testing::Test {
     Pump(1100);  // a visit of its own second: newer than the one before
     live.P().boxes.SetAddress(live.Box(1), Gb(server.Url(path)));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), title)) << path;
-    Pump(300);
-    // Until the program records its visits itself, the test records them through the History
-    // role, as the recording will.
-    if (!programRecords) live.P().history.RecordVisit(Gb(server.Url(path)), Gb(title), "");
   }
   static Gtk::TreeView* Rows(Gtk::Window& w) {
     return dynamic_cast<Gtk::TreeView*>(In(w, "表格1:行"));
@@ -50,20 +46,17 @@ class HistoryWindowE2e : public ::testing::Test {
     Click(*view, x, y, options);
   }
 
-  PageServer server{KIVO_SOURCE_DIR "/tests/e2e/history_pages.py"};
-  bool programRecords = false;
+  PageServer server{KIVO_SOURCE_DIR "/tests/e2e/address_bar_pages.py"};
 };
 
 TEST_F(HistoryWindowE2e, ListsFindsForgetsOpensAndClearsThePagesVisited) {
   LiveProgram live({server.Url("/one.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "第一页"));
-    Pump(500);
-    programRecords = !live.P().history.Recent({}, 10).empty();
-    if (!programRecords)
-      live.P().history.RecordVisit(Gb(server.Url("/one.html")), Gb("第一页"), "");
     Visit(live, "/two.html", "第二页");
     Visit(live, "/news.html", "新闻 - 今日要闻");
+    // The program records each visit a moment after its load.
+    ASSERT_TRUE(WaitFor([&] { return live.P().history.Recent({}, 10).size() == 3; }, 10000));
 
     bool shown = false;
     WhenShown(hw8::kName, [&](Gtk::Window& w) {
@@ -72,6 +65,8 @@ TEST_F(HistoryWindowE2e, ListsFindsForgetsOpensAndClearsThePagesVisited) {
       EXPECT_TRUE(w.get_modal());
       EXPECT_EQ(Titles(w),
                 (std::vector<std::string>{"今天", "新闻 - 今日要闻", "第二页", "第一页"}));
+      EXPECT_EQ(U8(live.P().windows.GetText(live.P().windows.Find(Gb(hw8::kName), ""))),
+                "历史记录 - KIVO浏览器M1");
       EXPECT_EQ(LabelText(w, hw8::透明标签2), "共 3 条");
       Screenshot("history-window.png");
 
@@ -90,7 +85,7 @@ TEST_F(HistoryWindowE2e, ListsFindsForgetsOpensAndClearsThePagesVisited) {
       EXPECT_TRUE(WaitFor([&] {
         return Titles(w) == std::vector<std::string>{"今天", "第三页", "第二页", "第一页"};
       }));
-      EXPECT_TRUE(live.P().history.Find({Gb("news")}, 8).empty());
+      EXPECT_TRUE(WaitFor([&] { return live.P().history.Find({Gb("news")}, 8).empty(); }));
 
       ClickRow(w, 2, "--repeat 2 --delay 80");  // 第二页, in the tab in front
     });
@@ -121,7 +116,7 @@ TEST_F(HistoryWindowE2e, ListsFindsForgetsOpensAndClearsThePagesVisited) {
     EXPECT_TRUE(WaitFor([&] { return shown; }, 5000));
     EXPECT_TRUE(WaitFor([] { return FindWidget(hw8::kName, hw8::表格1) == nullptr; }, 5000));
     EXPECT_EQ(*question, "确定要清除全部历史记录吗？");
-    EXPECT_TRUE(live.P().history.Recent({}, 10).empty());
+    EXPECT_TRUE(WaitFor([&] { return live.P().history.Recent({}, 10).empty(); }));
   });
 }
 

@@ -1,62 +1,48 @@
 #!/usr/bin/env python3
-"""Pages for the address bar's and the history's end-to-end tests, on 127.0.0.1 only.
-
-Pages with Latin and Chinese titles, and /search?q=WORDS, whose title is the words as they
-arrived (decoded from UTF-8). /control/log lists every request target.
-Prints its port on the first line of standard output, then serves until stdin closes.
-"""
-import http.server
-import os
-import sys
-import threading
+"""Pages for the history tests, on 127.0.0.1 only: titled pages in Chinese, a page whose title
+changes after it has loaded, a redirect, a page that walks on to the next by itself once it has loaded, and a file
+that downloads. Serves as pages.py does."""
 import urllib.parse
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pages import serve  # noqa: E402
-
-log = []
-lock = threading.Lock()
-
-TITLES = {
-    "/python.html": "Python dataclasses 文档",
-    "/blog.html": "Python 博客",
-    "/baidu.html": "百度一下，你就知道",
-    "/news.html": "新闻 - 今日要闻",
-    "/one.html": "第一页",
-    "/two.html": "第二页",
-    "/three.html": "第三页",
-}
+import pages
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
+def page(title, body=""):
+    return ("<html><head><meta charset='utf-8'><title>%s</title></head><body>%s</body></html>"
+            % (title, body))
 
-    def reply(self, code, body, ctype="text/html; charset=utf-8"):
-        self.send_response(code)
-        self.send_header("Content-Type", ctype)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
 
+pages.PAGES.update({
+    "/news.html": page("新闻"),
+    "/baidu.html": page("百度一下，你就知道"),
+    "/later.html": page("起初", "<script>setTimeout(function(){document.title='后来的标题';},"
+                                "400);</script>"),
+    "/landed.html": page("到了"),
+})
+
+
+class Handler(pages.Handler):
     def do_GET(self):
-        with lock:
-            log.append(self.path)
-        path, _, query = self.path.partition("?")
-        if path == "/control/log":
-            with lock:
-                return self.reply(200, "\n".join(log).encode(), "text/plain")
-        if path == "/search":
-            words = urllib.parse.parse_qs(query).get("q", [""])[0]
-            title = "搜索：" + words
-        elif path in TITLES:
-            title = TITLES[path]
-        else:
-            return self.reply(404, b"<html><body>404 not found</body></html>")
-        body = ("<html><head><meta charset='utf-8'><title>%s</title></head><body>%s</body></html>"
-                % (title, title)).encode("utf-8")
-        return self.reply(200, body)
+        path = self.path
+        if path == "/moved" or path == "/file.zip" or path.startswith("/walk?"):
+            with pages.lock:
+                pages.log.append(path)
+        if path == "/moved":
+            self.send_response(302)
+            self.send_header("Location", "/landed.html")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        if path == "/file.zip":
+            return self.reply(200, b"PK\x05\x06" + b"\0" * 18, "application/zip")
+        if path.startswith("/walk?"):
+            n = int(urllib.parse.parse_qs(path.split("?", 1)[1]).get("n", ["0"])[0])
+            return self.reply(200, page("第%d页" % n,
+                                        "<script>addEventListener('load',function(){"
+                                        "setTimeout(function(){location='/walk?n=%d';},20);});"
+                                        "</script>" % (n + 1)).encode("utf-8"))
+        return pages.Handler.do_GET(self)
 
 
 if __name__ == "__main__":
-    serve(Handler)
+    pages.serve(Handler)

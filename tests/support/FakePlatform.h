@@ -118,6 +118,9 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title) {
     fakeBoxes.PageLoaded(box, address, title);
   }
+  void PageMoves(ComponentRef box, const std::string& address) {
+    fakeBoxes.PageMoves(box, address);
+  }
   void LoadStarts(ComponentRef box, const std::string& address) {
     fakeBoxes.LoadStarts(box, address);
   }

@@ -81,6 +81,7 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(boxes, bool, ShowsDialog, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, void, Act, (ComponentRef b, BrowseAction a), (b, a))
   KIVO_COUNTED(boxes, ComponentRef, CloneBrowseBox, (ComponentRef b), (b))
+  KIVO_COUNTED(boxes, std::string, AddressName, (const std::string& a), (a))
   KIVO_COUNTED(boxes, std::vector<PageVisited>, BackForwardList, (ComponentRef b, bool f), (b, f))
   KIVO_COUNTED(boxes, void, GoBackForward, (ComponentRef b, int steps), (b, steps))
 

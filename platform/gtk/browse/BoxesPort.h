@@ -19,6 +19,7 @@ class BoxesPort final : public BrowseBoxes {
   bool ShowsDialog(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  std::string AddressName(const std::string& address) override;
   std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
   void GoBackForward(ComponentRef box, int steps) override;
 

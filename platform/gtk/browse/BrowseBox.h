@@ -59,6 +59,8 @@ class BrowseBox {
   bool GuardsLeaving() const;  // the page has a beforeunload handler
 
   // Events. Title: every title change, and once after a page without a title has loaded.
+  // AddressChanged: the page's address changed with no load of a new page (its script's
+  // pushState or replaceState, a #fragment), once its title event has been.
   // NewWindow: carries the address the page asked for ("" when none) and the box WebKit
   // already loads that page in; no window opens.
   // CloseRequested: the page asked to close its window (a pop-up's window.close()).
@@ -73,6 +75,7 @@ class BrowseBox {
   // answers whether it was used, and then goes no further.
   // Fullscreen: the page takes the screen (true) or leaves it (false).
   std::function<void()> onTitleChanged;
+  std::function<void()> onAddressChanged;
   std::function<void()> onStatusTextChanged;
   std::function<void()> onLoadChanged;
   std::function<void(const std::string&, std::unique_ptr<BrowseBox>)> onNewWindow;

@@ -51,6 +51,13 @@ void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
   });
 }
 
+// The address moves by itself within a page (pushState, replaceState, a #fragment, back or
+// forward between such entries); a load asked for on the same page but for its fragment moves
+// it too, and then ends with no load event: it is followed once loading is over.
+void AddressCb(WebKitWebView*, GParamSpec*, gpointer data) {
+  Guarded("notify::uri", [&] { BoxOf(data).FollowAddress(); });
+}
+
 void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   Guarded("load-changed", [&] {
     BrowseBox::Impl& box = BoxOf(data);
@@ -197,6 +204,8 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   gpointer data = &box;
   // Loading, and what the page shows.
   g_signal_connect(box.view, "notify::title", G_CALLBACK(TitleCb), data);
+  g_signal_connect(box.view, "notify::uri", G_CALLBACK(AddressCb), data);
+  g_signal_connect(box.view, "notify::is-loading", G_CALLBACK(AddressCb), data);
   g_signal_connect(box.view, "load-changed", G_CALLBACK(LoadChangedCb), data);
   g_signal_connect(box.view, "load-failed", G_CALLBACK(LoadFailedCb), data);
   g_signal_connect(box.view, "notify::estimated-load-progress", G_CALLBACK(ProgressCb), data);
@@ -207,6 +216,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
   if (box.opener) g_signal_connect(box.view, "ready-to-show", G_CALLBACK(ReadyToShowCb), data);
   g_signal_connect(box.view, "close", G_CALLBACK(CloseCb), data);
+  g_signal_connect(box.view, "context-menu", G_CALLBACK(ContextMenuCb), data);
   g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
   g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
   g_signal_connect(box.view, "script-dialog", G_CALLBACK(ScriptDialogCb), data);

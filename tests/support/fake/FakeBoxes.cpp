@@ -2,6 +2,8 @@
 #include "tests/support/fake/FakeBoxes.h"
 
 #include "platform/Address.h"
+#include "platform/AddressName.h"
+#include "tests/support/TestText.h"
 
 namespace kivo::test {
 
@@ -12,6 +14,15 @@ void FakeBoxes::PageLoaded(ComponentRef box, const std::string& address, const s
   page.title = title;
   page.address = address;
   m_store.Fire(box, Event::TitleChanged, page);
+}
+
+void FakeBoxes::PageMoves(ComponentRef box, const std::string& address) {
+  FakeControl& c = m_store.Live(box, __func__);
+  c.address = address;
+  EventArgs page;
+  page.title = c.title;
+  page.address = address;
+  m_store.Fire(box, Event::AddressChanged, page);
 }
 
 void FakeBoxes::LoadStarts(ComponentRef box, const std::string& address) {
@@ -115,6 +126,14 @@ ComponentRef FakeBoxes::CloneBrowseBox(ComponentRef templateBox) {
   const ComponentRef ref = m_store.AddControl(templateBox, copy);
   m_store.log.push_back("Clone " + m_store.NameOf(ref));
   return ref;
+}
+
+std::string FakeBoxes::AddressName(const std::string& address) {
+  // Addresses are ASCII here, as WebKit gives them; the name's bytes are UTF-8 when they
+  // come back whole from GB18030, else GBK already.
+  const std::string bytes = AddressNameBytes(address);
+  const std::string text = Gb(bytes);
+  return U8(text) == bytes ? text : bytes;
 }
 
 }  // namespace kivo::test

@@ -15,6 +15,9 @@ class FakeBoxes final : public BrowseBoxes {
 
   // A browse box reports a new page: address and title, then its title event.
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title);
+  // The page moves within itself to address (its script, a #fragment): the address event,
+  // with the title it has.
+  void PageMoves(ComponentRef box, const std::string& address);
   // A browse box's load as the adapter reports it: a start (the box then reads address), its
   // progress, and its end (failure names the box's own page about it; "" when it loaded).
   void LoadStarts(ComponentRef box, const std::string& address);
@@ -32,6 +35,7 @@ class FakeBoxes final : public BrowseBoxes {
   bool ShowsDialog(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  std::string AddressName(const std::string& address) override;
   std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
   void GoBackForward(ComponentRef box, int steps) override;
 
