@@ -1,6 +1,7 @@
 """The history window's row: opened at 100,000 entries, timed inside the program by
-kivo-history-bench (bench/history_window/main.cpp), which fills the history through the History
-role and opens the window as Ctrl+H does, several times; target: at most 200 ms each."""
+kivo_history_window_bench (bench/history_window/main.cpp), which fills the history through
+the History role and opens the window as Ctrl+H does, several times; target: at most 200 ms
+each."""
 import json
 import os
 import subprocess
@@ -11,7 +12,7 @@ ENTRIES = 100000
 
 def measure(kivo, session, opens=7):
     """The table rows and verdict as text, and how many targets were not met (0 or 1)."""
-    exe = os.path.join(os.path.dirname(os.path.abspath(kivo)), "kivo-history-bench")
+    exe = os.path.join(os.path.dirname(os.path.abspath(kivo)), "kivo_history_window_bench")
     if not os.path.isfile(exe):
         return "history window: not measured (%s not built)" % exe, 1
     try:

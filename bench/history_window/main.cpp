@@ -3,7 +3,7 @@
 // opens it, again and again; each time counts from the command to the window's first frame
 // drawn on screen. Prints one line: {"history_window_ms": [...], "store_ms": the store's own
 // answer to the window's question, "entries": N, "fill_s": S}.
-//   kivo-history-bench [--entries N] [--opens K]
+//   kivo_history_window_bench [--entries N] [--opens K]
 #include <gtkmm.h>
 
 #include <chrono>
@@ -53,6 +53,15 @@ int main(int argc, char** argv) {
     const std::string address = "http://" + std::to_string(i) + ".example.cn/page";
     const std::string title = (i % 2 ? chinese[i % 5] : latin[i % 5]) + " " + std::to_string(i);
     platform->history.RecordVisit(address, kivo::gtk::FromUtf8(title), "");
+  }
+  // The store writes a moment later: every visit has landed once the last one is the newest.
+  const std::string last = "http://" + std::to_string(entries - 1) + ".example.cn/page";
+  while (entries > 0) {
+    const auto newest = platform->history.Recent({}, 1);
+    if (!newest.empty() && newest[0].address == last) break;
+    if (Ms(fillStart) > 600000) return 2;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(10000);
   }
   const double fillSeconds = Ms(fillStart) / 1000;
   // What the store alone takes of it: the window asks for this much.
