@@ -54,11 +54,10 @@ int main(int argc, char** argv) {
     const std::string title = (i % 2 ? chinese[i % 5] : latin[i % 5]) + " " + std::to_string(i);
     platform->history.RecordVisit(address, kivo::gtk::FromUtf8(title), "");
   }
-  // The store writes a moment later: every visit has landed once the last one is the newest.
+  // The store writes a moment later, in order: every visit has landed once the last is found.
   const std::string last = "http://" + std::to_string(entries - 1) + ".example.cn/page";
   while (entries > 0) {
-    const auto newest = platform->history.Recent({}, 1);
-    if (!newest.empty() && newest[0].address == last) break;
+    if (!platform->history.Find({last}, 1).empty()) break;
     if (Ms(fillStart) > 600000) return 2;
     g_main_context_iteration(nullptr, FALSE);
     g_usleep(10000);
