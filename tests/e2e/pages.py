@@ -51,6 +51,23 @@ PAGES = {
                   "<p>苹果和苹果</p><p>pineapple</p></body></html>",
 }
 
+
+def long_contents_page():
+    """A contents page of about 2.5 MB, as a documentation site's index: nested lists of
+    links, "module" in every entry, so a find for it meets tens of thousands of matches."""
+    parts = ["<html><head><meta charset='utf-8'><title>Long contents</title></head><body>"
+             "<h1>Contents</h1>"]
+    for section in range(380):
+        parts.append("<h2>kivo.part%d</h2><ul>" % section)
+        for k in range(50):
+            parts.append("<li><a href='#p%d-%d'>kivo.part%d.module%d</a> (module) &mdash; "
+                         "functions, classes and constants of the module, with examples</li>"
+                         % (section, k, section, k))
+        parts.append("</ul>")
+    parts.append("<p id='end'>the end</p></body></html>")
+    return "".join(parts)
+
+
 log = []
 lock = threading.Lock()
 update_reply = {"body": b""}
@@ -117,6 +134,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(404, b"<html><body>404 not found</body></html>")
         if path.startswith("/slow.html"):
             return self.trickle(path)
+        if path == "/find-long.html":
+            return self.reply(200, LONG_CONTENTS)
         page = PAGES.get(path)
         if page is None and (path.startswith("/slowicon/") or path.startswith("/stallicon/")):
             page = "<html><head><title>Icon page</title></head><body>icon</body></html>"
@@ -138,6 +157,8 @@ def serve(handler):
     sys.stdin.read()  # ends when the test closes the pipe or exits
     server.shutdown()
 
+
+LONG_CONTENTS = long_contents_page().encode("utf-8")
 
 if __name__ == "__main__":
     serve(Handler)

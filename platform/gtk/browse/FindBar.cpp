@@ -1,7 +1,11 @@
-// The find bar over WebKit's find controller. WebKit counts the matches when asked (a step to
-// the next match reports a count of 1) but does not say which one it shows, so the bar counts
-// its own steps: the first match found for a text is 1, and each step forward or back moves
-// one, wrapping as the controller does.
+// The find bar over WebKit's find controller. A pass over a long page costs its web process
+// seconds, and the process answers one request after another (a page being opened waits
+// behind them), so the bar asks little and late: once the typing pauses it asks for the first
+// match alone, once that shows it counts up to a cap, and once counted it highlights up to
+// the cap. The controller answers every request in turn; answers for a text typed over since
+// are dropped. WebKit does not say which match it shows, so the bar counts its own steps: the
+// first match found for a text is 1, and each step forward or back moves one, wrapping as the
+// controller does; past the cap the place is not known and the count shows alone.
 #include "platform/gtk/browse/FindBar.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -19,6 +23,15 @@ constexpr const char* kTextKey = "kivo-find-text";
 constexpr guint kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 constexpr int kWidth = 420, kHeight = 34;
 constexpr int kScrollbarRoom = 18;  // the page's own scroll bar stays reachable
+constexpr guint kCap = 1000;          // matches counted at most
+constexpr guint kHighlightCap = 100;  // and highlighted: WebKit's pass costs the page per match
+constexpr unsigned kPauseMs = 250;  // the typing this still: its text is searched
+// Shrinks the page's selection (the match shown) to its start, so that the search that
+// highlights finds that match again and does not step on to the next. In a world of the
+// bar's own, out of the page's scripts' reach.
+constexpr const char* kCollapse =
+    "(function(){var s=getSelection();if(s&&s.rangeCount)s.collapseToStart();})()";
+constexpr const char* kWorld = "kivo-find";
 
 WebKitFindController* Controller(WebKitWebView* view) {
   return view ? webkit_web_view_get_find_controller(view) : nullptr;
@@ -68,7 +81,7 @@ FindBar::FindBar(ClientArea& client, Gtk::Stack& pages, const Rect& area)
   m_box.show_all();
 
   m_entry.signal_changed().connect([this] {
-    if (m_filling == 0) Search();
+    if (m_filling == 0) Typed();
   });
   m_entry.signal_key_press_event().connect([this](GdkEventKey* e) { return OnKey(e); }, false);
   m_previous.signal_clicked().connect([this] { Move(Direction::Previous); });
@@ -92,6 +105,7 @@ FindBar::~FindBar() {
   m_followed.disconnect();
   m_allocated.disconnect();
   m_placeLater.disconnect();
+  m_pause.disconnect();
   Unfollow();
   if (m_window.get_parent()) m_client.Forget(m_window);
 }
@@ -155,6 +169,11 @@ void FindBar::Follow(Gtk::Widget* widget) {
 }
 
 void FindBar::Unfollow() {
+  // What the view's controller still owes comes to nobody.
+  m_pause.disconnect();
+  m_counting.Cancel();
+  m_asked.clear();
+  ++m_search;
   if (!m_view) return;
   g_signal_handlers_disconnect_by_data(Controller(m_view), this);
   g_signal_handlers_disconnect_by_data(m_view, this);
@@ -162,25 +181,50 @@ void FindBar::Unfollow() {
   m_view = nullptr;
 }
 
-void FindBar::Search() {
-  const std::string text = m_entry.get_text();
+void FindBar::Typed() {
   if (!m_view) return;
+  const std::string text = m_entry.get_text();
   g_object_set_data_full(G_OBJECT(m_view), kTextKey, g_strdup(text.c_str()), g_free);
-  WebKitFindController* fc = Controller(m_view);
-  m_index = m_matches = 0;
+  // Each key makes what was asked for the text before it stale, and costs the page nothing
+  // until the typing pauses.
+  m_pause.disconnect();
+  ++m_search;
+  Forget();
   if (text.empty()) {
-    webkit_find_controller_search_finish(fc);
-    ShowCount("", false);
+    Search();
     return;
   }
-  m_pending = Direction::New;
-  webkit_find_controller_count_matches(fc, text.c_str(), kOptions, G_MAXUINT);
-  webkit_find_controller_search(fc, text.c_str(), kOptions, G_MAXUINT);
+  m_pause = Glib::signal_timeout().connect(
+      [this] {
+        Search();
+        return false;
+      },
+      kPauseMs);
+}
+
+void FindBar::Search() {
+  m_pause.disconnect();
+  if (!m_view) return;
+  const std::string text = m_entry.get_text();
+  g_object_set_data_full(G_OBJECT(m_view), kTextKey, g_strdup(text.c_str()), g_free);
+  ++m_search;
+  Forget();
+  WebKitFindController* fc = Controller(m_view);
+  if (text.empty()) {
+    webkit_find_controller_search_finish(fc);
+    return;
+  }
+  Ask(Asked::First);
+  webkit_find_controller_search(fc, text.c_str(), kOptions, 1);
 }
 
 void FindBar::Move(Direction step) {
   if (!m_view || m_entry.get_text().empty()) return;
-  m_pending = step;
+  if (m_pause.connected()) {  // stepping before the pause: the text is found first
+    Search();
+    return;
+  }
+  Ask(Asked::Step, step);
   WebKitFindController* fc = Controller(m_view);
   if (step == Direction::Previous)
     webkit_find_controller_search_previous(fc);
@@ -188,34 +232,96 @@ void FindBar::Move(Direction step) {
     webkit_find_controller_search_next(fc);
 }
 
+void FindBar::Ask(Asked asked, Direction step) { m_asked.push_back({asked, m_search, step}); }
+
+bool FindBar::Answer(bool count, Question& question) {
+  // The oldest question of the answer's kind; any before it went unanswered.
+  while (!m_asked.empty()) {
+    question = m_asked.front();
+    m_asked.pop_front();
+    if ((question.asked == Asked::Count) == count) return question.search == m_search;
+  }
+  return false;
+}
+
 void FindBar::Found() {
-  const guint n = std::max(m_matches, 1u);  // the count may come after the first match
-  if (m_pending == Direction::New || m_index == 0 || m_index > n)
-    m_index = 1;
-  else if (m_pending == Direction::Next)
-    m_index = m_index % n + 1;
-  else if (m_pending == Direction::Previous)
-    m_index = m_index == 1 ? n : m_index - 1;
-  m_pending = Direction::None;
-  ShowPlace();
+  Question q;
+  if (!Answer(false, q)) return;
+  WebKitFindController* fc = Controller(m_view);
+  switch (q.asked) {
+    case Asked::First: {
+      m_found = true;
+      m_index = 1;
+      ShowPlace();
+      const std::string text = webkit_find_controller_get_search_text(fc);
+      const unsigned search = m_search;
+      m_counting.Start(m_view, text, kCap, [this, search, text](long count) {
+        if (search != m_search) return;
+        if (count > 0) {
+          Counted(static_cast<guint>(count));
+        } else {  // the page would not say: WebKit counts, at its cost
+          Ask(Asked::Count);
+          webkit_find_controller_count_matches(Controller(m_view), text.c_str(), kOptions, kCap);
+        }
+      });
+      break;
+    }
+    case Asked::Step: Stepped(q.step); break;
+    case Asked::Highlight:  // the same match, the others now highlighted
+    case Asked::Count: break;
+  }
 }
 
 void FindBar::Counted(guint count) {
-  if (count == 0) return;  // the failure to find says so
-  m_matches = count;
-  if (m_index > m_matches) m_index = m_matches;
+  if (count == 0) {  // the page changed under the search
+    NotFound();
+    return;
+  }
+  // Past the cap WebKit says G_MAXUINT.
+  m_capped = count > kCap;
+  m_matches = std::min(count, kCap);
+  if (m_index > m_matches) m_index = m_capped ? 0 : (m_index - 1) % m_matches + 1;
+  ShowPlace();
+  // Counting cleared the highlights; the search that highlights them all comes last, as it
+  // costs the page most.
+  WebKitFindController* fc = Controller(m_view);
+  const std::string text = webkit_find_controller_get_search_text(fc);
+  webkit_web_view_evaluate_javascript(m_view, kCollapse, -1, kWorld, nullptr, nullptr, nullptr,
+                                      nullptr);
+  Ask(Asked::Highlight);
+  webkit_find_controller_search(fc, text.c_str(), kOptions, kHighlightCap);
+}
+
+void FindBar::Stepped(Direction step) {
+  m_found = true;
+  const bool next = step == Direction::Next;
+  if (m_index == 0) return;  // not known, and a step does not tell
+  if (m_matches == 0 || m_capped)
+    // Where the controller wraps is not known: only the places up to the cap are.
+    m_index = next ? (m_index < kCap ? m_index + 1 : 0) : m_index - 1;
+  else
+    m_index = next ? m_index % m_matches + 1 : (m_index == 1 ? m_matches : m_index - 1);
   ShowPlace();
 }
 
 void FindBar::ShowPlace() {
-  if (m_index == 0) return;
-  ShowCount(std::to_string(m_index) + "/" + std::to_string(std::max(m_matches, m_index)), false);
+  if (!m_found) return;
+  const std::string total = m_capped ? std::to_string(kCap) + "+"
+                            : m_matches ? std::to_string(m_matches)
+                                        : std::string("…");
+  ShowCount(m_index ? std::to_string(m_index) + "/" + total : total, false);
 }
 
 void FindBar::NotFound() {
-  m_pending = Direction::None;
+  m_found = m_capped = false;
   m_index = m_matches = 0;
   ShowCount("无匹配", true);
+}
+
+void FindBar::Forget() {
+  m_found = m_capped = false;
+  m_index = m_matches = 0;
+  ShowCount("", false);
 }
 
 void FindBar::ShowCount(const std::string& text, bool noMatch) {
@@ -251,17 +357,31 @@ void FindBar::OnFound(WebKitFindController*, guint, gpointer self) {
 }
 
 void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  // A new page in the box: the matches shown were the old page's.
   auto* bar = static_cast<FindBar*>(self);
-  if (event == WEBKIT_LOAD_FINISHED && bar->m_window.get_visible()) bar->Search();
+  if (!bar->m_window.get_visible()) return;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    // A new page in the box: the matches shown were the old page's, and what the old page
+    // still owes may never come. Its own are found once it has all come.
+    bar->m_pause.disconnect();
+    bar->m_counting.Cancel();
+    bar->m_asked.clear();
+    ++bar->m_search;
+    bar->Forget();
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    bar->Search();
+  }
 }
 
 void FindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
-  static_cast<FindBar*>(self)->Counted(count);
+  auto* bar = static_cast<FindBar*>(self);
+  Question q;
+  if (bar->Answer(true, q)) bar->Counted(count);
 }
 
 void FindBar::OnNotFound(WebKitFindController*, gpointer self) {
-  static_cast<FindBar*>(self)->NotFound();
+  auto* bar = static_cast<FindBar*>(self);
+  Question q;
+  if (bar->Answer(false, q)) bar->NotFound();
 }
 
 }  // namespace kivo::gtk
