@@ -25,6 +25,7 @@ constexpr int kWidth = 420, kHeight = 34;
 constexpr int kScrollbarRoom = 18;  // the page's own scroll bar stays reachable
 constexpr guint kCap = 1000;          // matches counted at most
 constexpr guint kHighlightCap = 100;  // and highlighted: WebKit's pass costs the page per match
+constexpr unsigned kHighlightPauseMs = 400;  // after the count
 constexpr unsigned kPauseMs = 250;  // the typing this still: its text is searched
 // Shrinks the page's selection (the match shown) to its start, so that the search that
 // highlights finds that match again and does not step on to the next. In a world of the
@@ -105,7 +106,6 @@ FindBar::~FindBar() {
   m_followed.disconnect();
   m_allocated.disconnect();
   m_placeLater.disconnect();
-  m_pause.disconnect();
   Unfollow();
   if (m_window.get_parent()) m_client.Forget(m_window);
 }
@@ -171,6 +171,7 @@ void FindBar::Follow(Gtk::Widget* widget) {
 void FindBar::Unfollow() {
   // What the view's controller still owes comes to nobody.
   m_pause.disconnect();
+  m_highlightLater.disconnect();
   m_counting.Cancel();
   m_asked.clear();
   ++m_search;
@@ -282,8 +283,18 @@ void FindBar::Counted(guint count) {
   m_matches = std::min(count, kCap);
   if (m_index > m_matches) m_index = m_capped ? 0 : (m_index - 1) % m_matches + 1;
   ShowPlace();
-  // Counting cleared the highlights; the search that highlights them all comes last, as it
-  // costs the page most.
+  // The highlights come last and a little later, as they cost the page most: not when the
+  // user has gone on to another page or control meanwhile, whose page would wait for them.
+  const unsigned search = m_search;
+  m_highlightLater = Glib::signal_timeout().connect(
+      [this, search] {
+        if (search == m_search && m_entry.has_focus()) Highlight();
+        return false;
+      },
+      kHighlightPauseMs);
+}
+
+void FindBar::Highlight() {
   WebKitFindController* fc = Controller(m_view);
   const std::string text = webkit_find_controller_get_search_text(fc);
   webkit_web_view_evaluate_javascript(m_view, kCollapse, -1, kWorld, nullptr, nullptr, nullptr,
@@ -319,6 +330,7 @@ void FindBar::NotFound() {
 }
 
 void FindBar::Forget() {
+  m_highlightLater.disconnect();
   m_found = m_capped = false;
   m_index = m_matches = 0;
   ShowCount("", false);
@@ -363,6 +375,7 @@ void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self
     // A new page in the box: the matches shown were the old page's, and what the old page
     // still owes may never come. Its own are found once it has all come.
     bar->m_pause.disconnect();
+    bar->m_highlightLater.disconnect();
     bar->m_counting.Cancel();
     bar->m_asked.clear();
     ++bar->m_search;

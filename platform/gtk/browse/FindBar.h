@@ -53,6 +53,7 @@ class FindBar {
   bool Answer(bool count, Question& question);  // false: nothing asked, or stale
   void Found();
   void Counted(guint count);
+  void Highlight();
   void Stepped(Direction step);
   void ShowPlace();
   void NotFound();
@@ -83,7 +84,7 @@ class FindBar {
   guint m_matches = 0;    // 0 until counted
   bool m_capped = false;  // more matches than the cap
   int m_filling = 0;      // the bar itself is writing the entry
-  sigc::connection m_followed, m_allocated, m_placeLater, m_pause;
+  sigc::connection m_followed, m_allocated, m_placeLater, m_pause, m_highlightLater;
 };
 
 }  // namespace kivo::gtk
