@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 
+import find_long
 from benchlib import manytabs, report, scenarios
 from benchlib.pages import PAGE_COUNT, PageServer
 from benchlib.session import Session
@@ -115,6 +116,7 @@ class Bench:
         for case in () if self.args.only_startup else ("slow", "never"):
             for name in pair:
                 figures[name].update(self.stall_figures(name, case))
+        figures[report.BROWSER].update({} if self.args.only_startup else find_long.figures(self))
         for name in report.PROGRAMS:
             self.results[name].append(figures[name])
         k, r = figures[report.BROWSER], figures[report.REFERENCE]
@@ -185,6 +187,7 @@ def main():
     print()
     text, unmet = report.verdicts(bench.results)
     print(text)
+    unmet += find_long.report_text(bench.results)
     if bench.errors:
         print()
         print("%d launches failed:" % len(bench.errors))

@@ -222,11 +222,12 @@ TEST_F(FindE2e, ALongPageIsSearchedWithoutHoldingUpTheWindowOrTheNextPage) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Long contents", 30000));
     OpenBarOn(live);
-    // Which match the page has selected: its text and the element it lies in.
+    // Which match the page has selected: its text, and the entry it lies in.
     auto selected = [&] {
       return PageScriptResult(PageInFront(live),
-                              "getSelection().toString() + ' in ' + "
-                              "getSelection().anchorNode.parentNode.tagName",
+                              "var s = getSelection(), e = s.anchorNode.parentNode.closest('li');"
+                              "s.toString() + ' in ' + s.anchorNode.parentNode.tagName + ' of ' +"
+                              "(e ? e.firstChild.textContent : '?')",
                               10000);
     };
     StallMeter meter;
@@ -236,32 +237,34 @@ TEST_F(FindE2e, ALongPageIsSearchedWithoutHoldingUpTheWindowOrTheNextPage) {
     }
     const auto typed = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor([&] { return Count(live).rfind("1/", 0) == 0; })) << Count(live);
-    const auto first = std::chrono::steady_clock::now();
+    const auto shown = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/1000+"; })) << Count(live);
     const auto counted = std::chrono::steady_clock::now();
+    const std::string first = selected();
+    EXPECT_EQ(first.rfind("module in ", 0), 0u) << first;
     Pump(1000);  // the matches are highlighted after the count
     Screenshot("find-long-page.png");
     const auto ms = [&](auto t) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(t - typed).count();
     };
-    std::cout << "first match " << ms(first) << " ms after the last key, count " << ms(counted)
+    std::cout << "first match " << ms(shown) << " ms after the last key, count " << ms(counted)
               << " ms; the window's largest stall " << meter.LargestMs() << " ms" << std::endl;
     EXPECT_LE(meter.LargestMs(), 1000);
-    // The match the bar counts is the one the page shows, also once highlighted; steps past
-    // the cap's ends show the count alone.
-    EXPECT_EQ(selected(), "module in A");
+    // The match the bar counts is the one the page shows, also once highlighted; a step back
+    // past the first shows the count alone, as the place past the cap is not known.
+    EXPECT_EQ(selected(), first) << "the highlights moved the match shown";
     const struct {
       const char* key;
       const char* count;
-      const char* selected;
-    } steps[] = {{"Return", "2/1000+", "module in LI"},
-                 {"shift+Return", "1/1000+", "module in A"},
-                 {"shift+Return", "1000+", "module in LI"}};
+      bool first;  // the first match selected again
+    } steps[] = {{"Return", "2/1000+", false},
+                 {"shift+Return", "1/1000+", true},
+                 {"shift+Return", "1000+", false}};
     for (const auto& s : steps) {
       SCOPED_TRACE(s.key);
       Xdo(std::string("key --clearmodifiers ") + s.key);
       EXPECT_TRUE(WaitFor([&] { return Count(live) == s.count; })) << Count(live);
-      EXPECT_EQ(selected(), s.selected);
+      EXPECT_EQ(selected() == first, s.first) << selected();
     }
     // Another text, and at once an address typed: the page comes while that text is searched.
     Xdo("key --clearmodifiers ctrl+a");

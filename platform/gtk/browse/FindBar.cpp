@@ -1,11 +1,9 @@
 // The find bar over WebKit's find controller. A pass over a long page costs its web process
 // seconds, and the process answers one request after another (a page being opened waits
 // behind them), so the bar asks little and late: once the typing pauses it asks for the first
-// match alone, once that shows it counts up to a cap, and once counted it highlights up to
-// the cap. The controller answers every request in turn; answers for a text typed over since
-// are dropped. WebKit does not say which match it shows, so the bar counts its own steps: the
-// first match found for a text is 1, and each step forward or back moves one, wrapping as the
-// controller does; past the cap the place is not known and the count shows alone.
+// match alone, once that shows it counts the matches up to a cap (by a script, see
+// FindCount.h), and a little later it highlights them. The controller answers every request
+// in turn; answers for a text typed over since are dropped.
 #include "platform/gtk/browse/FindBar.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -22,11 +20,10 @@ namespace {
 constexpr const char* kTextKey = "kivo-find-text";
 constexpr guint kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 constexpr int kWidth = 420, kHeight = 34;
-constexpr int kScrollbarRoom = 18;  // the page's own scroll bar stays reachable
-constexpr guint kCap = 1000;          // matches counted at most
+constexpr int kScrollbarRoom = 18;    // the page's own scroll bar stays reachable
 constexpr guint kHighlightCap = 100;  // and highlighted: WebKit's pass costs the page per match
 constexpr unsigned kHighlightPauseMs = 400;  // after the count
-constexpr unsigned kPauseMs = 250;  // the typing this still: its text is searched
+constexpr unsigned kPauseMs = 250;           // the typing this still: its text is searched
 // Shrinks the page's selection (the match shown) to its start, so that the search that
 // highlights finds that match again and does not step on to the next. In a world of the
 // bar's own, out of the page's scripts' reach.
@@ -233,7 +230,9 @@ void FindBar::Move(Direction step) {
     webkit_find_controller_search_next(fc);
 }
 
-void FindBar::Ask(Asked asked, Direction step) { m_asked.push_back({asked, m_search, step}); }
+void FindBar::Ask(Asked asked, Direction step) {
+  m_asked.push_back({asked, m_search, step});
+}
 
 bool FindBar::Answer(bool count, Question& question) {
   // The oldest question of the answer's kind; any before it went unanswered.
@@ -251,23 +250,26 @@ void FindBar::Found() {
   WebKitFindController* fc = Controller(m_view);
   switch (q.asked) {
     case Asked::First: {
-      m_found = true;
-      m_index = 1;
+      m_place.First();
       ShowPlace();
       const std::string text = webkit_find_controller_get_search_text(fc);
       const unsigned search = m_search;
-      m_counting.Start(m_view, text, kCap, [this, search, text](long count) {
+      m_counting.Start(m_view, text, kCountCap, [this, search, text](long count) {
         if (search != m_search) return;
         if (count > 0) {
           Counted(static_cast<guint>(count));
         } else {  // the page would not say: WebKit counts, at its cost
           Ask(Asked::Count);
-          webkit_find_controller_count_matches(Controller(m_view), text.c_str(), kOptions, kCap);
+          webkit_find_controller_count_matches(Controller(m_view), text.c_str(), kOptions,
+                                               kCountCap);
         }
       });
       break;
     }
-    case Asked::Step: Stepped(q.step); break;
+    case Asked::Step:
+      m_place.Stepped(q.step == Direction::Next);
+      ShowPlace();
+      break;
     case Asked::Highlight:  // the same match, the others now highlighted
     case Asked::Count: break;
   }
@@ -278,10 +280,7 @@ void FindBar::Counted(guint count) {
     NotFound();
     return;
   }
-  // Past the cap WebKit says G_MAXUINT.
-  m_capped = count > kCap;
-  m_matches = std::min(count, kCap);
-  if (m_index > m_matches) m_index = m_capped ? 0 : (m_index - 1) % m_matches + 1;
+  m_place.Counted(count);  // past the cap, the script says cap + 1 and WebKit G_MAXUINT
   ShowPlace();
   // The highlights come last and a little later, as they cost the page most: not when the
   // user has gone on to another page or control meanwhile, whose page would wait for them.
@@ -303,36 +302,18 @@ void FindBar::Highlight() {
   webkit_find_controller_search(fc, text.c_str(), kOptions, kHighlightCap);
 }
 
-void FindBar::Stepped(Direction step) {
-  m_found = true;
-  const bool next = step == Direction::Next;
-  if (m_index == 0) return;  // not known, and a step does not tell
-  if (m_matches == 0 || m_capped)
-    // Where the controller wraps is not known: only the places up to the cap are.
-    m_index = next ? (m_index < kCap ? m_index + 1 : 0) : m_index - 1;
-  else
-    m_index = next ? m_index % m_matches + 1 : (m_index == 1 ? m_matches : m_index - 1);
-  ShowPlace();
-}
-
 void FindBar::ShowPlace() {
-  if (!m_found) return;
-  const std::string total = m_capped ? std::to_string(kCap) + "+"
-                            : m_matches ? std::to_string(m_matches)
-                                        : std::string("…");
-  ShowCount(m_index ? std::to_string(m_index) + "/" + total : total, false);
+  if (m_place.Found()) ShowCount(m_place.Text(), false);
 }
 
 void FindBar::NotFound() {
-  m_found = m_capped = false;
-  m_index = m_matches = 0;
+  m_place.Forget();
   ShowCount("无匹配", true);
 }
 
 void FindBar::Forget() {
   m_highlightLater.disconnect();
-  m_found = m_capped = false;
-  m_index = m_matches = 0;
+  m_place.Forget();
   ShowCount("", false);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/gtk/browse/FindCount.h"
+#include "platform/gtk/browse/FindPlace.h"
 #include "platform/gtk/widgets/ClientArea.h"
 
 namespace kivo::gtk {
@@ -54,7 +55,6 @@ class FindBar {
   void Found();
   void Counted(guint count);
   void Highlight();
-  void Stepped(Direction step);
   void ShowPlace();
   void NotFound();
   void Forget();  // the matches shown were another page's
@@ -78,12 +78,10 @@ class FindBar {
   WebKitWebView* m_view = nullptr;  // weak: cleared when the view goes
   std::deque<Question> m_asked;
   FindCount m_counting;
-  unsigned m_search = 0;  // counts the searches started
-  bool m_found = false;   // a match of the text is selected
-  guint m_index = 0;      // which, from 1; 0 when not known (past the cap)
-  guint m_matches = 0;    // 0 until counted
-  bool m_capped = false;  // more matches than the cap
-  int m_filling = 0;      // the bar itself is writing the entry
+  unsigned m_search = 0;                       // counts the searches started
+  static constexpr unsigned kCountCap = 1000;  // matches counted at most; more show as "1000+"
+  FindPlace m_place{kCountCap};
+  int m_filling = 0;  // the bar itself is writing the entry
   sigc::connection m_followed, m_allocated, m_placeLater, m_pause, m_highlightLater;
 };
 
