@@ -316,5 +316,30 @@ TEST_F(FindE2e, TheCountStartsAgainOnANewPage) {
   });
 }
 
+// The count takes in what the page's own find goes through: the page's frames, and a page
+// without a body, which WebKit then counts itself.
+TEST_F(FindE2e, TheCountTakesInFramesAndPagesWithoutABody) {
+  const struct {
+    const char* path;
+    const char* title;
+    const char* count;
+  } pages[] = {{"/find-frame.html", "Find frame", "1/6"}, {"/find.svg", "Find picture", "1/2"}};
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    for (const auto& page : pages) {
+      SCOPED_TRACE(page.path);
+      live.TypeAddress(server.Url(page.path));
+      ASSERT_TRUE(live.WaitForTitle(live.Box(1), page.title));
+      Pump(500);  // the frame's page too
+      OpenBarOn(live);
+      Entry(live)->set_text("apple");
+      EXPECT_TRUE(WaitFor([&] { return Count(live) == page.count; })) << Count(live);
+      Xdo("key --clearmodifiers Escape");
+      ASSERT_TRUE(WaitFor([&] { return !Shown(live); }));
+    }
+  });
+}
+
 }  // namespace
 }  // namespace kivo::test

@@ -49,6 +49,9 @@ PAGES = {
     "/find.html": "<html><head><meta charset='utf-8'><title>Find page</title></head><body>"
                   "<p>Apple pie, apple tart and APPLE juice.</p><p>An apple a day.</p>"
                   "<p>苹果和苹果</p><p>pineapple</p></body></html>",
+    # One "apple" of its own and the find page's five in a frame.
+    "/find-frame.html": "<html><head><title>Find frame</title></head><body><p>apple</p>"
+                        "<iframe src='/find.html' width='400' height='200'></iframe></body></html>",
 }
 
 
@@ -136,6 +139,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.trickle(path)
         if path == "/find-long.html":
             return self.reply(200, LONG_CONTENTS)
+        if path == "/find.svg":  # a page without a body: two "apple"s
+            return self.reply(200, b"<svg xmlns='http://www.w3.org/2000/svg' width='300' height="
+                              b"'100'><title>Find picture</title><text x='10' y='30'>apple and"
+                              b"</text><text x='10' y='60'>apple</text></svg>", "image/svg+xml")
         page = PAGES.get(path)
         if page is None and (path.startswith("/slowicon/") or path.startswith("/stallicon/")):
             page = "<html><head><title>Icon page</title></head><body>icon</body></html>"
