@@ -235,13 +235,12 @@ void FindBar::Ask(Asked asked, Direction step) {
 }
 
 bool FindBar::Answer(bool count, Question& question) {
-  // The oldest question of the answer's kind; any before it went unanswered.
-  while (!m_asked.empty()) {
-    question = m_asked.front();
-    m_asked.pop_front();
-    if ((question.asked == Asked::Count) == count) return question.search == m_search;
-  }
-  return false;
+  // Answers come in the order asked. One of another kind than the oldest question's is owed
+  // for a question asked before the bar last followed this view: not for any of these.
+  if (m_asked.empty() || (m_asked.front().asked == Asked::Count) != count) return false;
+  question = m_asked.front();
+  m_asked.pop_front();
+  return question.search == m_search;
 }
 
 void FindBar::Found() {
@@ -287,7 +286,7 @@ void FindBar::Counted(guint count) {
   const unsigned search = m_search;
   m_highlightLater = Glib::signal_timeout().connect(
       [this, search] {
-        if (search == m_search && m_entry.has_focus()) Highlight();
+        if (search == m_search && m_entry.is_focus()) Highlight();
         return false;
       },
       kHighlightPauseMs);
