@@ -48,10 +48,10 @@ class FindPlace {
 
  private:
   unsigned m_cap;
-  bool m_found = false;   // a match of the text is selected
-  unsigned m_index = 0;   // which, from 1; 0 when not known (past the cap)
-  unsigned m_matches = 0; // 0 until counted
-  bool m_capped = false;  // more matches than the cap
+  bool m_found = false;    // a match of the text is selected
+  unsigned m_index = 0;    // which, from 1; 0 when not known (past the cap)
+  unsigned m_matches = 0;  // 0 until counted
+  bool m_capped = false;   // more matches than the cap
 };
 
 }  // namespace kivo::gtk
