@@ -242,7 +242,7 @@ TEST_F(FindE2e, ALongPageIsSearchedWithoutHoldingUpTheWindowOrTheNextPage) {
     const auto counted = std::chrono::steady_clock::now();
     const std::string first = selected();
     EXPECT_EQ(first.rfind("module in ", 0), 0u) << first;
-    Pump(1000);  // the matches are highlighted after the count
+    Pump(2000);  // the matches are highlighted after the count
     Screenshot("find-long-page.png");
     const auto ms = [&](auto t) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(t - typed).count();

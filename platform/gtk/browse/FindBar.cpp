@@ -212,8 +212,13 @@ void FindBar::Search() {
     webkit_find_controller_search_finish(fc);
     return;
   }
+  // The text goes to the controller with a count that stops at the first match (and clears
+  // the last text's highlights); the step to it from the selection, if any, highlights
+  // nothing.
+  Ask(Asked::Text);
+  webkit_find_controller_count_matches(fc, text.c_str(), kOptions, 0);
   Ask(Asked::First);
-  webkit_find_controller_search(fc, text.c_str(), kOptions, 1);
+  webkit_find_controller_search_next(fc);
 }
 
 void FindBar::Move(Direction step) {
@@ -237,7 +242,8 @@ void FindBar::Ask(Asked asked, Direction step) {
 bool FindBar::Answer(bool count, Question& question) {
   // Answers come in the order asked. One of another kind than the oldest question's is owed
   // for a question asked before the bar last followed this view: not for any of these.
-  if (m_asked.empty() || (m_asked.front().asked == Asked::Count) != count) return false;
+  const Asked oldest = m_asked.empty() ? Asked::First : m_asked.front().asked;
+  if (m_asked.empty() || (oldest == Asked::Count || oldest == Asked::Text) != count) return false;
   question = m_asked.front();
   m_asked.pop_front();
   return question.search == m_search;
@@ -270,7 +276,8 @@ void FindBar::Found() {
       ShowPlace();
       break;
     case Asked::Highlight:  // the same match, the others now highlighted
-    case Asked::Count: break;
+    case Asked::Count:
+    case Asked::Text: break;
   }
 }
 
@@ -368,7 +375,7 @@ void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self
 void FindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
   auto* bar = static_cast<FindBar*>(self);
   Question q;
-  if (bar->Answer(true, q)) bar->Counted(count);
+  if (bar->Answer(true, q) && q.asked == Asked::Count) bar->Counted(count);
 }
 
 void FindBar::OnNotFound(WebKitFindController*, gpointer self) {

@@ -39,7 +39,7 @@ class FindBar {
   enum class Direction { Next, Previous };
   // What the find controller was asked, oldest first: it answers each in turn, for the text
   // of one search (a later search makes the answers to an earlier one stale).
-  enum class Asked { First, Count, Highlight, Step };
+  enum class Asked { Text, First, Count, Highlight, Step };
   struct Question {
     Asked asked;
     unsigned search;
