@@ -8,7 +8,8 @@ from the first key until the typed page has loaded (the probe's 10 ms timer); an
 page's load, Return to its title, during the search against the same load from the same page
 with no search (taken first in the same launch).
 
-make bench runs it with the other measures (one line in run.py); alone:
+make bench runs it after the other measures, as many launches as runs (one line in run.py);
+alone:
   python3 -B bench/find_long.py --kivo build-bench/kivo \\
       --probe build-bench/bench-tools/libkivo-probe.so [--runs 5]
 """
@@ -134,13 +135,13 @@ def find_long(launch, into):
     into["find_stall_ms"] = float(pong.fields()[1])
 
 
-def figures(bench):
-    """One launch of the browser on the long page; its figures (or none, with its error
-    noted in bench.errors)."""
-    got = scenarios.run_launch(bench.session, bench.args.kivo, [_url("/long.html")],
-                               bench.args.probe, report.BROWSER, find_long, bench.args.keep)
+def _launch(session, args, errors):
+    """One launch of the browser on the long page; its figures (none when it failed, its
+    error then in errors)."""
+    got = scenarios.run_launch(session, args.kivo, [_url("/long.html")], args.probe,
+                               report.BROWSER, find_long, args.keep)
     if "error" in got:
-        bench.errors.append(got.pop("error"))
+        errors.append(got.pop("error"))
     if "find_load_ms" in got and "find_load_alone_ms" in got:
         got["find_load_later_ms"] = got["find_load_ms"] - got["find_load_alone_ms"]
     return got
@@ -182,12 +183,24 @@ def text(results):
     return "\n".join(lines), unmet
 
 
-def report_text(results):
-    """Prints the find rows and verdicts; how many targets were not met."""
-    out, unmet = text(results)
+def rows(args, say):
+    """As many launches as args.runs, under a private display of their own; prints the rows and
+    the verdicts. Returns how many targets were not met (failed launches count as one)."""
+    if getattr(args, "only_startup", False) or getattr(args, "only_tabs", False):
+        return 0
+    runs, errors = [], []
+    say("find on a 2.5 MB page: %d launches" % args.runs)
+    with Session() as session:
+        for i in range(args.runs):
+            runs.append(_launch(session, args, errors))
+            say("find run %d: %s" % (i + 1, ", ".join(
+                "%s %.0f" % (k, v) for k, v in sorted(runs[-1].items()))))
+    out, unmet = text({report.BROWSER: runs})
     print()
     print(out)
-    return unmet
+    for e in errors:
+        print("  " + e.replace("\n", "\n    "))
+    return unmet + (1 if errors else 0)
 
 
 def main():
@@ -199,23 +212,7 @@ def main():
     parser.add_argument("--keep")
     args = parser.parse_args()
     args.probe = os.path.abspath(args.probe)
-
-    class Alone:
-        pass
-
-    bench = Alone()
-    bench.args, bench.errors = args, []
-    runs = []
-    with Session() as session:
-        bench.session = session
-        for i in range(args.runs):
-            runs.append(figures(bench))
-            print("find run %d: %s" % (i + 1, ", ".join(
-                "%s %.0f" % (k, v) for k, v in sorted(runs[-1].items()))), file=sys.stderr)
-    unmet = report_text({report.BROWSER: runs})
-    for e in bench.errors:
-        print("  " + e.replace("\n", "\n    "))
-    return 0 if not bench.errors and not unmet else 1
+    return 0 if rows(args, lambda text: print(text, file=sys.stderr, flush=True)) == 0 else 1
 
 
 if __name__ == "__main__":

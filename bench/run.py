@@ -12,7 +12,6 @@ import sys
 import tempfile
 import time
 
-import find_long
 from benchlib import manytabs, report, scenarios
 from benchlib.pages import PAGE_COUNT, PageServer
 from benchlib.session import Session
@@ -116,7 +115,6 @@ class Bench:
         for case in () if self.args.only_startup else ("slow", "never"):
             for name in pair:
                 figures[name].update(self.stall_figures(name, case))
-        figures[report.BROWSER].update({} if self.args.only_startup else find_long.figures(self))
         for name in report.PROGRAMS:
             self.results[name].append(figures[name])
         k, r = figures[report.BROWSER], figures[report.REFERENCE]
@@ -187,7 +185,8 @@ def main():
     print()
     text, unmet = report.verdicts(bench.results)
     print(text)
-    unmet += find_long.report_text(bench.results)
+    unmet += __import__("history_rows").rows(args, _say)  # bench/history_rows.py
+    unmet += __import__("find_long").rows(args, _say)  # bench/find_long.py
     if bench.errors:
         print()
         print("%d launches failed:" % len(bench.errors))
