@@ -42,6 +42,11 @@ void RenderFrontPage(Program& program) {
     windows.SetStatusText(program.Main(mw::状态条1), 0, status);
     front.status = status;
   }
+  const ConnectionMark mark = MarkFor(front.connection);
+  if (front.mark != mark) {
+    windows.SetEditIcon(program.Main(mw::编辑框1), mark.icon, mark.tooltip);
+    front.mark = mark;
+  }
   // Written each time it is given, as the same text too: writing is what a tab shown does.
   if (front.addressPending) {
     windows.SetText(program.Main(mw::编辑框1), front.address);
@@ -85,6 +90,7 @@ void ShowFrontPage(Program& program, ComponentRef box) {
   ReadPage(program, box);
   program.front.address = boxes.Address(box);
   program.front.addressPending = true;
+  program.front.connection = boxes.Connection(box);
   RenderFrontPage(program);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ConnectionMark.h"
 #include "platform/BrowseBoxes.h"
 
 namespace kivo {
@@ -28,6 +29,9 @@ struct FrontPage {
   std::string address;
   bool addressPending = false;  // the bar is to be written with address at the next render
 
+  // The connection the page in front came over: the picture at the bar's start.
+  PageConnection connection;
+
   // The status line: the page in front as it says itself...
   std::string link;     // the link under the pointer, first
   LoadState load;       // otherwise how far the page has come
@@ -40,6 +44,7 @@ struct FrontPage {
   // What the render last drew; the status line starts empty.
   std::optional<std::string> caption;
   std::string status;
+  ConnectionMark mark;  // none at first
 };
 
 // "title - KIVO浏览器M1", with the proxy in force between them.

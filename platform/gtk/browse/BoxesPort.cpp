@@ -53,4 +53,14 @@ ComponentRef BoxesPort::CloneBrowseBox(ComponentRef templateBox) {
   return {w->id, copy.unit};
 }
 
+PageConnection BoxesPort::Connection(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  if (!b) return {};
+  PageConnection connection = b->Connection();
+  for (std::string* text :
+       {&connection.address, &connection.host, &connection.subject, &connection.issuer})
+    *text = FromUtf8(*text);
+  return connection;
+}
+
 }  // namespace kivo::gtk

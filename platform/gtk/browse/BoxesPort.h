@@ -18,6 +18,7 @@ class BoxesPort final : public BrowseBoxes {
   LoadState Loading(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  PageConnection Connection(ComponentRef box) override;
 
  private:
   WindowRegistry& m_registry;

@@ -49,6 +49,10 @@ class BrowseBox {
   void ReloadBypassingCache();
   void Stop();
 
+  // What the page shown came over (UTF-8), as it was when the page came in; kept while the
+  // box sleeps.
+  PageConnection Connection() const;
+
   // Sleep: the web process ends, the address, title and history stay; Wake loads the page
   // of the history's current entry again. Sleep is false when there is no page or it sleeps.
   bool Sleep();
@@ -71,6 +75,7 @@ class BrowseBox {
   // Wheel: the wheel turned over the page with Ctrl held (1 up, -1 down; the modifiers);
   // answers whether it was used, and then goes no further.
   // Fullscreen: the page takes the screen (true) or leaves it (false).
+  // ConnectionChanged: a page came in (every commit, the box's own pages too).
   std::function<void()> onTitleChanged;
   std::function<void()> onStatusTextChanged;
   std::function<void()> onLoadChanged;
@@ -82,6 +87,7 @@ class BrowseBox {
   std::function<bool(int direction, int modifiers)> onWheel;
   std::function<void(bool on)> onFullscreen;
   std::function<void(int)> onPopupsBlocked;
+  std::function<void()> onConnectionChanged;
 
   struct Impl;
 

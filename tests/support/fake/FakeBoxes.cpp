@@ -38,6 +38,7 @@ ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& 
   made.title.clear();
   made.statusText.clear();
   made.load = {};
+  made.connection = {};
   const ComponentRef ref = m_store.AddControl(opener, made);
   m_store.log.push_back("Window " + m_store.NameOf(ref) + " " + address);
   EventArgs args;
@@ -45,6 +46,13 @@ ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& 
   args.box = ref;
   m_store.Fire(opener, Event::NewWindowRequested, args);
   return ref;
+}
+
+void FakeBoxes::PageComesIn(ComponentRef box, const PageConnection& connection) {
+  FakeControl& c = m_store.Live(box, __func__);
+  c.connection = connection;
+  c.address = connection.address;
+  m_store.Fire(box, Event::ConnectionChanged);
 }
 
 std::string FakeBoxes::Address(ComponentRef box) {
@@ -84,11 +92,16 @@ ComponentRef FakeBoxes::CloneBrowseBox(ComponentRef templateBox) {
   copy.title.clear();
   copy.statusText.clear();
   copy.load = {};
+  copy.connection = {};
   copy.findText.clear();  // a new view has found nothing yet
   copy.zoom = 100;        // a new view starts at its own zoom
   const ComponentRef ref = m_store.AddControl(templateBox, copy);
   m_store.log.push_back("Clone " + m_store.NameOf(ref));
   return ref;
+}
+
+PageConnection FakeBoxes::Connection(ComponentRef box) {
+  return m_store.Live(box, __func__).connection;
 }
 
 }  // namespace kivo::test
