@@ -88,6 +88,7 @@ std::string ConnectionDetails(const PageConnection& connection) {
 void FollowConnection(Program& program, ComponentRef box) {
   if (!(box == program.CurrentBrowseBox())) return;  // a tab behind shows it when chosen
   program.front.connection = program.platform.boxes.Connection(box);
+  program.front.connectionPending = true;
   RenderFrontPage(program);
 }
 

@@ -42,10 +42,10 @@ void RenderFrontPage(Program& program) {
     windows.SetStatusText(program.Main(mw::状态条1), 0, status);
     front.status = status;
   }
-  const ConnectionMark mark = MarkFor(front.connection);
-  if (front.mark != mark) {
+  if (front.connectionPending) {
+    const ConnectionMark mark = MarkFor(front.connection);
     windows.SetEditIcon(program.Main(mw::编辑框1), mark.icon, mark.tooltip);
-    front.mark = mark;
+    front.connectionPending = false;
   }
   // Written each time it is given, as the same text too: writing is what a tab shown does.
   if (front.addressPending) {
@@ -91,6 +91,7 @@ void ShowFrontPage(Program& program, ComponentRef box) {
   program.front.address = boxes.Address(box);
   program.front.addressPending = true;
   program.front.connection = boxes.Connection(box);
+  program.front.connectionPending = true;
   RenderFrontPage(program);
 }
 

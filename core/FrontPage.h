@@ -29,8 +29,10 @@ struct FrontPage {
   std::string address;
   bool addressPending = false;  // the bar is to be written with address at the next render
 
-  // The connection the page in front came over: the picture at the bar's start.
+  // The connection the page in front came over: the picture at the bar's start, drawn anew
+  // (closing a note on the last one) at the next render when pending.
   PageConnection connection;
+  bool connectionPending = false;
 
   // The status line: the page in front as it says itself...
   std::string link;     // the link under the pointer, first
@@ -44,7 +46,6 @@ struct FrontPage {
   // What the render last drew; the status line starts empty.
   std::optional<std::string> caption;
   std::string status;
-  ConnectionMark mark;  // none at first
 };
 
 // "title - KIVO浏览器M1", with the proxy in force between them.

@@ -7,7 +7,6 @@
 #include <gtkmm/popover.h>
 
 #include <map>
-#include <memory>
 
 #include "platform/gtk/widgets/Resources.h"
 
@@ -36,33 +35,48 @@ Glib::RefPtr<Gdk::Pixbuf> PictureOf(EditIcon icon) {
   return pixbuf;
 }
 
-// The note of one entry, made on first use, and gone with the entry.
+// The note of one entry, made on first use. Its widgets are GTK's (the popover lies in the
+// entry's window, which destroys it with itself); popover reads null once it is gone.
 struct Note {
-  std::unique_ptr<Gtk::Popover> popover;
-  Gtk::Label heading, text;
-  Gtk::Box box{Gtk::ORIENTATION_VERTICAL, 6};
+  Gtk::Popover* popover = nullptr;
+  Gtk::Label* heading = nullptr;
+  Gtk::Label* text = nullptr;
+
+  GtkWidget* alive = nullptr;  // the popover's widget, null once GTK has let it go
+
+  ~Note() {
+    if (!alive) return;
+    g_object_remove_weak_pointer(G_OBJECT(alive), reinterpret_cast<gpointer*>(&alive));
+    gtk_widget_destroy(alive);
+  }
 };
 
 const char* const kNoteKey = "kivo-entry-note";
 
 Note* NoteOf(Gtk::Entry& entry, bool make) {
-  if (auto* note = static_cast<Note*>(entry.get_data(kNoteKey))) return note;
+  auto* note = static_cast<Note*>(entry.get_data(kNoteKey));
+  if (note && note->alive) return note;
   if (!make) return nullptr;
-  auto* note = new Note;
-  note->popover = std::make_unique<Gtk::Popover>(entry);
+  note = new Note;
+  note->popover = Gtk::manage(new Gtk::Popover(entry));
+  note->alive = GTK_WIDGET(note->popover->gobj());
+  g_object_add_weak_pointer(G_OBJECT(note->alive), reinterpret_cast<gpointer*>(&note->alive));
   note->popover->set_position(Gtk::POS_BOTTOM);
-  note->heading.set_xalign(0);
-  note->heading.set_name("证书标题");
-  note->text.set_xalign(0);
-  note->text.set_line_wrap(true);
-  note->text.set_max_width_chars(48);
-  note->text.set_selectable(true);  // the names may be copied
-  note->text.set_name("证书详情");
-  note->box.set_border_width(10);
-  note->box.pack_start(note->heading, Gtk::PACK_SHRINK);
-  note->box.pack_start(note->text, Gtk::PACK_SHRINK);
-  note->box.show_all();
-  note->popover->add(note->box);
+  note->heading = Gtk::manage(new Gtk::Label);
+  note->heading->set_xalign(0);
+  note->heading->set_name("证书标题");
+  note->text = Gtk::manage(new Gtk::Label);
+  note->text->set_xalign(0);
+  note->text->set_line_wrap(true);
+  note->text->set_max_width_chars(48);
+  note->text->set_name("证书详情");
+  auto* box = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+  box->set_border_width(10);
+  box->pack_start(*note->heading, Gtk::PACK_SHRINK);
+  box->pack_start(*note->text, Gtk::PACK_SHRINK);
+  box->show_all();
+  note->popover->add(*box);
+  // Replaces (and deletes) a note whose popover has gone.
   entry.set_data(kNoteKey, note, [](void* data) { delete static_cast<Note*>(data); });
   return note;
 }
@@ -70,9 +84,10 @@ Note* NoteOf(Gtk::Entry& entry, bool make) {
 }  // namespace
 
 void ShowEntryIcon(Gtk::Entry& entry, EditIcon icon, const std::string& tooltip) {
+  // At once: it spoke of the picture before.
+  if (Note* note = NoteOf(entry, false)) note->popover->hide();
   const Glib::RefPtr<Gdk::Pixbuf> pixbuf = PictureOf(icon);
   if (!pixbuf) {
-    if (Note* note = NoteOf(entry, false)) note->popover->popdown();
     gtk_entry_set_icon_from_gicon(entry.gobj(), GTK_ENTRY_ICON_PRIMARY, nullptr);
     return;
   }
@@ -93,18 +108,16 @@ EditIcon EntryIconShown(Gtk::Entry& entry) {
 void OpenEntryNote(Gtk::Entry& entry, const std::string& heading, const std::string& text) {
   if (EntryIconShown(entry) == EditIcon::None) return;
   Note* note = NoteOf(entry, true);
-  note->heading.set_markup("<b>" + Glib::Markup::escape_text(heading) + "</b>");
-  note->text.set_text(text);
+  note->heading->set_markup("<b>" + Glib::Markup::escape_text(heading) + "</b>");
+  note->text->set_text(text);
   note->popover->set_pointing_to(entry.get_icon_area(Gtk::ENTRY_ICON_PRIMARY));
   note->popover->popup();
-  // A selectable label takes the focus with all its text selected; nothing is chosen yet.
-  note->text.select_region(0, 0);
 }
 
 std::string EntryNoteText(Gtk::Entry& entry) {
   Note* note = NoteOf(entry, false);
   if (!note || !note->popover->get_visible()) return "";
-  return note->heading.get_text() + "\n" + note->text.get_text();
+  return note->heading->get_text() + "\n" + note->text->get_text();
 }
 
 }  // namespace kivo::gtk

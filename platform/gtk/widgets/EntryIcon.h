@@ -10,7 +10,7 @@
 
 namespace kivo::gtk {
 
-// UTF-8 texts. EditIcon::None takes the picture, its tooltip and an open note away.
+// UTF-8 texts. Closes an open note; EditIcon::None takes the picture and its tooltip away.
 void ShowEntryIcon(Gtk::Entry& entry, EditIcon icon, const std::string& tooltip);
 EditIcon EntryIconShown(Gtk::Entry& entry);
 // Opens the note on the picture, replacing one that is open; none without a picture.

@@ -108,7 +108,8 @@ void FakeWindows::SetEditIcon(ComponentRef edit, EditIcon icon, const std::strin
   FakeControl& c = m_store.Live(edit, __func__);
   c.icon = icon;
   c.iconTooltip = icon == EditIcon::None ? "" : tooltip;
-  if (icon == EditIcon::None) c.iconNote.clear();  // nothing left to point at
+  c.iconHeading.clear();
+  c.iconNote.clear();
 }
 
 void FakeWindows::ShowIconNote(ComponentRef edit, const std::string& heading,
