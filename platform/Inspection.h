@@ -1,5 +1,6 @@
 // What only tests read back: the tab strip's captions, tooltips and images, and the edit
-// boxes' pictures and notes, which the handlers write but never read. The double and the real adapter both answer it.
+// boxes' pictures and notes, which the handlers write but never read. The double and the real
+// adapter both answer it.
 #pragma once
 
 #include <string>

@@ -59,10 +59,9 @@ TEST_P(WindowsContract, AnEditBoxShowsAPictureAtItsStartAndANoteOnIt) {
     Inspection& look = Inspect(P());
     EXPECT_EQ(look.EditIconShown(edit), EditIcon::None) << "none at first";
     const std::string text = Gb("网站：甲.example\n颁发者：乙");
-    for (const auto& [icon, tooltip] :
-         {std::pair{EditIcon::Padlock, Gb("连接是安全的")},
-          std::pair{EditIcon::Warning, Gb("不安全：证书错误")},
-          std::pair{EditIcon::OpenPadlock, Gb("连接不安全")}}) {
+    for (const auto& [icon, tooltip] : {std::pair{EditIcon::Padlock, Gb("连接是安全的")},
+                                        std::pair{EditIcon::Warning, Gb("不安全：证书错误")},
+                                        std::pair{EditIcon::OpenPadlock, Gb("连接不安全")}}) {
       P().windows.SetEditIcon(edit, icon, tooltip);
       EXPECT_EQ(look.EditIconShown(edit), icon) << U8(tooltip);
       EXPECT_EQ(look.EditIconTooltip(edit), tooltip);

@@ -40,13 +40,13 @@ std::vector<std::string> MakeCertificate(const fs::path& dir, bool fromCa) {
   const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
   const std::string days = std::to_string(kDays);
   if (!fromCa) {
-    Run(dir, {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-              cert, "-days", days, "-subj", "/CN=127.0.0.1", "-addext",
-              "subjectAltName=IP:127.0.0.1"});
+    Run(dir,
+        {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+         "-days", days, "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
     return {cert, key};
   }
-  Run(dir, {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
-            "-out", "ca.pem", "-days", days, "-utf8", "-subj", "/O=KIVO 测试/CN=测试根证书"});
+  Run(dir, {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
+            "ca.pem", "-days", days, "-utf8", "-subj", "/O=KIVO 测试/CN=测试根证书"});
   Run(dir, {"openssl", "req", "-new", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-subj",
             "/CN=127.0.0.1", "-out", "leaf.csr"});
   std::ofstream(dir / "leaf.ext") << "subjectAltName=IP:127.0.0.1\n";
@@ -100,7 +100,9 @@ class ConnectionE2e : public ::testing::Test {
   static Gtk::Entry& Bar(LiveProgram& live) {
     return *dynamic_cast<Gtk::Entry*>(live.Widget(mw8::编辑框1));
   }
-  static EditIcon Icon(LiveProgram& live) { return live.Look().EditIconShown(live.Main(mw8::编辑框1)); }
+  static EditIcon Icon(LiveProgram& live) {
+    return live.Look().EditIconShown(live.Main(mw8::编辑框1));
+  }
   static std::string Tooltip(LiveProgram& live) {
     return U8(live.Look().EditIconTooltip(live.Main(mw8::编辑框1)));
   }
@@ -121,6 +123,12 @@ class ConnectionE2e : public ::testing::Test {
   static void CloseNote(LiveProgram& live) {
     Xdo("key Escape");
     EXPECT_TRUE(WaitFor([&] { return Note(live).empty(); }, 5000)) << "Esc closes the note";
+  }
+  // A real click on tab i of the strip (tabs are 143 pixels apart); whether it came to the front.
+  static bool ChooseTab(LiveProgram& live, int i) {
+    const ComponentRef strip = live.Main(mw8::高级选择夹1);
+    Click(*live.Widget(mw8::高级选择夹1), 143 * i + 60, 12);
+    return WaitFor([&] { return live.P().strips.CurrentTab(strip) == i; });
   }
   // Where the bar and the go button lie in the window.
   static std::string Places(LiveProgram& live) {
@@ -160,8 +168,7 @@ TEST_F(ConnectionE2e, APageOverAValidCertificateShowsThePadlockAndItsCertificate
                   Validity());
     Screenshot("connection-certificate.png");
     CloseNote(live);
-    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))),
-              TlsUrl(tls, "/secure.html"))
+    EXPECT_EQ(U8(live.P().windows.GetText(live.Main(mw8::编辑框1))), TlsUrl(tls, "/secure.html"))
         << "the click leaves the address as it is";
 
     live.TypeAddress(plain.Url("/a.html"));
@@ -216,7 +223,7 @@ TEST_F(ConnectionE2e, APageShownPastACertificateErrorShowsTheWarningAndWhatWasWr
 }
 
 // http: the open padlock, inside the bar, which keeps its place and size (and the go button
-// its own); the program's own pages and files: none.
+// its own), and follows the tab in front; the program's own pages and files: none.
 TEST_F(ConnectionE2e, HttpShowsTheOpenPadlockAndTheProgramsOwnPagesAndFilesNone) {
   PageServer server;
   std::ofstream(m_dir / "local.html") << "<html><head><title>Local</title></head></html>";
@@ -238,6 +245,12 @@ TEST_F(ConnectionE2e, HttpShowsTheOpenPadlockAndTheProgramsOwnPagesAndFilesNone)
               "此网站未使用加密连接，您发送或接收的信息（如密码）可能被他人看到或篡改。");
     Screenshot("connection-http.png");
     CloseNote(live);
+
+    // The trailing tab opens a tab on about:Tabs; the first tab again shows its own picture.
+    ASSERT_TRUE(ChooseTab(live, 1));
+    EXPECT_TRUE(WaitForIcon(live, EditIcon::None)) << "a new tab";
+    ASSERT_TRUE(ChooseTab(live, 0));
+    EXPECT_TRUE(WaitForIcon(live, EditIcon::OpenPadlock)) << "the first tab again";
 
     live.TypeAddress("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/gone.html");
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "无法显示此网页"));

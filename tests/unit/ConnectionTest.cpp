@@ -54,8 +54,7 @@ TEST_F(ConnectionTest, EachConnectionEarnsItsPictureAndTooltip) {
     std::string tooltip;
   } cases[] = {
       {"https, nothing wrong", Tls("https://secure.example/a"), EditIcon::Padlock, "连接是安全的"},
-      {"the scheme in capitals", Tls("HTTPS://secure.example/"), EditIcon::Padlock,
-       "连接是安全的"},
+      {"the scheme in capitals", Tls("HTTPS://secure.example/"), EditIcon::Padlock, "连接是安全的"},
       {"a certificate let pass", Tls("https://secure.example/", kCertificateUnknownIssuer),
        EditIcon::Warning, "不安全：证书错误"},
       {"an expired one let pass", Tls("https://secure.example/", kCertificateExpired),

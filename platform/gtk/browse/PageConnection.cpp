@@ -31,8 +31,7 @@ PageConnection ReadConnection(WebKitWebView* view, bool ownPage) {
   if (ownPage) return connection;
   GTlsCertificate* certificate = nullptr;  // the view's, not ours
   GTlsCertificateFlags errors = static_cast<GTlsCertificateFlags>(0);
-  if (!webkit_web_view_get_tls_info(view, &certificate, &errors) || !certificate)
-    return connection;
+  if (!webkit_web_view_get_tls_info(view, &certificate, &errors) || !certificate) return connection;
   connection.encrypted = true;
   // The bits are GLib's; the port's names keep their values.
   connection.errors = static_cast<int>(errors) & G_TLS_CERTIFICATE_VALIDATE_ALL;

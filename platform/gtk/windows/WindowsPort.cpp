@@ -5,9 +5,9 @@
 
 #include "platform/Text.h"
 #include "platform/gtk/Convert.h"
+#include "platform/gtk/widgets/EntryIcon.h"
 #include "platform/gtk/windows/Controls.h"
 #include "platform/gtk/windows/Fullscreen.h"
-#include "platform/gtk/widgets/EntryIcon.h"
 
 namespace kivo::gtk {
 
