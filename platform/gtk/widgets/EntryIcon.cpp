@@ -35,14 +35,14 @@ Glib::RefPtr<Gdk::Pixbuf> PictureOf(EditIcon icon) {
   return pixbuf;
 }
 
-// The note of one entry, made on first use. Its widgets are GTK's (the popover lies in the
-// entry's window, which destroys it with itself); popover reads null once it is gone.
+// The note of one entry, made on first use. Its widgets are GTK's: the popover lies in the
+// entry's window, which may destroy it first, and alive tells whether it still lives.
 struct Note {
   Gtk::Popover* popover = nullptr;
   Gtk::Label* heading = nullptr;
   Gtk::Label* text = nullptr;
 
-  GtkWidget* alive = nullptr;  // the popover's widget, null once GTK has let it go
+  GtkWidget* alive = nullptr;  // the popover's widget (a weak pointer)
 
   ~Note() {
     if (!alive) return;
