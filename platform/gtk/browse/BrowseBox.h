@@ -48,6 +48,7 @@ class BrowseBox {
   void Reload();
   void ReloadBypassingCache();
   void Stop();
+  bool ShowsDialog() const;  // one of its page's dialogs waits for the user
 
   // What the page shown came over (UTF-8), as it was when the page came in; kept while the
   // box sleeps.

@@ -41,7 +41,8 @@ struct FakeControl {
   LoadState load;
   int zoom = 100;
   bool asleep = false, playingAudio = false, guardsLeaving = false;
-  std::string findText;  // what the find bar finds in this box's page
+  std::string findText;      // what the find bar finds in this box's page
+  bool showsDialog = false;  // one of the page's dialogs waits for the user
   PageConnection connection;
   // Edit boxes: the picture at the start, its tooltip, and the note open on it.
   EditIcon icon = EditIcon::None;
