@@ -48,6 +48,8 @@ enum class Event {
   CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
   DownloadChanged,      // window: a download started, progressed or ended (index: its id)
   PopupsBlocked,        // browse box: index, how many new windows its page was refused
+  ConnectionChanged,    // browse box: a page came in, over a connection of its own
+  IconClicked,          // edit box: the picture at its start
 };
 
 struct EventArgs {

@@ -71,4 +71,14 @@ std::string BoxesPort::AddressName(const std::string& address) {
   return FromUtf8(ToUtf8(bytes));
 }
 
+PageConnection BoxesPort::Connection(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  if (!b) return {};
+  PageConnection connection = b->Connection();
+  for (std::string* text :
+       {&connection.address, &connection.host, &connection.subject, &connection.issuer})
+    *text = FromUtf8(*text);
+  return connection;
+}
+
 }  // namespace kivo::gtk

@@ -9,6 +9,7 @@
 
 #include "platform/gtk/browse/BrowseBoxImpl.h"
 #include "platform/gtk/browse/BrowseBoxRequests.h"
+#include "platform/gtk/browse/PageConnection.h"
 #include "platform/gtk/browse/PageInput.h"
 #include "platform/gtk/downloads/Downloads.h"
 #include "platform/gtk/net/Http.h"
@@ -76,6 +77,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.dialogs.PageCommitted();
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
+      box.connection = ReadConnection(box.view, box.ownPagePending);
       if (!box.ownPagePending && !box.failurePagePending) {
         const gchar* uri = webkit_web_view_get_uri(box.view);
         ForgetUnreachable(uri ? uri : "", CurrentProxy());
@@ -102,6 +104,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   BrowseBox& owner = BoxOf(data).owner;
   if (owner.onPageCommitted) Guarded("load-changed", owner.onPageCommitted);
+  if (owner.onConnectionChanged) Guarded("load-changed", owner.onConnectionChanged);
 }
 
 // The load never reached the host (or its proxy): its name was not found, or it refused, was

@@ -63,6 +63,7 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     raise(u, Event::PopupsBlocked, a, false);
   };
   c->box->onPageCommitted = [&raise, u] { raise(u, Event::PageCommitted, {}, false); };
+  c->box->onConnectionChanged = [&raise, u] { raise(u, Event::ConnectionChanged, {}, false); };
   c->box->onLinkForNewTab = [&raise, u](const std::string& address) {
     EventArgs a;
     a.address = address;
