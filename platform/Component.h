@@ -47,12 +47,14 @@ enum class Event {
   CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
   DownloadChanged,      // window: a download started, progressed or ended (index: its id)
   PopupsBlocked,        // browse box: index, how many new windows its page was refused
+  PageKeyLeft,          // browse box: a key its page had first and left unused: keyCode, modifiers
 };
 
 struct EventArgs {
   int index = 0;
   int keyCode = 0;  // Windows virtual-key codes: Enter is 13
   int modifiers = 0;
+  bool toPage = false;  // KeyPressed: the focus is in a page, which has the key next
   int x = 0;
   int y = 0;
   int action = 0;       // Clicked on a list: the action of the row's button

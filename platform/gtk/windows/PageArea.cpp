@@ -69,10 +69,24 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.modifiers = modifiers;
     return raise(u, Event::WheelTurned, a, false);
   };
+  c->box->onKeyLeft = [&raise, u](int keyCode, int modifiers) {
+    EventArgs a;
+    a.keyCode = keyCode;
+    a.modifiers = modifiers;
+    return raise(u, Event::PageKeyLeft, a, false);
+  };
   WindowInstance* win = &w;
   c->box->onFullscreen = [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); };
   w.units.push_back(std::move(c));
   return *w.units.back();
+}
+
+bool FocusInPage(WindowInstance& w) {
+  const Gtk::Widget* focus = w.window->get_focus();
+  if (!focus) return false;
+  for (const auto& c : w.units)
+    if (c && c->box && c->box->Widget().gobj() == focus->gobj()) return true;
+  return false;
 }
 
 }  // namespace kivo::gtk

@@ -14,4 +14,7 @@ namespace kivo::gtk {
 Control& AddBrowseBox(WindowInstance& window, const std::string& name,
                       std::unique_ptr<BrowseBox> box = nullptr);
 
+// Whether the window's keyboard focus is in one of its pages.
+bool FocusInPage(WindowInstance& window);
+
 }  // namespace kivo::gtk
