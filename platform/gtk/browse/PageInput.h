@@ -1,6 +1,6 @@
 // The user's input on a page that the handlers hear of: links clicked for a new tab, Ctrl and
-// the wheel, the keys the page left unused, and the page's own full screen. The callbacks of those
-// signals of its view, which ConnectBrowseBox connects.
+// the wheel, the keys the page left unused, and the page's own full screen. The callbacks of
+// those signals of its view, which ConnectBrowseBox connects.
 #pragma once
 
 #include "platform/gtk/browse/BrowseBoxImpl.h"
