@@ -83,16 +83,21 @@ TEST_F(PrintE2e, PrintingToAFileOffersThePagesTitleAsAPdfInTheDownloadFolder) {
       offered = DialogSetting(dialog, GTK_PRINT_SETTINGS_OUTPUT_URI);
       Pump(300);
       Screenshot("print-to-file-dialog.png");
-      Gtk::Widget* print = Glib::wrap(
-          gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.gobj()), GTK_RESPONSE_OK));
-      ClickCentre(*print);
+      // Printed only under the name expected: no other file is written, or asked to be replaced.
+      gchar* file = g_filename_from_uri(offered.c_str(), nullptr, nullptr);
+      const bool right = file && file == expected;
+      g_free(file);
+      Gtk::Widget* button = Glib::wrap(gtk_dialog_get_widget_for_response(
+          GTK_DIALOG(dialog.gobj()), right ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL));
+      ClickCentre(*button);
     });
     ClickCentre(*live.Widget(mw8::超文本浏览框1));
     Xdo("key --clearmodifiers ctrl+p");
     ASSERT_TRUE(WaitFor([&] { return !offered.empty(); }, 15000));
     gchar* file = g_filename_from_uri(offered.c_str(), nullptr, nullptr);
-    EXPECT_EQ(file ? std::string(file) : offered, expected) << printer;
+    const std::string name = file ? file : offered;
     g_free(file);
+    ASSERT_EQ(name, expected) << printer;
     // Printed in the background, as the user asked: the PDF is there once it is complete.
     EXPECT_TRUE(WaitFor([&] { return ReadFile(expected).find("%%EOF") != std::string::npos; }, 30000));
   });
