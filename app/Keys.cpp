@@ -63,8 +63,11 @@ bool TabNumber(Program& program) {
 // The browser's own keys: they act before the page sees them, whatever the page does with
 // keys, so a page can never keep the user from opening, closing or leaving a tab, the address
 // bar or the whole screen. Back and forward are here too: WebKit takes Alt and the arrows for
-// itself, so a page never leaves them. A key that joins them (reopening a closed tab,
-// quitting, the developer tools) is listed here once it is bound.
+// itself, so a page never leaves them. So are reload and Esc, the way out of a page whose
+// script never lets go (a loop of dialogs, a loop that never ends), which would hold them;
+// Esc declines, and goes on to the page, unless the page loads, shows a dialog or has the
+// whole screen. A key that joins them (reopening a closed tab, quitting, the developer tools)
+// is listed here once it is bound.
 constexpr KeyBinding kBrowsersOwnKeys[] = {
     {'T', kCtrl, Always<OpenNewTab>},
     {'W', kCtrl, Always<CloseCurrentTab>},
@@ -78,6 +81,11 @@ constexpr KeyBinding kBrowsersOwnKeys[] = {
     {kF6, 0, Always<FocusAddressBar>},
     {kLeft, kAlt, Browse<BrowseAction::Back>},
     {kRight, kAlt, Browse<BrowseAction::Forward>},
+    {kF5, 0, Browse<BrowseAction::Reload>},
+    {'R', kCtrl, Browse<BrowseAction::Reload>},
+    {kF5, kShift, Browse<BrowseAction::ReloadBypassingCache>},
+    {'R', kCtrl | kShift, Browse<BrowseAction::ReloadBypassingCache>},
+    {kEscape, 0, Escape},
     {kF11, 0, Always<ToggleFullscreen>},
 };
 
@@ -94,11 +102,6 @@ constexpr KeyBinding kKeys[] = {
     {'7', kCtrl, TabNumber<7>},
     {'8', kCtrl, TabNumber<8>},
     {'9', kCtrl, Always<ChooseLastTab>},
-    {kF5, 0, Browse<BrowseAction::Reload>},
-    {'R', kCtrl, Browse<BrowseAction::Reload>},
-    {kF5, kShift, Browse<BrowseAction::ReloadBypassingCache>},
-    {'R', kCtrl | kShift, Browse<BrowseAction::ReloadBypassingCache>},
-    {kEscape, 0, Escape},
     {kHome, kAlt, Always<GoHome>},
     {'D', kCtrl, Always<AddBookmark>},
     {kPlus, kCtrl, Always<ZoomIn>},
@@ -168,7 +171,9 @@ void OnKeyPressed(Program& program, const EventArgs& key) {
 }
 
 void OnPageKeyLeft(Program& program, const EventArgs& key) {
-  RunKey(program, KeyFor(key.keyCode, key.modifiers));
+  // One of the browser's own that reached the page had been declined already.
+  if (!BrowsersOwnKey(key.keyCode, key.modifiers))
+    RunKey(program, KeyFor(key.keyCode, key.modifiers));
 }
 
 void BindPageTools(Program& program) {

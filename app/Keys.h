@@ -30,7 +30,8 @@ const KeyBinding* BrowsersOwnKey(int keyCode, int modifiers);
 // unchanged. With the focus in a page only the browser's own keys act here: the others are
 // the page's first.
 void OnKeyPressed(Program& program, const EventArgs& key);
-// A key the page had first and left unused: a key of the table acts as above.
+// A key the page had first and left unused: a key of the table but the browser's own acts as
+// above.
 void OnPageKeyLeft(Program& program, const EventArgs& key);
 
 // Binds the keys, the mouse's extra buttons and wheel, middle clicks, the menu's print item

@@ -40,6 +40,13 @@ class PageKeysE2e : public ::testing::Test {
     return false;
   }
   static std::string Offered() { return ReadFile(RunDirectory() + "/Collection.ini"); }
+  // How often the server was asked for path.
+  size_t Loads(const std::string& path) {
+    const std::string log = server.Log();
+    size_t n = 0;
+    for (size_t at = log.find(path); at != std::string::npos; at = log.find(path, at + 1)) ++n;
+    return n;
+  }
 
   PageServer server;
 };
@@ -97,6 +104,7 @@ TEST_F(PageKeysE2e, AnEditorGetsItsOwnShortcutsWhileTheBrowsersOwnKeysStayTheBro
          }},
         {"Ctrl+Tab from the bar", "ctrl+Tab", "[]", editor, 3, 0, nullptr, true},
         {"Ctrl+Tab back", "ctrl+Tab", kTaken, editor2, 3, 1, nullptr},
+        {"F5", "F5", "[]", editor2, 3, 1, [&] { return Loads("/editor2.html") == 2; }},
         {"Ctrl+W", "ctrl+w", "[]", editor, 2, 0, nullptr},
         {"Ctrl+T", "ctrl+t", "", " - KIVO浏览器M1", 3, 1, barFocused},
     };
@@ -105,12 +113,13 @@ TEST_F(PageKeysE2e, AnEditorGetsItsOwnShortcutsWhileTheBrowsersOwnKeysStayTheBro
       // A click in the editor's text gives the page the focus and puts the caret on its last
       // line.
       if (!s.fromBar && !PageInFront(live)->has_focus()) Click(*PageInFront(live), 100, 100);
-      EXPECT_TRUE(WaitFor([&] { return s.fromBar ? barFocused() : PageInFront(live)->has_focus(); }));
+      EXPECT_TRUE(
+          WaitFor([&] { return s.fromBar ? barFocused() : PageInFront(live)->has_focus(); }));
       Xdo(std::string("key --clearmodifiers ") + s.keys);
       auto done = [&] {
         return live.Caption() == s.caption && live.P().strips.TabCount(strip) == s.tabs &&
-               live.P().strips.CurrentTab(strip) == s.current && (!*s.seen || Seen(live) == s.seen) &&
-               (!s.also || s.also());
+               live.P().strips.CurrentTab(strip) == s.current &&
+               (!*s.seen || Seen(live) == s.seen) && (!s.also || s.also());
       };
       EXPECT_TRUE(WaitFor(done, 10000))
           << "caption " << live.Caption() << ", " << live.P().strips.TabCount(strip)
@@ -145,7 +154,8 @@ TEST_F(PageKeysE2e, APlainPageSeesEachKeyFirstAndLeavesItToTheKeyTable) {
     ASSERT_TRUE(WaitFor([&] { return PageInFront(live)->has_focus(); }));
 
     Xdo("key --clearmodifiers ctrl+f");
-    EXPECT_TRUE(WaitFor([&] { return FindBarShown(live) && live.Widget("FindEntry")->has_focus(); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return FindBarShown(live) && live.Widget("FindEntry")->has_focus(); }));
     EXPECT_EQ(Seen(live), "[ctrl+f]");
     Screenshot("page-keys-plain-find.png");
     Xdo("key --clearmodifiers Escape");  // the find bar's: it closes and the page has the keys
@@ -164,21 +174,17 @@ TEST_F(PageKeysE2e, APlainPageSeesEachKeyFirstAndLeavesItToTheKeyTable) {
 
     Click(*PageInFront(live), 100, 100);
     Xdo("key --clearmodifiers ctrl+minus");
-    EXPECT_TRUE(
-        WaitFor([&] { return live.P().tools.Zoom(live.Prog().CurrentBrowseBox()) == 90; }));
+    EXPECT_TRUE(WaitFor([&] { return live.P().tools.Zoom(live.Prog().CurrentBrowseBox()) == 90; }));
     EXPECT_EQ(Seen(live), "[ctrl+f ctrl+d ctrl+-]");
 
-    auto loads = [&] {
-      const std::string log = server.Log();
-      size_t n = 0;
-      for (size_t at = log.find("/plain-keys.html"); at != std::string::npos;
-           at = log.find("/plain-keys.html", at + 1))
-        ++n;
-      return n;
-    };
-    const size_t before = loads();
-    Xdo("key --clearmodifiers F5");
-    EXPECT_TRUE(WaitFor([&] { return loads() > before; })) << server.Log();
+    bool printing = false;
+    WhenShown("GtkPrintUnixDialog", [&](Gtk::Window& dialog) {
+      printing = true;
+      if (auto* d = dynamic_cast<Gtk::Dialog*>(&dialog)) d->response(Gtk::RESPONSE_CANCEL);
+    });
+    Xdo("key --clearmodifiers ctrl+p");
+    EXPECT_TRUE(WaitFor([&] { return printing; }, 15000));
+    EXPECT_EQ(Seen(live), "[ctrl+f ctrl+d ctrl+- ctrl+p]");
   });
 }
 

@@ -33,7 +33,8 @@ class PrintE2e : public ::testing::Test {
 
 // The setting as GTK's dialog holds it now, "" when it holds none.
 std::string DialogSetting(Gtk::Window& dialog, const char* key) {
-  GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog.gobj()));
+  GtkPrintSettings* settings =
+      gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog.gobj()));
   const char* value = settings ? gtk_print_settings_get(settings, key) : nullptr;
   std::string text = value ? value : "";
   if (settings) g_object_unref(settings);
@@ -99,7 +100,8 @@ TEST_F(PrintE2e, PrintingToAFileOffersThePagesTitleAsAPdfInTheDownloadFolder) {
     g_free(file);
     ASSERT_EQ(name, expected) << printer;
     // Printed in the background, as the user asked: the PDF is there once it is complete.
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(expected).find("%%EOF") != std::string::npos; }, 30000));
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(expected).find("%%EOF") != std::string::npos; }, 30000));
   });
   EXPECT_EQ(ReadFile(expected).substr(0, 5), "%PDF-");
   EXPECT_EQ(ReadFile(earlier), "an earlier print");

@@ -109,7 +109,7 @@ TEST_F(PageToolsTest, APageHasItsKeysFirstButTheBrowsersOwnAndGetsTheRestWhenThe
     bool browsersOwn;
   } keys[] = {{'F', kCtrl, "OpenFindBar " + fake.NameOf(Box(2)), false},
               {'D', kCtrl, "OpenModal BookmarkWindow", false},
-              {0x74, 0, "Reload " + fake.NameOf(Box(2)), false},
+              {0x74, 0, "Reload " + fake.NameOf(Box(2)), true},
               {187, kCtrl, "SetZoom " + fake.NameOf(Box(2)) + " 110", false},
               {'P', kCtrl, "Print " + fake.NameOf(Box(2)), false},
               {37, kAlt, "Back " + fake.NameOf(Box(2)), true},
@@ -134,6 +134,14 @@ TEST_F(PageToolsTest, APageHasItsKeysFirstButTheBrowsersOwnAndGetsTheRestWhenThe
   EXPECT_EQ(Tabs(), 3);
   EXPECT_FALSE(Press('G', kCtrl, true));
   EXPECT_FALSE(LeftByPage(Box(1), 'G', kCtrl));
+  // Esc declines when there is nothing to stop, and the page has it; left, it stays declined.
+  fake.findBarShown = false;
+  fake.log.clear();
+  EXPECT_FALSE(Press(27, 0, true));
+  fake.LoadStarts(program.CurrentBrowseBox(), "http://a.example/slow");
+  EXPECT_FALSE(LeftByPage(program.CurrentBrowseBox(), 27, 0));
+  EXPECT_EQ(Last(), "");
+  EXPECT_TRUE(Press(27, 0, true)) << "a loading page stops";
 }
 
 TEST_F(PageToolsTest, CloseKeysCloseTheCurrentTabButNeverTabZero) {
