@@ -123,7 +123,7 @@ WindowInstance* WindowRegistry::Open(const std::string& name, Gtk::Window* owner
         EventArgs args;
         args.keyCode = VirtualKey(key);
         args.modifiers = Modifiers(key->state);
-        args.toPage = win && FocusInPage(*win);
+        args.toPage = win && PageHasKeyFirst(*win, *key);
         return Deliver(id, 0, Event::KeyPressed, args);  // a used key goes no further
       },
       false);
