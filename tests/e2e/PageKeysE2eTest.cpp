@@ -188,5 +188,43 @@ TEST_F(PageKeysE2e, APlainPageSeesEachKeyFirstAndLeavesItToTheKeyTable) {
   });
 }
 
+// A page waiting on its own dialog holds its script, so it could take no key: the window's keys
+// pressed in the dialog, or in the page behind it, are the key table's at once.
+TEST_F(PageKeysE2e, APageWaitingOnItsDialogLeavesEveryKeyToTheKeyTable) {
+  LiveProgram live({server.Url("/asks.html")});
+  live.Run([&] {
+    auto shownDialog = [] {
+      Gtk::Window* shown = nullptr;
+      for (auto* top : Gtk::Window::list_toplevels())
+        if (top->get_name() == "ScriptDialog" && top->get_mapped()) shown = top;
+      return shown;
+    };
+    ASSERT_TRUE(WaitFor([&] { return shownDialog() && shownDialog()->is_active(); }, 15000));
+    bool offered = false;
+    WhenShown(bw8::kName, [&](Gtk::Window& w) {
+      offered = true;
+      CloseWithCloseBox(w);
+    });
+    Xdo("key --clearmodifiers ctrl+d");  // in the dialog, which hands the window's keys on
+    EXPECT_TRUE(WaitFor([&] { return offered; }, 10000));
+    EXPECT_NE(Offered().find(Gb("收藏确认=" + server.Url("/asks.html"))), std::string::npos);
+
+    Click(*PageInFront(live), 60, 300);  // beside the dialog, which stays over the page
+    ASSERT_TRUE(WaitFor([&] { return PageInFront(live)->has_focus(); }));
+    Xdo("key --clearmodifiers ctrl+f");
+    EXPECT_TRUE(WaitFor([&] { return FindBarShown(live); }, 10000));
+    Screenshot("page-keys-dialog.png");
+
+    // Answered, the page goes on: neither key reached it.
+    Gtk::Window* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    Gtk::Widget* ok = FindIn(GTK_WIDGET(dialog->gobj()), "ScriptDialogOK");
+    ASSERT_NE(ok, nullptr);
+    ClickCentre(*ok);
+    EXPECT_TRUE(WaitFor([&] { return shownDialog() == nullptr; }));
+    EXPECT_EQ(Seen(live), "[]");
+  });
+}
+
 }  // namespace
 }  // namespace kivo::test

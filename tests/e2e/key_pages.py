@@ -41,6 +41,11 @@ pages.PAGES.update({
     "/plain-keys.html": "<html><head><meta charset='utf-8'><title>普通页</title></head>"
                         "<body style='margin:0;height:300px'><p>页面收到的键：<span id='seen'></span></p>"
                         + KEEP % "" + "</body></html>",
+    # Keeps its keys as the plain page does, and soon asks the user something.
+    "/asks.html": "<html><head><meta charset='utf-8'><title>提问页</title></head>"
+                  "<body style='margin:0;height:300px'><p>页面收到的键：<span id='seen'></span></p>"
+                  + KEEP % "" + "<script>setTimeout(function(){alert('你好');},300);</script>"
+                  "</body></html>",
     # A title that is no file name as it stands: a separator and a leading dot.
     "/report.html": "<html><head><meta charset='utf-8'><title>.季度报告 1/2 (草稿)</title></head>"
                     "<body><h1>季度报告</h1><p>第一页的内容。</p></body></html>",
