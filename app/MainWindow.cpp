@@ -4,12 +4,13 @@
 #include "app/CommandLine.h"
 #include "app/Keys.h"
 #include "downloads/Downloads.h"
-#include "history/Visits.h"
 #include "history/HistoryWindow.h"
+#include "history/Visits.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
 #include "nav/BackForward.h"
+#include "nav/ConnectionIcon.h"
 #include "nav/Search.h"
 #include "nav/Suggest.h"
 #include "nav/Toolbar.h"
@@ -73,6 +74,7 @@ void BindMainWindow(Program& program) {
 void BindAllWindows(Program& program) {
   BindMainWindow(program);
   BindAddressBar(program);
+  BindConnectionIcon(program);
   BindToolbar(program);
   BindTabSet(program);
   BindPageEvents(program);

@@ -42,6 +42,11 @@ void RenderFrontPage(Program& program) {
     windows.SetStatusText(program.Main(mw::状态条1), 0, status);
     front.status = status;
   }
+  if (front.connectionPending) {
+    const ConnectionMark mark = MarkFor(front.connection);
+    windows.SetEditIcon(program.Main(mw::编辑框1), mark.icon, mark.tooltip);
+    front.connectionPending = false;
+  }
   // Written each time it is given, as the same text too: writing is what a tab shown does.
   if (front.addressPending) {
     windows.SetText(program.Main(mw::编辑框1), front.address);
@@ -95,6 +100,8 @@ void ShowFrontPage(Program& program, ComponentRef box) {
                             ? title
                             : PageCaption(program, title, program.front.address);
   program.front.addressPending = true;
+  program.front.connection = boxes.Connection(box);
+  program.front.connectionPending = true;
   RenderFrontPage(program);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ConnectionMark.h"
 #include "platform/BrowseBoxes.h"
 
 namespace kivo {
@@ -27,6 +28,11 @@ struct FrontPage {
   // different text there is what the user is typing now.
   std::string address;
   bool addressPending = false;  // the bar is to be written with address at the next render
+
+  // The connection the page in front came over: the picture at the bar's start, drawn anew
+  // (closing a note on the last one) at the next render when pending.
+  PageConnection connection;
+  bool connectionPending = false;
 
   // The status line: the page in front as it says itself...
   std::string link;     // the link under the pointer, first

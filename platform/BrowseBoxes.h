@@ -1,6 +1,7 @@
 // The browse boxes: one web page each.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,30 @@ enum class Permission {
   Other,
 };
 
+// What was wrong with a certificate the user let pass (bits, as the TLS library reports them).
+enum CertificateError : int {
+  kCertificateUnknownIssuer = 1,
+  kCertificateBadIdentity = 2,
+  kCertificateNotActivated = 4,
+  kCertificateExpired = 8,
+  kCertificateRevoked = 16,
+  kCertificateInsecure = 32,
+  kCertificateOtherError = 64,
+};
+
+// What the page shown came over, as the box learnt it when the page came in.
+struct PageConnection {
+  std::string address;  // the page's address then; "" before any page
+  std::string host;     // that address's host
+  // A page of the box's own (about:Tabs, a crash, a failed load, a refused certificate).
+  bool ownPage = false;
+  // It came over TLS: the certificate is the server's, and errors what the user let pass.
+  bool encrypted = false;
+  int errors = 0;                              // CertificateError bits
+  std::string subject, issuer;                 // the certificate's names: "CN=…,O=…"
+  std::int64_t validFrom = 0, validUntil = 0;  // seconds since 1970, UTC; 0: not known
+};
+
 // A page of a box's back or forward list.
 struct PageVisited {
   std::string title;  // "" when the page had none
@@ -59,6 +84,8 @@ class BrowseBoxes {
   // What a page at address is called when it brings no title: the last segment of its path,
   // decoded, else its host (AddressNameBytes read as text).
   virtual std::string AddressName(const std::string& address) = 0;
+  // The connection of the page the box shows (kept while it sleeps).
+  virtual PageConnection Connection(ComponentRef box) = 0;
   // The pages back (or forward) from the current one, the nearest first.
   virtual std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) = 0;
   // Goes that many pages back (below 0) or forward in the box's list; nothing past its ends.

@@ -48,6 +48,9 @@ enum class Event {
   CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
   DownloadChanged,      // window: a download started, progressed or ended (index: its id)
   PopupsBlocked,        // browse box: index, how many new windows its page was refused
+  ConnectionChanged,    // browse box: a page came in, over a connection of its own
+  IconClicked,          // edit box: the picture at its start
+  PageKeyLeft,          // browse box: a key its page had first and left unused: keyCode, modifiers
   TextChanged,          // edit box: the user changed its text (never a text the port wrote)
   SuggestionClicked,    // edit box: index, the row of its suggestion list clicked
   RowOpened,            // table: index, the row opened with Enter or a double click
@@ -59,6 +62,7 @@ struct EventArgs {
   int index = 0;
   int keyCode = 0;  // Windows virtual-key codes: Enter is 13
   int modifiers = 0;
+  bool toPage = false;  // KeyPressed: the focus is in a page, which has the key next
   int x = 0;
   int y = 0;
   int action = 0;       // Clicked on a list: the action of the row's button

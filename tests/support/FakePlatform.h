@@ -131,6 +131,9 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   ComponentRef PageOpensWindow(ComponentRef opener, const std::string& address) {
     return fakeBoxes.PageOpensWindow(opener, address);
   }
+  void PageComesIn(ComponentRef box, const PageConnection& connection) {
+    fakeBoxes.PageComesIn(box, connection);
+  }
   void TypeFindText(const std::string& text) { fakeFinds.TypeFindText(text); }
   void CloseFindBar() { fakeFinds.CloseFindBar(); }
   void DownloadChanges(const Download& download) { fakeDownloads.DownloadChanges(download); }

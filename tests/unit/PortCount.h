@@ -70,6 +70,10 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(windows, void, Destroy, (ComponentRef c), (c))
   KIVO_COUNTED(windows, void, SetStatusText, (ComponentRef s, int part, const std::string& t),
                (s, part, t))
+  KIVO_COUNTED(windows, void, SetEditIcon, (ComponentRef e, EditIcon i, const std::string& t),
+               (e, i, t))
+  KIVO_COUNTED(windows, void, ShowIconNote,
+               (ComponentRef e, const std::string& h, const std::string& t), (e, h, t))
   KIVO_COUNTED(windows, void, PopUpMenu, (ComponentRef c, const std::vector<std::string>& i),
                (c, i))
 
@@ -82,6 +86,7 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(boxes, void, Act, (ComponentRef b, BrowseAction a), (b, a))
   KIVO_COUNTED(boxes, ComponentRef, CloneBrowseBox, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, std::string, AddressName, (const std::string& a), (a))
+  KIVO_COUNTED(boxes, PageConnection, Connection, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, std::vector<PageVisited>, BackForwardList, (ComponentRef b, bool f), (b, f))
   KIVO_COUNTED(boxes, void, GoBackForward, (ComponentRef b, int steps), (b, steps))
 

@@ -71,6 +71,16 @@ std::string BoxesPort::AddressName(const std::string& address) {
   return FromUtf8(ToUtf8(bytes));
 }
 
+PageConnection BoxesPort::Connection(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  if (!b) return {};
+  PageConnection connection = b->Connection();
+  for (std::string* text :
+       {&connection.address, &connection.host, &connection.subject, &connection.issuer})
+    *text = FromUtf8(*text);
+  return connection;
+}
+
 // WebKit's back and forward lists, nearest first.
 std::vector<PageVisited> BoxesPort::BackForwardList(ComponentRef box, bool forward) {
   std::vector<PageVisited> pages;

@@ -20,6 +20,7 @@ class BoxesPort final : public BrowseBoxes {
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   std::string AddressName(const std::string& address) override;
+  PageConnection Connection(ComponentRef box) override;
   std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
   void GoBackForward(ComponentRef box, int steps) override;
 

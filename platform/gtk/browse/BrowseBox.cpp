@@ -281,6 +281,10 @@ std::string BrowseBox::StatusText() const {
   return m_impl->status;
 }
 
+PageConnection BrowseBox::Connection() const {
+  return m_impl->connection;
+}
+
 LoadState BrowseBox::Loading() const {
   return m_impl->load;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/gtk/browse/BrowseBoxImpl.h"
 #include "platform/gtk/browse/BrowseBoxRequests.h"
+#include "platform/gtk/browse/PageConnection.h"
 #include "platform/gtk/browse/PageInput.h"
 #include "platform/gtk/downloads/Downloads.h"
 #include "platform/gtk/net/Http.h"
@@ -76,6 +77,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.dialogs.PageCommitted();
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
+      box.connection = ReadConnection(box.view, box.ownPagePending);
       if (!box.ownPagePending && !box.failurePagePending) {
         const gchar* uri = webkit_web_view_get_uri(box.view);
         ForgetUnreachable(uri ? uri : "", CurrentProxy());
@@ -102,6 +104,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   BrowseBox& owner = BoxOf(data).owner;
   if (owner.onPageCommitted) Guarded("load-changed", owner.onPageCommitted);
+  if (owner.onConnectionChanged) Guarded("load-changed", owner.onConnectionChanged);
 }
 
 // The load never reached the host (or its proxy): its name was not found, or it refused, was
@@ -222,6 +225,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "script-dialog", G_CALLBACK(ScriptDialogCb), data);
   // The user's input on the page.
   g_signal_connect(box.view, "scroll-event", G_CALLBACK(ScrollCb), data);
+  g_signal_connect_after(box.view, "key-press-event", G_CALLBACK(KeyLeftCb), data);
   g_signal_connect(box.view, "enter-fullscreen", G_CALLBACK(EnterFullscreenCb), data);
   g_signal_connect(box.view, "leave-fullscreen", G_CALLBACK(LeaveFullscreenCb), data);
   // Whether a click or a key is the user's own, on a page that has been in front a while.

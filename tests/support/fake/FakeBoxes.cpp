@@ -49,6 +49,7 @@ ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& 
   made.title.clear();
   made.statusText.clear();
   made.load = {};
+  made.connection = {};
   made.showsDialog = false;
   const ComponentRef ref = m_store.AddControl(opener, made);
   m_store.log.push_back("Window " + m_store.NameOf(ref) + " " + address);
@@ -57,6 +58,13 @@ ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& 
   args.box = ref;
   m_store.Fire(opener, Event::NewWindowRequested, args);
   return ref;
+}
+
+void FakeBoxes::PageComesIn(ComponentRef box, const PageConnection& connection) {
+  FakeControl& c = m_store.Live(box, __func__);
+  c.connection = connection;
+  c.address = connection.address;
+  m_store.Fire(box, Event::ConnectionChanged);
 }
 
 std::string FakeBoxes::Address(ComponentRef box) {
@@ -120,6 +128,7 @@ ComponentRef FakeBoxes::CloneBrowseBox(ComponentRef templateBox) {
   copy.title.clear();
   copy.statusText.clear();
   copy.load = {};
+  copy.connection = {};
   copy.showsDialog = false;
   copy.findText.clear();  // a new view has found nothing yet
   copy.zoom = 100;        // a new view starts at its own zoom
@@ -134,6 +143,10 @@ std::string FakeBoxes::AddressName(const std::string& address) {
   const std::string bytes = AddressNameBytes(address);
   const std::string text = Gb(bytes);
   return U8(text) == bytes ? text : bytes;
+}
+
+PageConnection FakeBoxes::Connection(ComponentRef box) {
+  return m_store.Live(box, __func__).connection;
 }
 
 }  // namespace kivo::test

@@ -26,6 +26,9 @@ class FakeBoxes final : public BrowseBoxes {
   // A page of opener asks for a new window: as the adapter does, a box is made for it beside
   // the opener, already on address, and the request names it. Returns that box.
   ComponentRef PageOpensWindow(ComponentRef opener, const std::string& address);
+  // A page comes into the box over connection (the box then reads its address), and the box
+  // says so.
+  void PageComesIn(ComponentRef box, const PageConnection& connection);
 
   std::string Address(ComponentRef box) override;
   void SetAddress(ComponentRef box, const std::string& address) override;
@@ -36,6 +39,7 @@ class FakeBoxes final : public BrowseBoxes {
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   std::string AddressName(const std::string& address) override;
+  PageConnection Connection(ComponentRef box) override;
   std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
   void GoBackForward(ComponentRef box, int steps) override;
 
