@@ -73,7 +73,9 @@ Picture LoadScaledPicture(const std::string& file, int width, int height) {
   if (picture.normal &&
       g_resources_get_info(("/kivo/pictures/" + doubled).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE,
                            nullptr, nullptr, nullptr))
-    picture.doubled = LoadPicture(doubled, width > 0 ? 2 * width : 0, height > 0 ? 2 * height : 0);
+    picture.doubledFile = doubled;
+  picture.width = width;
+  picture.height = height;
   return picture;
 }
 
@@ -82,6 +84,9 @@ void ShowPicture(Gtk::Image& image, const Picture& picture) {
     image.clear();
     return;
   }
+  if (image.get_scale_factor() >= 2 && !picture.doubled && !picture.doubledFile.empty())
+    picture.doubled = LoadPicture(picture.doubledFile, picture.width > 0 ? 2 * picture.width : 0,
+                                  picture.height > 0 ? 2 * picture.height : 0);
   if (image.get_scale_factor() < 2 || !picture.doubled) {
     image.set(picture.normal);
     return;
