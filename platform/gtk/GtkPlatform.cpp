@@ -10,7 +10,6 @@
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
 #include "platform/gtk/history/HistoryPort.h"
-#include "platform/gtk/net/HttpPreload.h"
 #include "platform/gtk/net/NetworkPort.h"
 #include "platform/gtk/system/BrowsingDataPort.h"
 #include "platform/gtk/system/DesktopPort.h"
@@ -48,13 +47,10 @@ struct Rooms {
   gtk::BrowsingDataPort browsingDataPort;
   gtk::HistoryPort historyPort;
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
-  gtk::HttpPreload httpPreload;  // last: its thread is joined once the windows are gone
 };
 
 Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, arguments) {
   registry.onShown = [this](bool startWindow) {
-    // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
-    httpPreload.StartAfter(500);
     if (startWindow) pressure.Start();
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the
