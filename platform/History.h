@@ -12,11 +12,11 @@ namespace kivo {
 
 // One page of the history: an address, its latest title and how it was visited.
 struct HistoryEntry {
-  std::int64_t id = 0;       // the store's own, for Forget
-  std::string address;       // the final address, after redirects
-  std::string title;         // the latest title seen ("" when the page has none)
+  std::int64_t id = 0;  // the store's own, for Forget
+  std::string address;  // the final address, after redirects
+  std::string title;    // the latest title seen ("" when the page has none)
   std::int64_t lastVisit = 0;
-  int visits = 0;            // how many loads finished at this address
+  int visits = 0;  // how many loads finished at this address
   friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 

@@ -98,6 +98,14 @@ TEST_F(AccessE2e, TheArrowsMoveAlongTheTabStripOnceItHasTheFocus) {
     OpenNewTab(live.Prog());
     OpenNewTab(live.Prog());
     ASSERT_EQ(Length(live), 3);
+    // A new tab's page that finishes loading while it is in front takes the focus to the
+    // address bar; both are loaded before the strip gets the keyboard.
+    for (int box : {2, 3}) {
+      ASSERT_TRUE(WaitFor([&] {
+        return live.P().boxes.Loading(live.Box(box)).phase == LoadPhase::Loaded;
+      })) << box;
+    }
+    Pump(200);
     Click(*live.Widget(mw8::高级选择夹1), 60, 12);
     ASSERT_TRUE(WaitFor([&] { return Current(live) == 0; }));
     // A click leaves the focus to the page; the keyboard reaches the strip after the go button.

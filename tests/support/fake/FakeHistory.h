@@ -22,8 +22,7 @@ class FakeHistory final : public History {
                    const std::string& readingsOfTitle) override;
   void Retitle(const std::string& address, const std::string& title,
                const std::string& readingsOfTitle) override;
-  std::vector<HistoryEntry> Find(const std::vector<std::string>& words,
-                                 std::size_t limit) override;
+  std::vector<HistoryEntry> Find(const std::vector<std::string>& words, std::size_t limit) override;
   std::vector<HistoryEntry> Recent(const std::vector<std::string>& words,
                                    std::size_t limit) override;
   void Forget(std::int64_t id) override;
