@@ -111,13 +111,22 @@ class Bench:
             self.launch(name, [self.server.url("/page1.html")], scenarios.start_up_only)
 
     def many_tabs(self, into):
-        """The browser with 30 tabs under the pressure switch, and with 100 tabs."""
+        """The browser with 30 tabs under the pressure switch, and with 100 tabs, added to a
+        run's figures. Their own start-ups and 1-page figures stay out of the run's (they would
+        replace its start-ups and the 1-page PSS its extra tabs are measured from); the
+        thirty-tab launch's 1-page PSS is kept apart, its background tabs' base."""
         s = self.server
         folder = tempfile.mkdtemp(prefix="pressure-", dir=self.session.tmp)
-        into.update(self.launch(report.BROWSER, [s.url("/page1.html")], functools.partial(
-            manytabs.thirty, server=s, folder=folder), env=manytabs.pressure_env(folder)))
-        into.update(self.launch(report.BROWSER, [s.url("/page1.html")],
-                                functools.partial(manytabs.hundred, server=s)))
+        thirty = self.launch(report.BROWSER, [s.url("/page1.html")], functools.partial(
+            manytabs.thirty, server=s, folder=folder), env=manytabs.pressure_env(folder))
+        hundred = self.launch(report.BROWSER, [s.url("/page1.html")],
+                              functools.partial(manytabs.hundred, server=s))
+        if "one_pss" in thirty:
+            thirty["thirty_one_pss"] = thirty["one_pss"]
+        for figures in (thirty, hundred):
+            for key in [k for k in figures if k.startswith(("startup", "one_"))]:
+                del figures[key]
+            into.update(figures)
 
     def run(self, index):
         """One run: every program through every scenario, in an order that turns each run."""

@@ -48,8 +48,9 @@ def _derived(run):
         run["closed_vs_one_anon"] = 100.0 * run["closed_anon"] / run["one_anon"] - 100.0
     if "closed_web" in run and "one_web" in run:
         run["web_left"] = run["closed_web"] - run["one_web"]
-    if "thirty_pss" in run and "slept_pss" in run and "one_pss" in run:
-        awake, asleep = run["thirty_pss"] - run["one_pss"], run["slept_pss"] - run["one_pss"]
+    if "thirty_pss" in run and "slept_pss" in run and "thirty_one_pss" in run:
+        base = run["thirty_one_pss"]  # the thirty-tab launch's own 1-page PSS
+        awake, asleep = run["thirty_pss"] - base, run["slept_pss"] - base
         run["background_awake"], run["background_asleep"] = awake, asleep
         run["asleep_pct"] = 100.0 * asleep / awake if awake > 0 else None
     if "ui100_pss" in run and "ui2_pss" in run:
