@@ -31,8 +31,10 @@ bool Escape(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
   // An open find bar takes Esc itself: it closes and gives the page its keys back.
   if (!box.Valid() || p.finds.FindBarShown(box)) return false;
-  if (p.boxes.Loading(box).phase != LoadPhase::Loading) return false;
-  // As the stop button: the address bar keeps what is being typed into it.
+  // A page that is neither loading nor waiting on one of its dialogs keeps its own Esc.
+  if (p.boxes.Loading(box).phase != LoadPhase::Loading && !p.boxes.ShowsDialog(box)) return false;
+  // As the stop button, which also ends the page's dialogs: the address bar keeps what is
+  // being typed into it.
   p.boxes.Act(box, BrowseAction::Stop);
   return true;
 }

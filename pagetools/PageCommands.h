@@ -10,8 +10,9 @@ namespace kivo {
 void FocusAddressBar(Program& program);
 // F11: the page alone on the whole screen, or back; from a page's own full screen, back.
 void ToggleFullscreen(Program& program);
-// Esc: a page's own full screen ends; else a loading page stops. False when neither applied,
-// so the key goes on to the page or the control with the focus.
+// Esc: a page's own full screen ends; else a loading page, or one waiting on its own dialog,
+// stops (and its dialogs end). False when neither applied, so the key goes on to the page or
+// the control with the focus.
 bool Escape(Program& program);
 // The print dialog for the page in front.
 void PrintPage(Program& program);

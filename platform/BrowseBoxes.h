@@ -44,6 +44,8 @@ class BrowseBoxes {
   virtual std::string Title(ComponentRef box) = 0;
   virtual std::string StatusText(ComponentRef box) = 0;  // the link under the pointer
   virtual LoadState Loading(ComponentRef box) = 0;
+  // One of the page's own dialogs (an alert, a question) waits for the user.
+  virtual bool ShowsDialog(ComponentRef box) = 0;
   virtual void Act(ComponentRef box, BrowseAction action) = 0;
   virtual ComponentRef CloneBrowseBox(ComponentRef templateBox) = 0;
 };

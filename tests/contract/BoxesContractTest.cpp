@@ -28,7 +28,7 @@ TEST_P(BoxesContract, AWrittenAddressReadsBackAsLoaded) {
   });
 }
 
-TEST_P(BoxesContract, ABrowseBoxThatNeverLoadedReportsNoLoad) {
+TEST_P(BoxesContract, ABrowseBoxThatNeverLoadedReportsNoLoadAndNoDialog) {
   subject->WithMainWindow([&] {
     const ComponentRef box = Main(mw::超文本浏览框1);
     for (ComponentRef b : {box, P().boxes.CloneBrowseBox(box)}) {
@@ -36,6 +36,7 @@ TEST_P(BoxesContract, ABrowseBoxThatNeverLoadedReportsNoLoad) {
       EXPECT_EQ(load.phase, LoadPhase::None);
       EXPECT_EQ(load.percent, 0);
       EXPECT_EQ(load.failure, "");
+      EXPECT_FALSE(P().boxes.ShowsDialog(b));
     }
   });
 }

@@ -3,59 +3,19 @@
 #include <glibmm/spawn.h>
 #include <webkit2/webkit2.h>
 
-#include "tests/e2e/LiveProgram.h"
+#include "tests/e2e/GuardPages.h"
+#include "tests/support/PageScript.h"
 
 namespace kivo::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kGuardPages = KIVO_SOURCE_DIR "/tests/e2e/guard_pages.py";
 constexpr const char* kCertificateHeading = "此网站的安全证书有问题";
-
-bool Logged(const std::string& log, const std::string& line) {
-  std::istringstream in(log);
-  for (std::string l; std::getline(in, l);)
-    if (l == line) return true;
-  return false;
-}
-
-// The page area: every box shows there, the one in front visible.
-Gtk::Stack& Pages(LiveProgram& live) {
-  return *dynamic_cast<Gtk::Stack*>(live.Widget("超文本浏览框1")->get_parent());
-}
-
-WebKitWebView* FrontView(LiveProgram& live) {
-  return WEBKIT_WEB_VIEW(Pages(live).get_visible_child()->gobj());
-}
 
 // The script's result as text in the page in front, "" when it gave none in time.
 std::string Evaluate(LiveProgram& live, const std::string& script) {
-  struct Result {
-    bool done = false;
-    std::string text;
-  };
-  auto result = std::make_shared<Result>();
-  webkit_web_view_evaluate_javascript(
-      FrontView(live), script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* async, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Result>> r(static_cast<std::shared_ptr<Result>*>(data));
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source),
-                                                                         async, nullptr)) {
-          gchar* text = jsc_value_to_string(value);
-          (*r)->text = text;
-          g_free(text);
-          g_object_unref(value);
-        }
-        (*r)->done = true;
-      },
-      new std::shared_ptr<Result>(result));
-  WaitFor([&] { return result->done; }, 10000);
-  return result->text;
-}
-
-int Tabs(LiveProgram& live) {
-  return live.Prog().globals.BrowserList.Length();
+  return PageScriptResult(Pages(live).get_visible_child(), script, 10000 * kDeadlineRoom);
 }
 
 class PageGuardsE2e : public ::testing::Test {
@@ -134,10 +94,12 @@ TEST_F(PageGuardsE2e, TheCertificateButtonTakesNoClickUntilThePageHasBeenSeenFor
 
     // Away to the opener's tab and back: the second starts again.
     Xdo("key --clearmodifiers ctrl+1");
-    ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(live.Main("高级选择夹1")) == 0; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == 0; }));
     Pump(300);
     Xdo("key --clearmodifiers ctrl+2");
-    ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(live.Main("高级选择夹1")) == 1; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)) == 1; }));
     Xdo("click 1");
     Pump(1500);
     EXPECT_EQ(U8(live.P().boxes.Title(live.Box(2))), kCertificateHeading);
@@ -170,7 +132,7 @@ TEST_F(PageGuardsE2e, TheCertificateButtonTakesNoClickUntilThePageHasBeenSeenFor
 }
 
 std::string StatusBar(LiveProgram& live) {
-  return U8(live.P().windows.GetText(live.Main("状态条1")));
+  return U8(live.P().windows.GetText(live.Main(mw8::状态条1)));
 }
 
 // One click asks for a thousand windows: one opens, in a tab of its own, and the page hears
@@ -181,7 +143,7 @@ TEST_F(PageGuardsE2e, OneClickOpensOnePopUpAndTheStatusBarCountsTheRefusedOnes) 
   LiveProgram live({server.Url("/flood.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Flood"));
-    const ComponentRef strip = live.Main("高级选择夹1");
+    const ComponentRef strip = live.Main(mw8::高级选择夹1);
     auto floodOnce = [&](const std::string& said) {
       ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(strip) == 0; }));
       const int before = Tabs(live);
@@ -204,10 +166,7 @@ TEST_F(PageGuardsE2e, OneClickOpensOnePopUpAndTheStatusBarCountsTheRefusedOnes) 
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Flood"));
     floodOnce("已阻止此网页打开 999 个弹出窗口");
     // No view was made for a refused one: the server heard of one window per click.
-    std::istringstream log(server.Log());
-    int windows = 0;
-    for (std::string line; std::getline(log, line);) windows += line == "http /target.html?0";
-    EXPECT_EQ(windows, 3) << server.Log();
+    EXPECT_EQ(Count(server.Log(), "http /target.html?0"), 3) << server.Log();
   });
 }
 

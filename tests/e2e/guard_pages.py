@@ -4,8 +4,9 @@
 /double.html opens https://127.0.0.1:<tls port>/secure.html in a pop-up as the mouse goes down
 anywhere on it (the first click of a double click); /flood.html asks for 1000 windows in one
 click and says in its title how many it got; /alerts.html shows alerts in an endless loop;
-/plain.html is a plain page. /control/log lists every request, "http <target>" or
-"https <target>".
+/opener.html opens /alerts.html in a pop-up on a click; /questions.html asks confirm() and
+prompt() on a click, puts the answers in its title, and asks before it is left; /plain.html is a
+plain page. /control/log lists every request, "http <target>" or "https <target>".
 
 With two arguments, a certificate and its key (PEM), it also serves /secure.html over HTTPS on
 a port of its own. Prints the HTTP port on the first line of standard output, then serves until
@@ -51,6 +52,20 @@ def pages():
             "alerts<script>setTimeout(function () { while (true) alert('一次又一次'); }, 100);"
             "</script>"),
         "/plain.html": page("Plain", "plain"),
+        "/opener.html": page(
+            "Opener",
+            "<div style='position:fixed;inset:0' id='area'></div><script>"
+            "document.getElementById('area').onclick = function () {"
+            "  window.open('/alerts.html'); };</script>"),
+        "/questions.html": page(
+            "Questions",
+            "<div style='position:fixed;inset:0' id='area'></div><script>"
+            "addEventListener('beforeunload', function (e) {"
+            "  e.preventDefault(); e.returnValue = ''; });"
+            "document.getElementById('area').onclick = function () {"
+            "  var sure = confirm('确定吗？');"
+            "  var name = prompt('名字', '默认');"
+            "  document.title = 'answered ' + sure + ' ' + name; };</script>"),
         "/secure.html": page("Secure page", "secure"),
     }
 

@@ -124,6 +124,17 @@ TEST_F(PageToolsTest, BrowseKeysActOnThePageInFront) {
   EXPECT_EQ(Last(), "SetAddress " + box + " www.hao123.com");
 }
 
+TEST_F(PageToolsTest, EscEndsTheDialogsOfALoadedPageThatShowsOne) {
+  fake.LoadEnds(Box(1));
+  fake.Control(Box(1)).showsDialog = true;
+  EXPECT_TRUE(Press(27, 0));
+  EXPECT_EQ(Last(), "Stop " + fake.NameOf(Box(1)));
+  fake.Control(Box(1)).showsDialog = false;
+  fake.log.clear();
+  EXPECT_FALSE(Press(27, 0));
+  EXPECT_EQ(Last(), "");
+}
+
 TEST_F(PageToolsTest, EscStopsALoadingPageOnlyAndLeavesAPagesFullScreen) {
   EXPECT_FALSE(Press(27, 0));  // nothing loads: the page may use Esc
   fake.LoadStarts(Box(1), "http://a.example/slow");

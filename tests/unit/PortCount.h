@@ -75,6 +75,7 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(boxes, std::string, Title, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, std::string, StatusText, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, LoadState, Loading, (ComponentRef b), (b))
+  KIVO_COUNTED(boxes, bool, ShowsDialog, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, void, Act, (ComponentRef b, BrowseAction a), (b, a))
   KIVO_COUNTED(boxes, ComponentRef, CloneBrowseBox, (ComponentRef b), (b))
 

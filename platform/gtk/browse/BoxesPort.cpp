@@ -33,6 +33,11 @@ LoadState BoxesPort::Loading(ComponentRef box) {
   return state;
 }
 
+bool BoxesPort::ShowsDialog(ComponentRef box) {
+  BrowseBox* b = m_registry.Box(box);
+  return b && b->ShowsDialog();
+}
+
 void BoxesPort::Act(ComponentRef box, BrowseAction action) {
   BrowseBox* b = m_registry.Box(box);
   if (!b) return;

@@ -27,6 +27,7 @@ BrowseBox::Impl::Impl(BrowseBox& box, Impl* openerBox)
 }
 
 BrowseBox::Impl::~Impl() {
+  dialogs.EndAll();  // while the view still takes their answers
   life.reset();
   pendingWindows.clear();
   ForgetCertificatePage();
@@ -244,11 +245,12 @@ void BrowseBox::StartWebProcess() {
 void BrowseBox::Load(const std::string& address) {
   if (address.empty()) return;
   m_impl->openedByPage = false;  // the user's own choice from now on
-  if (IsTabsPage(address)) {
-    m_impl->ShowTabsPage();
-    return;
-  }
-  m_impl->LoadUri(CompleteAddress(address));
+  m_impl->dialogs.EndThen(*m_impl, [address](Impl& box) {
+    if (IsTabsPage(address))
+      box.ShowTabsPage();
+    else
+      box.LoadUri(CompleteAddress(address));
+  });
 }
 
 std::string BrowseBox::Address() const {
@@ -271,24 +273,39 @@ LoadState BrowseBox::Loading() const {
   return m_impl->load;
 }
 
+// Each ends the page's dialogs first (ScriptDialogs), so that a page asking again and again
+// never keeps the user from going on.
+// A step in the history that is not there starts no load: it only ends the dialogs.
 void BrowseBox::Back() {
-  webkit_web_view_go_back(m_impl->view);
+  const bool can = webkit_web_view_can_go_back(m_impl->view);
+  m_impl->dialogs.EndThen(
+      *m_impl,
+      can ? ScriptDialogs::Act([](Impl& box) { webkit_web_view_go_back(box.view); }) : nullptr);
 }
 
 void BrowseBox::Forward() {
-  webkit_web_view_go_forward(m_impl->view);
+  const bool can = webkit_web_view_can_go_forward(m_impl->view);
+  m_impl->dialogs.EndThen(
+      *m_impl,
+      can ? ScriptDialogs::Act([](Impl& box) { webkit_web_view_go_forward(box.view); }) : nullptr);
 }
 
 void BrowseBox::Reload() {
-  webkit_web_view_reload(m_impl->view);
+  m_impl->dialogs.EndThen(*m_impl, [](Impl& box) { webkit_web_view_reload(box.view); });
 }
 
 void BrowseBox::ReloadBypassingCache() {
-  webkit_web_view_reload_bypass_cache(m_impl->view);
+  m_impl->dialogs.EndThen(*m_impl,
+                          [](Impl& box) { webkit_web_view_reload_bypass_cache(box.view); });
 }
 
 void BrowseBox::Stop() {
+  m_impl->dialogs.EndThen(*m_impl, nullptr);
   webkit_web_view_stop_loading(m_impl->view);
+}
+
+bool BrowseBox::ShowsDialog() const {
+  return m_impl->dialogs.Showing();
 }
 
 }  // namespace kivo::gtk

@@ -48,6 +48,7 @@ class BrowseBox {
   void Reload();
   void ReloadBypassingCache();
   void Stop();
+  bool ShowsDialog() const;  // one of its page's dialogs waits for the user
 
   // Sleep: the web process ends, the address, title and history stay; Wake loads the page
   // of the history's current entry again. Sleep is false when there is no page or it sleeps.

@@ -16,6 +16,7 @@
 #include "platform/gtk/browse/CertificateGuard.h"
 #include "platform/gtk/browse/PageGestures.h"
 #include "platform/gtk/browse/PopupGate.h"
+#include "platform/gtk/browse/ScriptDialogs.h"
 
 namespace kivo::gtk {
 
@@ -64,7 +65,8 @@ struct BrowseBox::Impl {
   PageGestures gestures;              // the user's presses on the view, and when it is in front
   // A page, not the user, opened this box's tab; until the user gives it an address.
   bool openedByPage = false;
-  PopupGate popups;  // the new windows its page may open
+  PopupGate popups;       // the new windows its page may open
+  ScriptDialogs dialogs;  // its page's alerts, confirms, prompts and leave questions
   // The kinds of permission refused since the page committed: each is reported once, and
   // those refused while the page loads once it has loaded, so that the end of the load does
   // not overwrite what was said.
@@ -118,7 +120,8 @@ inline BrowseBox::Impl& BoxOf(gpointer data) {
 
 // Makes every g_signal_connect the box makes on its view, in one block (BrowseBoxSignals.cpp);
 // the callbacks live with what they do: loading there, the page's requests in
-// BrowseBoxRequests.cpp, the user's input on the page in PageInput.cpp. (The find bar follows
+// BrowseBoxRequests.cpp, the user's input on the page in PageInput.cpp, its dialogs in
+// ScriptDialogs.cpp. (The find bar follows
 // a view's loads on its own while it finds in it.)
 void ConnectBrowseBox(BrowseBox::Impl& box);
 // Lets the box's pages say when they have a beforeunload handler.

@@ -58,6 +58,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.titleSinceStart = false;
       box.titleFallback.disconnect();
       if (box.ownPagePending) box.ownPageStarted = true;  // loads asked for meanwhile wait
+      box.dialogs.LoadStarted();
       box.LoadStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
       box.guardsLeaving = false;  // a new page: it says so again if it has one
@@ -65,6 +66,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.refusedPermissions.clear();
       box.refusalsToReport.clear();
       box.popups.PageCommitted(box.gestures);
+      box.dialogs.PageCommitted();
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
       if (!box.ownPagePending && !box.failurePagePending) {
@@ -148,11 +150,14 @@ void MouseTargetCb(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer dat
   });
 }
 
-// A crash and running out of memory read the same to a user; only a sleep asked for is none.
+// A crash and running out of memory read the same to a user; only a sleep asked for is none,
+// and the end of a script that never let go, in the box that ended it. The boxes whose pages
+// shared that process lost theirs as in a crash.
 void TerminatedCb(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   Guarded("web-process-terminated", [&] {
     BrowseBox::Impl& box = BoxOf(data);
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || box.asleep) return;  // put to sleep
+    if (box.asleep) return;  // put to sleep
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API && box.dialogs.TakeEndedScript()) return;
     gint64 now = g_get_monotonic_time();
     if (box.lastCrashUs != 0 && now - box.lastCrashUs < kCrashLoopUs) return;
     box.lastCrashUs = now;
@@ -204,6 +209,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "close", G_CALLBACK(CloseCb), data);
   g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
   g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
+  g_signal_connect(box.view, "script-dialog", G_CALLBACK(ScriptDialogCb), data);
   // The user's input on the page.
   g_signal_connect(box.view, "scroll-event", G_CALLBACK(ScrollCb), data);
   g_signal_connect(box.view, "enter-fullscreen", G_CALLBACK(EnterFullscreenCb), data);

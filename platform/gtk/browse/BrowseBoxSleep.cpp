@@ -69,6 +69,7 @@ bool BrowseBox::Sleep() {
   if (box.asleep || Address().empty()) return false;
   // Its web process is also the page of a related box: ending it would end that one too.
   if (box.relatives.use_count() > 1) return false;
+  if (box.dialogs.Showing()) return false;  // its page waits for the user's answer
   box.sleepAddress = Address();
   box.sleepTitle = Title();
   box.sleepState = webkit_web_view_get_session_state(box.view);

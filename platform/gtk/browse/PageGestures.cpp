@@ -105,6 +105,7 @@ void PageShownCb(GtkWidget* view, gpointer data) {
       box.gestures.WatchWindow(view, &box);
     box.gestures.Update(view);
     box.popups.FrontChanged(box);
+    box.dialogs.FrontChanged(box);
   });
 }
 

@@ -38,6 +38,7 @@ ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& 
   made.title.clear();
   made.statusText.clear();
   made.load = {};
+  made.showsDialog = false;
   const ComponentRef ref = m_store.AddControl(opener, made);
   m_store.log.push_back("Window " + m_store.NameOf(ref) + " " + address);
   EventArgs args;
@@ -72,6 +73,10 @@ LoadState FakeBoxes::Loading(ComponentRef box) {
   return m_store.Live(box, __func__).load;
 }
 
+bool FakeBoxes::ShowsDialog(ComponentRef box) {
+  return m_store.Live(box, __func__).showsDialog;
+}
+
 void FakeBoxes::Act(ComponentRef box, BrowseAction action) {
   static const char* names[] = {"Back", "Forward", "Reload", "Stop", "ReloadBypassingCache"};
   m_store.Live(box, __func__);
@@ -84,6 +89,7 @@ ComponentRef FakeBoxes::CloneBrowseBox(ComponentRef templateBox) {
   copy.title.clear();
   copy.statusText.clear();
   copy.load = {};
+  copy.showsDialog = false;
   copy.findText.clear();  // a new view has found nothing yet
   copy.zoom = 100;        // a new view starts at its own zoom
   const ComponentRef ref = m_store.AddControl(templateBox, copy);

@@ -29,6 +29,7 @@ class FakeBoxes final : public BrowseBoxes {
   std::string Title(ComponentRef box) override;
   std::string StatusText(ComponentRef box) override;
   LoadState Loading(ComponentRef box) override;
+  bool ShowsDialog(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
 

@@ -40,7 +40,8 @@ struct FakeControl {
   LoadState load;
   int zoom = 100;
   bool asleep = false, playingAudio = false, guardsLeaving = false;
-  std::string findText;  // what the find bar finds in this box's page
+  std::string findText;      // what the find bar finds in this box's page
+  bool showsDialog = false;  // one of the page's dialogs waits for the user
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;
