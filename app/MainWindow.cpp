@@ -4,9 +4,11 @@
 #include "app/CommandLine.h"
 #include "app/Keys.h"
 #include "downloads/Downloads.h"
+#include "history/Visits.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
+#include "nav/ConnectionIcon.h"
 #include "nav/Toolbar.h"
 #include "settings/Bookmark.h"
 #include "settings/BrowsingData.h"
@@ -67,6 +69,7 @@ void BindMainWindow(Program& program) {
 void BindAllWindows(Program& program) {
   BindMainWindow(program);
   BindAddressBar(program);
+  BindConnectionIcon(program);
   BindToolbar(program);
   BindTabSet(program);
   BindPageEvents(program);
@@ -77,6 +80,7 @@ void BindAllWindows(Program& program) {
   BindPageTools(program);
   BindDownloads(program);
   BindBrowsingData(program);
+  BindVisits(program);
 }
 
 }  // namespace kivo

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ConnectionMark.h"
 #include "platform/BrowseBoxes.h"
 
 namespace kivo {
@@ -16,7 +17,7 @@ struct Program;
 // What the status line may carry besides the page's own status: the newest notice speaks until
 // the page in front speaks again (its link, its load, another tab in front), another notice
 // comes, or a zoom notice is taken back.
-enum class Notice { None, Permission, Download, Zoom };
+enum class Notice { None, Permission, Download, Zoom, History };
 
 struct FrontPage {
   // The caption's page title; none until a tab or its page gives one: till then the window
@@ -27,6 +28,11 @@ struct FrontPage {
   // different text there is what the user is typing now.
   std::string address;
   bool addressPending = false;  // the bar is to be written with address at the next render
+
+  // The connection the page in front came over: the picture at the bar's start, drawn anew
+  // (closing a note on the last one) at the next render when pending.
+  PageConnection connection;
+  bool connectionPending = false;
 
   // The status line: the page in front as it says itself...
   std::string link;     // the link under the pointer, first
@@ -41,6 +47,11 @@ struct FrontPage {
   std::optional<std::string> caption;
   std::string status;
 };
+
+// What the captions and the tooltip call a page: its title; a page that brings none (a PDF, a
+// picture, a video or a text file opened by itself) by its address's name, but the empty page
+// of a new tab ("about:Tabs"), whose captions stay empty.
+std::string PageCaption(Program& program, const std::string& title, const std::string& address);
 
 // "title - KIVO浏览器M1", with the proxy in force between them.
 std::string CaptionText(const std::string& title, const std::string& proxy);

@@ -1,7 +1,9 @@
 // What every handler works with: the platform, the globals and what is kept beside them.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/FrontPage.h"
 #include "core/Globals.h"
@@ -20,6 +22,9 @@ struct Program {
   Globals globals;
   TabMemory tabMemory;
   FrontPage front;  // what the caption, the address bar and the status line say
+  // Each browse box's page as the history last recorded it, {address, title}, until its next
+  // load starts: only that page's later titles are the history's.
+  std::map<std::pair<int, int>, std::pair<std::string, std::string>> recordedPages;
 
   // A control of the main window by its name ("" = the window itself).
   ComponentRef Main(const std::string& control) {

@@ -51,6 +51,9 @@ struct Rooms {
 
 Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, arguments) {
   registry.onShown = [this](bool startWindow) {
+    // The history's file is opened and checked on its own thread once the window is up (or
+    // at its first use, if that comes sooner): start-up does not wait for the disk.
+    historyPort.StartAfter(500);
     if (startWindow) pressure.Start();
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the
