@@ -174,7 +174,8 @@ bool IsRedirect(guint status) {
 
 // The address a redirect's Location leads to from base, "" when it is not http(s).
 std::string RedirectTarget(const char* location, GUri* base) {
-  GUri* next = g_uri_parse_relative(base, location, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
+  GUri* next =
+      g_uri_parse_relative(base, location, static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), nullptr);
   if (!next) return "";
   gchar* text = g_uri_to_string(next);
   g_uri_unref(next);
@@ -225,8 +226,8 @@ std::string HttpGet(const std::string& address, const ProxyList& proxy, const Ht
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
   if (leftMs <= 0) return "";
   t.CancelAfter(leftMs, false);
-  const auto connectBy = Clock::now() + std::chrono::milliseconds(std::min(
-                                            limits.connectTimeoutMs, leftMs));
+  const auto connectBy =
+      Clock::now() + std::chrono::milliseconds(std::min(limits.connectTimeoutMs, leftMs));
 
   // The endpoint of the last hop: the proxy, or the host a redirect led to.
   std::string endpoint = firstEndpoint;
@@ -237,8 +238,8 @@ std::string HttpGet(const std::string& address, const ProxyList& proxy, const Ht
     if (!uri) return "";
     SoupMessage* msg = soup_message_new_from_uri(SOUP_METHOD_GET, uri);
     // A fresh connection for each hop, so that each tells whether it could connect.
-    soup_message_add_flags(msg, static_cast<SoupMessageFlags>(SOUP_MESSAGE_NO_REDIRECT |
-                                                              SOUP_MESSAGE_NEW_CONNECTION));
+    soup_message_add_flags(
+        msg, static_cast<SoupMessageFlags>(SOUP_MESSAGE_NO_REDIRECT | SOUP_MESSAGE_NEW_CONNECTION));
     g_signal_connect(msg, "network-event", G_CALLBACK(OnNetworkEvent), &t);
     const long connectMs = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(connectBy - Clock::now()).count());
@@ -261,9 +262,9 @@ std::string HttpGet(const std::string& address, const ProxyList& proxy, const Ht
     if (body && !tunnelRefused) {
       if (redirect && redirects < limits.maxRedirects) {
         next = RedirectTarget(location, uri);
-      } else if (!redirect && soup_message_headers_get_content_length(
-                                  soup_message_get_response_headers(msg)) <=
-                                  static_cast<goffset>(limits.maxBodyBytes)) {
+      } else if (!redirect &&
+                 soup_message_headers_get_content_length(soup_message_get_response_headers(msg)) <=
+                     static_cast<goffset>(limits.maxBodyBytes)) {
         whole = t.ReadBody(body, limits.maxBodyBytes, bytes);
       }
     }
