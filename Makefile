@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 
 # Everything the build, the browser and its tests need, from Debian's packages.
 PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
-  libcurl4-openssl-dev libsimpleini-dev libgtest-dev libgmock-dev libx11-dev \
+  libsoup-3.0-dev libsimpleini-dev libgtest-dev libgmock-dev libx11-dev \
   librsvg2-common librsvg2-bin fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
   xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3 openssl \
   gstreamer1.0-alsa \

@@ -77,9 +77,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries it links: libcurl, which it loads itself at the first GET; the web
-# process's sandbox; the fonts of its Chinese texts.
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.16.2)" bubblewrap xdg-dbus-proxy
+# Beside the libraries it links: the web process's sandbox; the fonts of its Chinese texts.
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS bubblewrap xdg-dbus-proxy
      "fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
 # What lets pages play common audio and video (WebM, Ogg, MP4 with H.264 and AAC, MP3).
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS gstreamer1.0-plugins-good

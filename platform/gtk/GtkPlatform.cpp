@@ -10,7 +10,6 @@
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
 #include "platform/gtk/history/HistoryPort.h"
-#include "platform/gtk/net/HttpPreload.h"
 #include "platform/gtk/net/NetworkPort.h"
 #include "platform/gtk/system/BrowsingDataPort.h"
 #include "platform/gtk/system/DesktopPort.h"
@@ -50,13 +49,10 @@ struct Rooms {
   gtk::BrowsingDataPort browsingDataPort;
   gtk::HistoryPort historyPort;
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
-  gtk::HttpPreload httpPreload;  // last: its thread is joined once the windows are gone
 };
 
 Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, arguments) {
   registry.onShown = [this](bool startWindow) {
-    // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
-    httpPreload.StartAfter(500);
     // The history's file is opened and checked on its own thread once the window is up (or
     // at its first use, if that comes sooner): start-up does not wait for the disk.
     historyPort.StartAfter(500);

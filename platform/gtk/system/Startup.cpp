@@ -5,6 +5,8 @@
 #include <gtkmm/main.h>
 #include <gtkmm/settings.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -14,6 +16,10 @@
 namespace kivo::gtk {
 
 std::vector<std::string> StartToolkit(int argc, char** argv) {
+  // One malloc arena for the UI process, before its first threads: an arena of its own for
+  // each of GLib's and WebKit's threads, which allocate little and seldom at once, kept about
+  // half a MiB touched in all.
+  mallopt(M_ARENA_MAX, 1);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   static char fallbackName[] = "kivo";
