@@ -4,6 +4,7 @@
 #include "nav/Toolbar.h"
 #include "pagetools/Find.h"
 #include "pagetools/PageCommands.h"
+#include "pagetools/WebTools.h"
 #include "pagetools/Zoom.h"
 #include "settings/Bookmark.h"
 #include "tabs/TabMoves.h"
@@ -32,6 +33,7 @@ constexpr int kF4 = 0x73;
 constexpr int kF5 = 0x74;
 constexpr int kF6 = 0x75;
 constexpr int kF11 = 0x7A;
+constexpr int kF12 = 0x7B;
 constexpr int kPlus = 187;  // the "=" and "+" key
 constexpr int kMinus = 189;
 
@@ -52,6 +54,16 @@ template <bool backwards>
 bool FindStep(Program& program) {
   FindNextMatch(program, backwards);
   return true;
+}
+
+// The page's source in a tab of its own, before the trailing tab.
+void ViewSourceOf(Program& program, ComponentRef box) {
+  const std::string address = KeepPageSource(program, box);
+  if (!address.empty()) OpenAddressInNewTab(program, address);
+}
+
+void ViewSource(Program& program) {
+  ViewSourceOf(program, program.CurrentBrowseBox());
 }
 
 template <int n>
@@ -103,6 +115,10 @@ constexpr KeyBinding kKeys[] = {
     {kF3, kShift, FindStep<true>},
     {'P', kCtrl, Always<PrintPage>},
     {kF11, 0, Always<ToggleFullscreen>},
+    {kF12, 0, Always<ShowInspector>},
+    {'I', kCtrl | kShift, Always<ShowInspector>},
+    {'U', kCtrl, Always<ViewSource>},
+    {'S', kCtrl, Always<SavePage>},
 };
 
 // The mouse's extra buttons, pressed anywhere in the window.
@@ -160,6 +176,11 @@ void BindPageTools(Program& program) {
                  [&program](const EventArgs& e) { CloseTab(program, e.index); });
   p.windows.Bind(kMainWindow, mw::菜单打印, Event::Clicked,
                  [&program](const EventArgs&) { PrintPage(program); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::SourceAsked, [&program](const EventArgs&) {
+    ViewSourceOf(program, program.platform.windows.Sender());
+  });
+  p.windows.Bind(kMainWindow, mw::菜单网页另存为, Event::Clicked,
+                 [&program](const EventArgs&) { SavePage(program); });
 }
 
 }  // namespace kivo

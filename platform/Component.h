@@ -47,6 +47,7 @@ enum class Event {
   CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
   DownloadChanged,      // window: a download started, progressed or ended (index: its id)
   PopupsBlocked,        // browse box: index, how many new windows its page was refused
+  SourceAsked,          // browse box: the user asked for its page's source in its menu
 };
 
 struct EventArgs {

@@ -16,6 +16,7 @@
 #include "platform/RowLists.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
+#include "platform/WebTools.h"
 #include "platform/Windows.h"
 
 namespace kivo {
@@ -35,6 +36,7 @@ struct Roles {
   RowLists& rows;
   BrowsingData& browsingData;
   History& history;
+  WebTools& webTools;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the

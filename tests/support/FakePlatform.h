@@ -28,6 +28,7 @@
 #include "tests/support/fake/FakeSleep.h"
 #include "tests/support/fake/FakeStrips.h"
 #include "tests/support/fake/FakeTools.h"
+#include "tests/support/fake/FakeWebTools.h"
 #include "tests/support/fake/FakeWindows.h"
 
 namespace kivo::test {
@@ -48,6 +49,7 @@ struct FakeRoleSet {
   FakeRows fakeRows{store};
   FakeBrowsingData fakeBrowsingData{store};
   FakeHistory fakeHistory{store};
+  FakeWebTools fakeWebTools{store};
 };
 
 class FakePlatform final : private FakeRoleSet, public Platform {
@@ -70,6 +72,8 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
   FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
+  SaveOutcome& saveOutcome = fakeWebTools.saveOutcome;
+  std::map<std::string, std::string>& sources = fakeWebTools.sources;
 
   // What a test reads back.
   std::vector<std::string>& log = store.log;

@@ -30,11 +30,12 @@ class CountedPlatform final : public Windows,
                               public RowLists,
                               public BrowsingData,
                               public History,
+                              public WebTools,
                               public Platform {
  public:
   explicit CountedPlatform(Platform& wrapped)
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                       *this, *this}),
+                       *this, *this, *this}),
         inner(wrapped) {}
 
   Platform& inner;
@@ -148,6 +149,11 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(history, void, ForgetAll, (), ())
   KIVO_COUNTED(history, void, OnChanged, (std::function<void()> c), (std::move(c)))
   KIVO_COUNTED(history, bool, TakeStartedAnew, (), ())
+  KIVO_COUNTED(webTools, void, ShowInspector, (ComponentRef b), (b))
+  KIVO_COUNTED(webTools, bool, InspectorShown, (ComponentRef b), (b))
+  KIVO_COUNTED(webTools, std::string, KeepSource, (ComponentRef b, const std::string& c), (b, c))
+  KIVO_COUNTED(webTools, void, SavePage,
+               (ComponentRef b, std::function<void(const SaveOutcome&)> d), (b, std::move(d)))
 };
 
 #undef KIVO_COUNTED

@@ -72,6 +72,7 @@ class BrowseBox {
   // Wheel: the wheel turned over the page with Ctrl held (1 up, -1 down; the modifiers);
   // answers whether it was used, and then goes no further.
   // Fullscreen: the page takes the screen (true) or leaves it (false).
+  // SourceAsked: the user chose the page's source in its right-click menu.
   std::function<void()> onTitleChanged;
   std::function<void()> onStatusTextChanged;
   std::function<void()> onLoadChanged;
@@ -83,6 +84,7 @@ class BrowseBox {
   std::function<bool(int direction, int modifiers)> onWheel;
   std::function<void(bool on)> onFullscreen;
   std::function<void(int)> onPopupsBlocked;
+  std::function<void()> onSourceAsked;
 
   struct Impl;
 
