@@ -14,8 +14,15 @@ pages.PAGES.update({
     "/field.html": "<html><head><meta charset='utf-8'><title>输入</title></head><body>"
                    "<textarea id='t' spellcheck='true' style='position:fixed;left:20px;top:20px;"
                    "width:400px;height:120px;font-size:24px'></textarea></body></html>",
+    # A field over the whole page in large letters: a click anywhere lands on a word.
+    "/words.html": "<html><head><meta charset='utf-8'><title>拼写</title></head><body>"
+                   "<textarea id='t' spellcheck='true' autofocus style='position:fixed;inset:0;"
+                   "width:100%;height:100%;font-size:64px;line-height:64px'></textarea>"
+                   "</body></html>",
+    # The page tells the server what it sees of the desktop's colour scheme.
     "/scheme.html": "<html><head><meta charset='utf-8'><title>配色</title></head><body>"
-                    "<p>dark?</p></body></html>",
+                    "<p>dark?</p><script>fetch('/report?dark=' + "
+                    "matchMedia('(prefers-color-scheme: dark)').matches)</script></body></html>",
 })
 
 
