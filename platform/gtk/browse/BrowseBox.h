@@ -50,6 +50,10 @@ class BrowseBox {
   void Stop();
   bool ShowsDialog() const;  // one of its page's dialogs waits for the user
 
+  // What the page shown came over (UTF-8), as it was when the page came in; kept while the
+  // box sleeps.
+  PageConnection Connection() const;
+
   // Sleep: the web process ends, the address, title and history stay; Wake loads the page
   // of the history's current entry again. Sleep is false when there is no page or it sleeps.
   bool Sleep();
@@ -59,6 +63,8 @@ class BrowseBox {
   bool GuardsLeaving() const;  // the page has a beforeunload handler
 
   // Events. Title: every title change, and once after a page without a title has loaded.
+  // AddressChanged: the page's address changed with no load of a new page (its script's
+  // pushState or replaceState, a #fragment), once its title event has been.
   // NewWindow: carries the address the page asked for ("" when none) and the box WebKit
   // already loads that page in; no window opens.
   // CloseRequested: the page asked to close its window (a pop-up's window.close()).
@@ -71,9 +77,13 @@ class BrowseBox {
   // not load here. Only while it is set.
   // Wheel: the wheel turned over the page with Ctrl held (1 up, -1 down; the modifiers);
   // answers whether it was used, and then goes no further.
+  // KeyLeft: a key pressed in the page that neither the page nor WebKit used (its virtual-key
+  // code, the modifiers); answers whether it was used, and then goes no further.
   // Fullscreen: the page takes the screen (true) or leaves it (false).
+  // ConnectionChanged: a page came in (every commit, the box's own pages too).
   // SourceAsked: the user chose the page's source in its right-click menu.
   std::function<void()> onTitleChanged;
+  std::function<void()> onAddressChanged;
   std::function<void()> onStatusTextChanged;
   std::function<void()> onLoadChanged;
   std::function<void(const std::string&, std::unique_ptr<BrowseBox>)> onNewWindow;
@@ -82,8 +92,10 @@ class BrowseBox {
   std::function<void()> onPageCommitted;
   std::function<void(const std::string& address)> onLinkForNewTab;
   std::function<bool(int direction, int modifiers)> onWheel;
+  std::function<bool(int keyCode, int modifiers)> onKeyLeft;
   std::function<void(bool on)> onFullscreen;
   std::function<void(int)> onPopupsBlocked;
+  std::function<void()> onConnectionChanged;
   std::function<void()> onSourceAsked;
 
   struct Impl;

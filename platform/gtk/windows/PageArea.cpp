@@ -32,6 +32,12 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.address = b->Address();
     raise(u, Event::TitleChanged, a, false);
   };
+  c->box->onAddressChanged = [&raise, u, b = c->box.get()] {
+    EventArgs a;
+    a.title = b->Title();
+    a.address = b->Address();
+    raise(u, Event::AddressChanged, a, false);
+  };
   c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
   c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
   c->box->onNewWindow = [&w, u, name](const std::string& address,
@@ -57,6 +63,7 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     raise(u, Event::PopupsBlocked, a, false);
   };
   c->box->onPageCommitted = [&raise, u] { raise(u, Event::PageCommitted, {}, false); };
+  c->box->onConnectionChanged = [&raise, u] { raise(u, Event::ConnectionChanged, {}, false); };
   // Later: the handlers open a tab, which WebKit must not see from inside its menu.
   c->box->onSourceAsked = [&raise, u] { raise(u, Event::SourceAsked, {}, true); };
   c->box->onLinkForNewTab = [&raise, u](const std::string& address) {
@@ -71,10 +78,28 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.modifiers = modifiers;
     return raise(u, Event::WheelTurned, a, false);
   };
+  c->box->onKeyLeft = [&raise, u](int keyCode, int modifiers) {
+    EventArgs a;
+    a.keyCode = keyCode;
+    a.modifiers = modifiers;
+    return raise(u, Event::PageKeyLeft, a, false);
+  };
   WindowInstance* win = &w;
   c->box->onFullscreen = [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); };
   w.units.push_back(std::move(c));
   return *w.units.back();
+}
+
+bool PageHasKeyFirst(WindowInstance& w, const GdkEventKey& key) {
+  // A key another window hands on (a page's dialog passes on the window's shortcuts) is not
+  // the focused page's.
+  const Glib::RefPtr<Gdk::Window> own = w.window->get_window();
+  if (!own || !key.window || gdk_window_get_toplevel(key.window) != own->gobj()) return false;
+  const Gtk::Widget* focus = w.window->get_focus();
+  if (!focus) return false;
+  for (const auto& c : w.units)
+    if (c && c->box && c->box->Widget().gobj() == focus->gobj()) return !c->box->ShowsDialog();
+  return false;
 }
 
 }  // namespace kivo::gtk
