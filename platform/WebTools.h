@@ -14,7 +14,7 @@ namespace kivo {
 enum class SaveKind { Html, Mhtml };
 
 struct SaveOutcome {
-  bool saved = false;  // a file was written; false: cancelled, or failed
+  bool saved = false;   // a file was written; false: cancelled, or failed
   std::string failure;  // why it failed ("" when it did not): the system's reason
 };
 

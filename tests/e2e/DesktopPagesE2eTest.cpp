@@ -121,9 +121,8 @@ TEST(DesktopPagesE2e, AMisspeltEnglishWordGetsSuggestionsInTheMenuAndChineseStay
 class Portal {
  public:
   explicit Portal(int scheme) {
-    const std::vector<std::string> argv{"/usr/bin/python3",
-                                        KIVO_SOURCE_DIR "/tests/e2e/fake_portal.py",
-                                        std::to_string(scheme)};
+    const std::vector<std::string> argv{
+        "/usr/bin/python3", KIVO_SOURCE_DIR "/tests/e2e/fake_portal.py", std::to_string(scheme)};
     int out = -1;
     Glib::spawn_async_with_pipes("", argv, Glib::SPAWN_DO_NOT_REAP_CHILD,
                                  Glib::SlotSpawnChildSetup(), &m_pid, &m_in, &out);
@@ -174,16 +173,15 @@ TEST(DesktopPagesE2e, PagesSeeADarkSchemeOnlyWhenTheDesktopPrefersOne) {
     PageServer server(kToolPages);
     {
       Browser browser({server.Url("/scheme.html")}, {"XDG_CONFIG_HOME=" + dir.string()});
-      EXPECT_TRUE(WaitFor([&] { return server.Log().find("/report?dark=") != std::string::npos; },
-                          30000));
+      EXPECT_TRUE(
+          WaitFor([&] { return server.Log().find("/report?dark=") != std::string::npos; }, 30000));
       const std::string expected = std::string("/report?dark=") + (c.dark ? "true" : "false");
       // The portal's answer may come after the first paint: the page is asked again.
       if (server.Log().find(expected) == std::string::npos) {
         Pump(1000);
         Output("xdotool search --onlyvisible --classname kivo key --clearmodifiers F5");
       }
-      EXPECT_TRUE(
-          WaitFor([&] { return server.Log().find(expected) != std::string::npos; }, 10000))
+      EXPECT_TRUE(WaitFor([&] { return server.Log().find(expected) != std::string::npos; }, 10000))
           << server.Log();
       if (c.dark && c.portalScheme < 0) Screenshot("dark-page.png");
     }

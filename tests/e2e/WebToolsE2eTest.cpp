@@ -57,13 +57,13 @@ TEST_F(WebToolsE2e, CtrlUAndThePagesMenuOpenTheSourceAsReceivedInATabBeforeTheTr
         << U8(live.P().boxes.Title(live.Box(2)));
     EXPECT_EQ(Tabs(live), 2);
     EXPECT_EQ(live.P().strips.CurrentTab(live.Main(mw8::高级选择夹1)), 1);
-    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(2))),
-              "view-source:" + server.Url("/source.html"));
+    EXPECT_EQ(U8(live.P().boxes.Address(live.Box(2))), "view-source:" + server.Url("/source.html"));
     EXPECT_EQ(Evaluate(live, "document.getElementById('source').textContent"), kSource);
     // One numbered line per line of the source, the numbers outside the text.
     EXPECT_EQ(Evaluate(live, "String(document.querySelectorAll('#source>span').length)"), "6");
-    EXPECT_EQ(Evaluate(live, "getComputedStyle(document.querySelector('#source>span:nth-child(6)'),"
-                             "'::before').content"),
+    EXPECT_EQ(Evaluate(live,
+                       "getComputedStyle(document.querySelector('#source>span:nth-child(6)'),"
+                       "'::before').content"),
               "counter(line)");
     Screenshot("source-tab.png");
     // The server was asked for the page once: the source came from WebKit's copy.
@@ -99,8 +99,8 @@ TEST_F(WebToolsE2e, CtrlSSavesTheBytesAsReceivedAndMhtmlHoldsThePageAndItsPictur
       else
         Xdo("key --clearmodifiers ctrl+s");
       Gtk::Window* dialog = nullptr;
-      ASSERT_TRUE(WaitFor([&] { return (dialog = Shown("GtkFileChooserDialog")) != nullptr; },
-                          15000));
+      ASSERT_TRUE(
+          WaitFor([&] { return (dialog = Shown("GtkFileChooserDialog")) != nullptr; }, 15000));
       Pump(500);
       auto* chooser = GTK_FILE_CHOOSER(dialog->gobj());
       gchar* offered = gtk_file_chooser_get_current_name(chooser);
@@ -143,8 +143,8 @@ TEST_F(WebToolsE2e, F12AndCtrlShiftIOpenTheInspectorForTheTabInFront) {
       const ComponentRef box = live.Box(live.Prog().globals.BrowserList.Length());
       EXPECT_FALSE(live.P().webTools.InspectorShown(box));
       Xdo(std::string("key --clearmodifiers ") + keys);
-      EXPECT_TRUE(WaitFor([&] { return live.P().webTools.InspectorShown(box); },
-                          15000 * kDeadlineRoom));
+      EXPECT_TRUE(
+          WaitFor([&] { return live.P().webTools.InspectorShown(box); }, 15000 * kDeadlineRoom));
       // It shows, docked in the page or in a window of its own, as WebKit chose.
       WebKitWebInspector* inspector =
           webkit_web_view_get_inspector(WebViewOf(Pages(live).get_visible_child()));

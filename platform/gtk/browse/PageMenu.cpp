@@ -16,15 +16,13 @@ WebKitContextMenuItem* EditingItem(WebKitWebView* view, const char* name, const 
   GSimpleAction* action = g_simple_action_new(name, nullptr);
   // The command travels with the action; the connection ends with the view.
   g_object_set_data(G_OBJECT(action), "kivo-command", const_cast<char*>(command));
-  g_signal_connect_object(action, "activate",
-                          G_CALLBACK(+[](GSimpleAction* a, GVariant*, gpointer v) {
-                            const char* c = static_cast<const char*>(
-                                g_object_get_data(G_OBJECT(a), "kivo-command"));
-                            Guarded("page menu", [&] {
-                              webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(v), c);
-                            });
-                          }),
-                          view, GConnectFlags(0));
+  g_signal_connect_object(
+      action, "activate", G_CALLBACK(+[](GSimpleAction* a, GVariant*, gpointer v) {
+        const char* c = static_cast<const char*>(g_object_get_data(G_OBJECT(a), "kivo-command"));
+        Guarded("page menu",
+                [&] { webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(v), c); });
+      }),
+      view, GConnectFlags(0));
   WebKitContextMenuItem* item =
       webkit_context_menu_item_new_from_gaction(G_ACTION(action), label, nullptr);
   g_object_unref(action);
@@ -70,16 +68,21 @@ void AddUndoRedo(WebKitWebView* view, WebKitContextMenu* menu) {
                              at);
 }
 
-// The page's source, beside WebKit's inspector item, which gets its plain name.
+// WebKit's inspector item under its plain name, wherever it shows.
+void RenameInspectItem(WebKitContextMenu* menu) {
+  const gint inspect = PositionOf(menu, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT);
+  if (inspect < 0) return;
+  webkit_context_menu_remove(
+      menu, webkit_context_menu_get_item_at_position(menu, static_cast<guint>(inspect)));
+  webkit_context_menu_insert(menu,
+                             webkit_context_menu_item_new_from_stock_action_with_label(
+                                 WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT, "检查元素"),
+                             inspect);
+}
+
+// The page's source, before WebKit's inspector item.
 void AddSourceItem(BrowseBox::Impl& box, WebKitContextMenu* menu) {
   const gint inspect = PositionOf(menu, WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT);
-  if (inspect >= 0) {
-    webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, static_cast<guint>(inspect)));
-    webkit_context_menu_insert(menu,
-                               webkit_context_menu_item_new_from_stock_action_with_label(
-                                   WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT, "检查元素"),
-                               inspect);
-  }
   if (!box.owner.onSourceAsked) return;
   GSimpleAction* action = g_simple_action_new("view-source", nullptr);
   std::weak_ptr<BrowseBox::Impl*>* weak = new std::weak_ptr<BrowseBox::Impl*>(box.life);
@@ -110,6 +113,7 @@ gboolean PageMenuCb(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
                     WebKitHitTestResult* hit, gpointer data) {
   Guarded("context-menu", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    RenameInspectItem(menu);
     if (webkit_hit_test_result_context_is_editable(hit)) {
       RenameSpellingItems(menu);
       AddUndoRedo(view, menu);

@@ -11,8 +11,8 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/gtk/Guarded.h"
@@ -27,7 +27,8 @@ constexpr const char* kHtml = ".html";
 constexpr const char* kMhtml = ".mhtml";
 
 bool EndsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() && g_ascii_strcasecmp(s.c_str() + s.size() - end.size(), end.c_str()) == 0;
+  return s.size() >= end.size() &&
+         g_ascii_strcasecmp(s.c_str() + s.size() - end.size(), end.c_str()) == 0;
 }
 
 std::string WithExtension(std::string name, const char* extension) {
@@ -51,7 +52,9 @@ int TemporaryBeside(const std::string& path, std::string* made) {
   return fd;
 }
 
-std::string Reason(int error) { return g_strerror(error); }
+std::string Reason(int error) {
+  return g_strerror(error);
+}
 
 struct Save {
   WebKitWebView* view;  // our own reference
@@ -138,15 +141,15 @@ GtkFileFilter* Filter(const char* caption, std::initializer_list<const char*> pa
 }  // namespace
 
 std::string SaveName(const std::string& title, const std::string& address) {
-  std::string name = SafeName(WithExtension(title, kHtml));
-  if (!name.empty() && name != kHtml) return name;
-  std::string host;
-  if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
-    if (g_uri_get_host(uri)) host = g_uri_get_host(uri);
-    g_uri_unref(uri);
+  std::string base = SafeName(WithExtension(title, ""));
+  if (base.empty()) {
+    if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+      if (g_uri_get_host(uri)) base = SafeName(g_uri_get_host(uri));
+      g_uri_unref(uri);
+    }
   }
-  name = SafeName(host + kHtml);
-  return !name.empty() && name != kHtml ? name : std::string("网页") + kHtml;
+  if (base.empty()) base = "网页";
+  return SafeName(base + kHtml);
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* reason) {
@@ -186,9 +189,9 @@ void SavePageWithDialog(WebKitWebView* view, GtkWindow* parent,
     return;
   }
   const gchar* title = webkit_web_view_get_title(view);
-  GtkWidget* dialog = gtk_file_chooser_dialog_new("网页另存为", parent, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                                  "取消(_C)", GTK_RESPONSE_CANCEL, "保存(_S)",
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new("网页另存为", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "取消(_C)",
+                                  GTK_RESPONSE_CANCEL, "保存(_S)", GTK_RESPONSE_ACCEPT, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   GtkFileFilter* html = Filter("网页，仅 HTML（.html）", {"*.html", "*.htm"});
@@ -203,28 +206,26 @@ void SavePageWithDialog(WebKitWebView* view, GtkWindow* parent,
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
 
   auto* pending = new Save{WEBKIT_WEB_VIEW(g_object_ref(view)), std::move(done), "", ""};
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                     std::unique_ptr<Save> save(static_cast<Save*>(data));
-                     GtkFileChooser* c = GTK_FILE_CHOOSER(d);
-                     gchar* path = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(c)
-                                                                   : nullptr;
-                     GtkFileFilter* filter = gtk_file_chooser_get_filter(c);
-                     const bool mhtmlChosen =
-                         filter && g_strcmp0(gtk_file_filter_get_name(filter),
-                                             "网页，全部（.mhtml）") == 0;
-                     gtk_widget_destroy(GTK_WIDGET(d));
-                     if (!path) return save->Finish({false, ""});
-                     save->path = path;
-                     g_free(path);
-                     // A name typed with its own extension says which kind it wants.
-                     const bool whole = EndsWith(save->path, kMhtml) || EndsWith(save->path, ".mht")
-                                            ? true
-                                        : EndsWith(save->path, kHtml) || EndsWith(save->path, ".htm")
-                                            ? false
-                                            : mhtmlChosen;
-                     SaveTo(std::move(save), whole);
-                   }),
-                   pending);
+  g_signal_connect(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        std::unique_ptr<Save> save(static_cast<Save*>(data));
+        GtkFileChooser* c = GTK_FILE_CHOOSER(d);
+        gchar* path = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(c) : nullptr;
+        GtkFileFilter* filter = gtk_file_chooser_get_filter(c);
+        const bool mhtmlChosen =
+            filter && g_strcmp0(gtk_file_filter_get_name(filter), "网页，全部（.mhtml）") == 0;
+        gtk_widget_destroy(GTK_WIDGET(d));
+        if (!path) return save->Finish({false, ""});
+        save->path = path;
+        g_free(path);
+        // A name typed with its own extension says which kind it wants.
+        const bool whole = EndsWith(save->path, kMhtml) || EndsWith(save->path, ".mht") ? true
+                           : EndsWith(save->path, kHtml) || EndsWith(save->path, ".htm")
+                               ? false
+                               : mhtmlChosen;
+        SaveTo(std::move(save), whole);
+      }),
+      pending);
   gtk_widget_show(dialog);
 }
 

@@ -37,8 +37,8 @@ std::shared_ptr<Source> Find(const std::string& address) {
 }
 
 void Answer(WebKitURISchemeRequest* request, const std::string& html) {
-  GInputStream* stream = g_memory_input_stream_new_from_data(g_memdup2(html.data(), html.size()),
-                                                             static_cast<gssize>(html.size()), g_free);
+  GInputStream* stream = g_memory_input_stream_new_from_data(
+      g_memdup2(html.data(), html.size()), static_cast<gssize>(html.size()), g_free);
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(html.size()),
                                    "text/html; charset=utf-8");
   g_object_unref(stream);
@@ -112,8 +112,7 @@ std::string AsUtf8(const std::string& bytes) {
 }  // namespace
 
 std::string SourcePageHtml(const std::string& bytes, const std::string& caption) {
-  std::string html =
-      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
+  std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
   Escape(html, caption);
   html +=
       "</title><style>"
