@@ -33,8 +33,7 @@ TEST_P(WebToolsContract, ASourceIsKeptOnlyOfAPageOfTheWeb) {
     const std::string address = "file://" + subject->WorkingFolder() + "/page.html";
     P().boxes.SetAddress(box, address);
     subject->PassTime(10000, [&] {
-      return P().boxes.Address(box) == address &&
-             P().boxes.Loading(box).phase == LoadPhase::Loaded;
+      return P().boxes.Address(box) == address && P().boxes.Loading(box).phase == LoadPhase::Loaded;
     });
     EXPECT_EQ(P().webTools.KeepSource(box, "源代码：甲"), "view-source:" + address);
   });

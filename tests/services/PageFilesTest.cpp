@@ -90,7 +90,8 @@ TEST(SourcePage, HoldsEachLineEscapedInItsOwnNumberedElement) {
   for (const auto& c : cases) {
     const std::string html = SourcePageHtml(c.bytes, "源代码：<x>");
     EXPECT_NE(html.find("<pre id=\"source\">" + c.lines + "</pre>"), std::string::npos)
-        << c.bytes << "\n" << html;
+        << c.bytes << "\n"
+        << html;
     EXPECT_NE(html.find("<title>源代码：&lt;x&gt;</title>"), std::string::npos);
   }
 }
