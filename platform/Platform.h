@@ -17,6 +17,7 @@
 #include "platform/Suggestions.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
+#include "platform/WebTools.h"
 #include "platform/Windows.h"
 
 namespace kivo {
@@ -37,6 +38,7 @@ struct Roles {
   BrowsingData& browsingData;
   History& history;
   Suggestions& suggestions;
+  WebTools& webTools;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the

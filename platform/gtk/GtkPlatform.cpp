@@ -7,6 +7,7 @@
 #include "platform/gtk/browse/FindsPort.h"
 #include "platform/gtk/browse/SleepPort.h"
 #include "platform/gtk/browse/ToolsPort.h"
+#include "platform/gtk/browse/WebToolsPort.h"
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
 #include "platform/gtk/history/HistoryPort.h"
@@ -40,6 +41,7 @@ struct Rooms {
   gtk::BoxesPort boxesPort{registry};
   gtk::FindsPort findsPort{registry};
   gtk::ToolsPort toolsPort{registry};
+  gtk::WebToolsPort webToolsPort{registry};
   gtk::SleepPort sleepPort{registry};
   gtk::StripsPort stripsPort{registry};
   gtk::DownloadsPort downloadsPort{registry};
@@ -74,7 +76,7 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort, suggestionsPort}) {}
+                       browsingDataPort, historyPort, suggestionsPort, webToolsPort}) {}
 };
 
 }  // namespace

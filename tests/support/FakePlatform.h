@@ -29,6 +29,7 @@
 #include "tests/support/fake/FakeStrips.h"
 #include "tests/support/fake/FakeSuggestions.h"
 #include "tests/support/fake/FakeTools.h"
+#include "tests/support/fake/FakeWebTools.h"
 #include "tests/support/fake/FakeWindows.h"
 
 namespace kivo::test {
@@ -50,6 +51,7 @@ struct FakeRoleSet {
   FakeBrowsingData fakeBrowsingData{store};
   FakeHistory fakeHistory{store};
   FakeSuggestions fakeSuggestions{store};
+  FakeWebTools fakeWebTools{store};
 };
 
 class FakePlatform final : private FakeRoleSet, public Platform {
@@ -72,6 +74,8 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
   FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
+  SaveOutcome& saveOutcome = fakeWebTools.saveOutcome;
+  std::map<std::string, std::string>& sources = fakeWebTools.sources;
 
   // What a test reads back.
   std::vector<std::string>& log = store.log;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/gtk/system/ColourScheme.h"
 #include "platform/gtk/system/Desktop.h"
 #include "platform/gtk/system/Language.h"
 
@@ -39,6 +40,7 @@ std::vector<std::string> StartToolkit(int argc, char** argv) {
   (void)sandboxed;
   // The program selects an edit box's text itself; focus must not.
   Gtk::Settings::get_default()->property_gtk_entry_select_on_focus() = false;
+  FollowDesktopColourScheme();
   return arguments;
 }
 
