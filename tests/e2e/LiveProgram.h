@@ -150,28 +150,43 @@ class LiveProgram {
   std::string Caption() { return U8(m_platform->windows.GetText(Main(""))); }
 
   // Runs MainWindow; once it shows, the script runs, then the window is closed. Returns the
-  // exit code that Run gave.
+  // exit code that Run gave. Past the deadline the script's waits give up at once, message
+  // boxes and modal windows are ended, and the script runs to its end, failing, before the
+  // window goes: it may still hold the window's widgets.
   int Run(const std::function<void()>& script, int deadlineMs = 120000) {
     Glib::signal_timeout().connect_once(
         [this, script] {
+          m_scriptRunning = true;
           if (!WaitFor([this] { return Widget(ui8::MainWindow::超文本浏览框1) != nullptr; }, 10000))
             ADD_FAILURE() << "MainWindow did not show";
           else
             script();
+          m_scriptRunning = false;
           Pump(100);
           m_platform->windows.CloseWindow(m_platform->windows.Find(ui8::MainWindow::kName, ""));
         },
         20);
+    sigc::connection ending;
     sigc::connection deadline = Glib::signal_timeout().connect(
-        [this] {
+        [this, &ending] {
           ADD_FAILURE() << "deadline passed";
-          CloseEverything();
-          m_platform->windows.CloseWindow(m_platform->windows.Find(ui8::MainWindow::kName, ""));
-          return true;  // again, until every nested loop has let go
+          gScriptOverdue = true;
+          ending = Glib::signal_timeout().connect(
+              [this] {
+                CloseEverything();
+                if (!m_scriptRunning)
+                  m_platform->windows.CloseWindow(
+                      m_platform->windows.Find(ui8::MainWindow::kName, ""));
+                return true;  // again, until every nested loop has let go
+              },
+              100);
+          return false;
         },
         static_cast<unsigned>(deadlineMs));
     const int code = m_platform->windows.Run(ui8::MainWindow::kName);
     deadline.disconnect();
+    ending.disconnect();
+    gScriptOverdue = false;
     return code;
   }
 
@@ -194,6 +209,7 @@ class LiveProgram {
  private:
   std::unique_ptr<Platform> m_platform;
   std::unique_ptr<Program> m_program;
+  bool m_scriptRunning = false;
 };
 
 }  // namespace kivo::test

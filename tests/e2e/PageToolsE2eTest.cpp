@@ -120,7 +120,9 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
     auto whole = [&] { return static_cast<int>(live.P().windows.GetText(bar).size()); };
     for (const auto& s : steps) {
       SCOPED_TRACE(s.what);
-      const std::string logBefore = server.Log();
+      // The server's log is read only for a step that waits for a request: each read starts
+      // a process, which a loaded machine takes its time over.
+      const std::string logBefore = *s.asked ? server.Log() : "";
       s.act();
       auto seen = [&] {
         const bool focused = live.Widget(mw8::编辑框1)->has_focus();
@@ -137,7 +139,7 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
           << " tabs, tab " << live.P().strips.CurrentTab(stripRef) << " current, bar focused "
           << live.Widget(mw8::编辑框1)->has_focus() << ", selected " << selection() << " of "
           << whole() << ", zoom " << live.P().tools.Zoom(live.Prog().CurrentBrowseBox())
-          << ", server saw " << server.Log().substr(logBefore.size());
+          << ", server saw " << (*s.asked ? server.Log().substr(logBefore.size()) : "-");
       Pump(200);
     }
     Screenshot("keys-after.png");
