@@ -2,8 +2,11 @@
 // with a script of real input, and a page server on 127.0.0.1 in its own process.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,15 +79,29 @@ class PageServer {
   }
 
  private:
+  // A plain HTTP/1.0 request from this process: no process started, so the window's loop is
+  // held up for no more than the server's answer.
   std::string Get(const std::string& path) const {
-    std::string out, err;
-    int status = 0;
-    Glib::spawn_command_line_sync(
-        "python3 -c \"import urllib.request,sys;sys.stdout.write("
-        "urllib.request.urlopen('" +
-            Url(path) + "').read().decode())\"",
-        &out, &err, &status);
-    return out;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return "";
+    const timeval patience{60, 0};  // a server that never answers fails the wait, not the run
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+      if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+        char buffer[65536];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    close(fd);
+    const size_t body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? "" : answer.substr(body + 4);
   }
   pid_t m_pid = -1;
   int m_stdin = -1;
