@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +40,15 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
   Glib::signal_timeout().connect(
       [&] {
-        if (done()) ok = true;
+        // A check that throws fails the test here: out of the timeout, GLib would drop the
+        // timeout and the loop would run on for ever.
+        try {
+          if (done()) ok = true;
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "the check threw: " << e.what();
+          loop->quit();
+          return false;
+        }
         if (ok || g_get_monotonic_time() > deadline) {
           loop->quit();
           return false;
@@ -96,8 +105,12 @@ std::map<pid_t, bool> WebProcesses() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // A process that ends meanwhile fails the read (ESRCH): rdbuf() copying leaves the text
+    // empty where an iterator over the stream would throw.
     std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::ostringstream read;
+    read << stat.rdbuf();
+    const std::string text = read.str();
     size_t open = text.find('('), close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
     pid_t pid = std::atoi(text.c_str());
