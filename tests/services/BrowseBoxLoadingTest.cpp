@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "LoopbackServer.h"
 #include "platform/gtk/browse/BrowseBox.h"
