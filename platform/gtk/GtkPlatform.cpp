@@ -18,6 +18,7 @@
 #include "platform/gtk/system/Startup.h"
 #include "platform/gtk/tabs/StripsPort.h"
 #include "platform/gtk/windows/RowListsPort.h"
+#include "platform/gtk/windows/SuggestionsPort.h"
 #include "platform/gtk/windows/WindowRegistry.h"
 #include "platform/gtk/windows/WindowsPort.h"
 
@@ -36,6 +37,7 @@ struct Rooms {
   gtk::WindowRegistry registry;
   gtk::WindowsPort windowsPort{registry};
   gtk::RowListsPort rowListsPort{registry};
+  gtk::SuggestionsPort suggestionsPort{registry};
   gtk::BoxesPort boxesPort{registry};
   gtk::FindsPort findsPort{registry};
   gtk::ToolsPort toolsPort{registry};
@@ -76,7 +78,7 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort}) {}
+                       browsingDataPort, historyPort, suggestionsPort}) {}
 };
 
 }  // namespace
