@@ -12,8 +12,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d)
 pid=
 server=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null
-      wait 2>/dev/null; rm -rf "$tmp"' EXIT
+# The clean-up never changes how the run ended: the program's web processes may still be
+# writing their cache into the folder while it goes, so it is removed again until it is gone.
+cleanup() {
+  local rc=$?
+  set +e
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  for _ in $(seq 50); do
+    rm -rf "$tmp" 2>/dev/null
+    [ -e "$tmp" ] || break
+    sleep 0.1
+  done
+  exit $rc
+}
+trap cleanup EXIT
 fail() {
   echo "screenshot: $1" >&2
   cat "$tmp/server.log" "$tmp/kivo.log" >&2 2>/dev/null || true
@@ -22,7 +35,10 @@ fail() {
 mkdir "$tmp/site"
 cp "$here/screenshot.html" "$tmp/site/index.html"
 [ -n "$icon" ] && cp "$icon" "$tmp/site/favicon.ico"
-python3 -u -m http.server --bind 127.0.0.1 --directory "$tmp/site" 0 >"$tmp/server.log" 2>&1 &
+# The log is made here: the server's own shell opens it in its own time, and reading a log
+# not made yet would end the run.
+: >"$tmp/server.log"
+python3 -u -m http.server --bind 127.0.0.1 --directory "$tmp/site" 0 >>"$tmp/server.log" 2>&1 &
 server=$!
 deadline=$((SECONDS + 120))
 port=

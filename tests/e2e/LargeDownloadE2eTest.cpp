@@ -122,10 +122,18 @@ struct StallMeter {
   ~StallMeter() { ticks.disconnect(); }
 };
 
+// WebKit's own reading of a data: address on the GUI thread when a link to it is pointed at
+// or followed: some 40 ms a megabyte in a bare WebKit window. It is not the program's to save.
+constexpr gint64 kWebKitUsPerMb = 40 * 1000;
+
 // A link to a data: address holds the whole file in the page. Pointing at one shows the start
 // of its address in the status bar, not the megabytes of it, and the click saves the file.
+// The stall allowed is WebKit's reading of the address plus a user's notice for the program's
+// own work, each with the loaded machine's room; laying out the megabytes in the status bar
+// would take seconds.
 TEST_F(DownloadsE2e, ADataLinkOfMegabytesIsShownShortAndSaved) {
   constexpr std::int64_t kDataSize = 4 << 20;
+  constexpr gint64 kWebKitUs = kWebKitUsPerMb * (kDataSize >> 20);
   LiveProgram live({server.Url("/datapage?size=" + std::to_string(kDataSize))});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Data", 30000));
@@ -145,7 +153,7 @@ TEST_F(DownloadsE2e, ADataLinkOfMegabytesIsShownShortAndSaved) {
     EXPECT_EQ(shown.substr(shown.size() - 3), "…");
     std::cout << "pointing at a 4 MB data: link: worst GUI stall " << pointing.worst / 1000 << " ms"
               << std::endl;
-    EXPECT_LT(pointing.worst, kStallUs * kDeadlineRoom * kSanitizerSlowdown);
+    EXPECT_LT(pointing.worst, (kWebKitUs + kStallUs) * kDeadlineRoom * kSanitizerSlowdown);
     Xdo("click 1");
     WaitForStatus(live, "下载完成：big.bin", 30000);
     ExpectSaved("big.bin", kDataSize);

@@ -2,8 +2,11 @@
 // with a script of real input, and a page server on 127.0.0.1 in its own process.
 #pragma once
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,15 +79,30 @@ class PageServer {
   }
 
  private:
+  // A plain HTTP/1.0 request from this process: no process started, so the window's loop is
+  // held up for no more than the server's answer.
   std::string Get(const std::string& path) const {
-    std::string out, err;
-    int status = 0;
-    Glib::spawn_command_line_sync(
-        "python3 -c \"import urllib.request,sys;sys.stdout.write("
-        "urllib.request.urlopen('" +
-            Url(path) + "').read().decode())\"",
-        &out, &err, &status);
-    return out;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return "";
+    const timeval patience{60, 0};  // a server that never answers fails the wait, not the run
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+      if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+        char buffer[65536];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+          answer.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    close(fd);
+    const size_t body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? "" : answer.substr(body + 4);
   }
   pid_t m_pid = -1;
   int m_stdin = -1;
@@ -150,28 +168,43 @@ class LiveProgram {
   std::string Caption() { return U8(m_platform->windows.GetText(Main(""))); }
 
   // Runs MainWindow; once it shows, the script runs, then the window is closed. Returns the
-  // exit code that Run gave.
+  // exit code that Run gave. Past the deadline the script's waits give up at once, message
+  // boxes and modal windows are ended, and the script runs to its end, failing, before the
+  // window goes: it may still hold the window's widgets.
   int Run(const std::function<void()>& script, int deadlineMs = 120000) {
     Glib::signal_timeout().connect_once(
         [this, script] {
+          m_scriptRunning = true;
           if (!WaitFor([this] { return Widget(ui8::MainWindow::超文本浏览框1) != nullptr; }, 10000))
             ADD_FAILURE() << "MainWindow did not show";
           else
             script();
+          m_scriptRunning = false;
           Pump(100);
           m_platform->windows.CloseWindow(m_platform->windows.Find(ui8::MainWindow::kName, ""));
         },
         20);
+    sigc::connection ending;
     sigc::connection deadline = Glib::signal_timeout().connect(
-        [this] {
+        [this, &ending] {
           ADD_FAILURE() << "deadline passed";
-          CloseEverything();
-          m_platform->windows.CloseWindow(m_platform->windows.Find(ui8::MainWindow::kName, ""));
-          return true;  // again, until every nested loop has let go
+          gScriptOverdue = true;
+          ending = Glib::signal_timeout().connect(
+              [this] {
+                CloseEverything();
+                if (!m_scriptRunning)
+                  m_platform->windows.CloseWindow(
+                      m_platform->windows.Find(ui8::MainWindow::kName, ""));
+                return true;  // again, until every nested loop has let go
+              },
+              100);
+          return false;
         },
         static_cast<unsigned>(deadlineMs));
     const int code = m_platform->windows.Run(ui8::MainWindow::kName);
     deadline.disconnect();
+    ending.disconnect();
+    gScriptOverdue = false;
     return code;
   }
 
@@ -194,6 +227,7 @@ class LiveProgram {
  private:
   std::unique_ptr<Platform> m_platform;
   std::unique_ptr<Program> m_program;
+  bool m_scriptRunning = false;
 };
 
 }  // namespace kivo::test

@@ -120,7 +120,9 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
     auto whole = [&] { return static_cast<int>(live.P().windows.GetText(bar).size()); };
     for (const auto& s : steps) {
       SCOPED_TRACE(s.what);
-      const std::string logBefore = server.Log();
+      // The server's log is read only for a step that waits for a request: each read starts
+      // a process, which a loaded machine takes its time over.
+      const std::string logBefore = *s.asked ? server.Log() : "";
       s.act();
       auto seen = [&] {
         const bool focused = live.Widget(mw8::编辑框1)->has_focus();
@@ -137,7 +139,7 @@ TEST_F(PageToolsE2e, KeysAndClicksDoWhatTheUserExpects) {
           << " tabs, tab " << live.P().strips.CurrentTab(stripRef) << " current, bar focused "
           << live.Widget(mw8::编辑框1)->has_focus() << ", selected " << selection() << " of "
           << whole() << ", zoom " << live.P().tools.Zoom(live.Prog().CurrentBrowseBox())
-          << ", server saw " << server.Log().substr(logBefore.size());
+          << ", server saw " << (*s.asked ? server.Log().substr(logBefore.size()) : "-");
       Pump(200);
     }
     Screenshot("keys-after.png");
@@ -360,7 +362,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     Xdo("key --clearmodifiers F11");
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }))
         << onScreen();
-    EXPECT_TRUE(chromeHidden());
+    EXPECT_TRUE(WaitFor(chromeHidden));
     EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Window);
     EXPECT_TRUE(WaitFor([&] {
       return live.Caption() == "w" + std::to_string(screenW) + " - KIVO浏览器M1";
@@ -368,14 +370,15 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     Screenshot("fullscreen.png");
     Xdo("key --clearmodifiers F11");
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
-    EXPECT_TRUE(pageCovers(w - 8, h - 116, x0, y0)) << onScreen();
+    // The window manager puts the window back in its place after its size.
+    EXPECT_TRUE(WaitFor([&] { return pageCovers(w - 8, h - 116, x0, y0); })) << onScreen();
 
     // A page's own request: its element covers the screen; Esc gives the page its place back.
     Click(page, 150, 110);  // the page's full screen button
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }))
         << onScreen();
     EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Page);
-    EXPECT_TRUE(chromeHidden());
+    EXPECT_TRUE(WaitFor(chromeHidden));
     Screenshot("fullscreen-page.png");
     Xdo("key --clearmodifiers Escape");
     EXPECT_TRUE(WaitFor(designed)) << onScreen();

@@ -93,7 +93,9 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
     p.boxes.Act(live.Box(1), BrowseAction::Back);
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "历史一"));
     EXPECT_EQ(U8(p.boxes.Address(live.Box(1))), server.Url("/h1.html"));
-    EXPECT_EQ(OurWebProcesses(), awake - 1) << "one tab still sleeps";
+    // Web processes start and end in their own time.
+    EXPECT_TRUE(WaitFor([&] { return OurWebProcesses() == awake - 1; }))
+        << OurWebProcesses() << " web processes, " << awake << " before: one tab still sleeps";
   });
   unsetenv("KIVO_MEMORY_PRESSURE_FILE");
   unsetenv("KIVO_TAB_AWAKE_MS");

@@ -110,9 +110,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             pass  # the browser stopped or left the page
 
     def do_GET(self):
-        with lock:
-            log.append(self.path)
         path = self.path
+        # The test's own questions stay out of the log: a wait may ask every few milliseconds.
+        if not path.startswith("/control/"):
+            with lock:
+                log.append(path)
         if path.startswith("http://") or path.startswith("https://"):
             if "/fcg-bin/cgi_get_portrait.fcg" in path:
                 return self.reply(200, update_reply["body"], "application/x-javascript")

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "LoopbackServer.h"
 #include "platform/gtk/browse/BrowseBox.h"
@@ -39,7 +40,15 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
   Glib::signal_timeout().connect(
       [&] {
-        if (done()) ok = true;
+        // A check that throws fails the test here: out of the timeout, GLib would drop the
+        // timeout and the loop would run on for ever.
+        try {
+          if (done()) ok = true;
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "the check threw: " << e.what();
+          loop->quit();
+          return false;
+        }
         if (ok || g_get_monotonic_time() > deadline) {
           loop->quit();
           return false;
@@ -96,8 +105,12 @@ std::map<pid_t, bool> WebProcesses() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // A process that ends meanwhile fails the read (ESRCH): rdbuf() copying leaves the text
+    // empty where an iterator over the stream would throw.
     std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::ostringstream read;
+    read << stat.rdbuf();
+    const std::string text = read.str();
     size_t open = text.find('('), close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
     pid_t pid = std::atoi(text.c_str());
@@ -458,14 +471,33 @@ TEST_F(BrowseBoxTest, HugeAndControlCharacterAddressesDoNotBreakTheBox) {
   // The network process takes the new proxy setting in its own time: on a busy machine a load
   // asked for at once may still go through the old proxy and read "代理", or meet its
   // connection torn down by the switch and show the page about the failure; only those are
-  // asked again. Any other title means the box lost the load.
+  // asked again, each once the load asked for has ended (the title alone may still be the one
+  // an earlier load left), until a generous deadline. Any other end means the box lost the load.
+  const std::string titled = m_server.Url("/titled");
   const std::string failed = "无法显示此网页";
-  for (int attempt = 1; attempt <= 3; ++attempt) {
-    m_box->Load(m_server.Url("/titled"));
-    const bool came =
-        RunUntil([&] { return m_box->Title() == "第一页" || m_box->Title() == "代理"; }, kLoadMs);
-    if (!came && m_box->Title() == failed) continue;
-    ASSERT_TRUE(came) << "title: " << m_box->Title();
+  auto ended = [&](size_t from) {
+    bool started = false;
+    for (size_t i = from; i < m_loads.size(); ++i) {
+      const LoadPhase phase = m_loads[i].state.phase;
+      if (phase == LoadPhase::Loading) started = true;
+      if (started && (phase == LoadPhase::Loaded || phase == LoadPhase::Failed)) return true;
+    }
+    return false;
+  };
+  const gint64 deadline = g_get_monotonic_time() + 120 * G_USEC_PER_SEC;
+  while (g_get_monotonic_time() < deadline) {
+    const size_t from = m_loads.size();
+    m_box->Load(titled);
+    ASSERT_TRUE(RunUntil([&] { return m_box->Title() == "第一页" || ended(from); }, kLoadMs))
+        << "the load did not end; title: " << m_box->Title();
+    // The page about a failure gets its title after the failure is told.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const std::string title = m_box->Title();
+          return title == "第一页" || title == "代理" || title == failed;
+        },
+        kLoadMs))
+        << "title: " << m_box->Title();
     if (m_box->Title() == "第一页") return;
   }
   ADD_FAILURE() << "every load still went through the old proxy";

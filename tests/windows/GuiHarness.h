@@ -27,11 +27,15 @@ inline std::unique_ptr<Platform> MakePlatform() {
   return MakeGtkPlatform(1, argv);
 }
 
+// Set once a running script's deadline has passed: every wait and pump then gives up at once,
+// so the script runs to its end, failing, while the windows it holds still stand.
+inline bool gScriptOverdue = false;
+
 // Runs the main loop (nested, when called from a handler or timeout) for ms milliseconds.
 inline void Pump(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   auto ctx = Glib::MainContext::get_default();
-  while (std::chrono::steady_clock::now() < end) {
+  while (!gScriptOverdue && std::chrono::steady_clock::now() < end) {
     if (!ctx->iteration(false)) g_usleep(2000);
   }
 }
@@ -46,7 +50,7 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms) * kDeadlineRoom;
   auto ctx = Glib::MainContext::get_default();
   while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return done();
+    if (gScriptOverdue || std::chrono::steady_clock::now() >= end) return done();
     if (!ctx->iteration(false)) g_usleep(2000);
   }
   return true;

@@ -4,11 +4,10 @@
 #include "platform/gtk/downloads/Processes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -23,9 +22,21 @@ struct Stat {
   std::string start;
 };
 
+// A process may end between the opening of its stat file and the reading: the read then fails
+// (ESRCH), which a C++ stream would throw out of the signal handler that asked. Read plainly.
+std::string StatText(const std::string& pid) {
+  std::string text;
+  const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[1024];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
 bool Read(const std::string& pid, Stat& out) {
-  std::ifstream in("/proc/" + pid + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = StatText(pid);
   const size_t open = stat.find('(');
   const size_t close = stat.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return false;
