@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <sstream>
@@ -118,6 +119,12 @@ TEST(HistoryCrashTest, AKilledStoreKeepsAWholeFileAndEveryVisitItSaidItRecorded)
     for (long n : writer.Landed())
       reported.insert("http://trial" + std::to_string(trial) + ".example/" + std::to_string(n));
     landedInTrials += writer.Landed().empty() ? 0 : 1;
+    // Killed before it had made the file (a slow start, as under the sanitizers): nothing was
+    // said to have landed, and the next start makes it.
+    if (!std::filesystem::exists(file)) {
+      ASSERT_TRUE(reported.empty()) << "trial " << trial;
+      continue;
+    }
     ASSERT_EQ(Sql(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"})
         << "trial " << trial;
     const std::set<std::string> kept = Kept(file);
