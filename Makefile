@@ -16,6 +16,8 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   libsqlite3-dev unicode-data
 # gst-launch-1.0: the end-to-end tests make their video with it (VP8 in WebM).
 PACKAGES += gstreamer1.0-tools
+# EasyList and EasyPrivacy, which the build converts into the browser's content filters.
+PACKAGES += webext-ublock-origin-firefox
 # The Debian package and its checks (make package, the package test).
 PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
 
