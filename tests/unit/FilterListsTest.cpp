@@ -163,8 +163,8 @@ TEST(FilterRules, ExceptionsFollowTheBlocksInEveryFilterAndImportantOnesFollowTh
   // Rule by rule (one a line): no block after an exception but the important one.
   for (const std::string& json : filters) {
     bool excepted = false;
-    for (size_t start = 0, end; start < json.size(); start = end + 1) {
-      end = json.find('\n', start);
+    for (size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos;
+         start = end + 1) {
       const std::string rule = json.substr(start, end - start);
       if (rule.find("ignore-previous-rules") != std::string::npos) {
         excepted = true;
