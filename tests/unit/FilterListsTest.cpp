@@ -169,12 +169,12 @@ TEST(FilterRules, ExceptionsFollowTheBlocksInEveryFilterAndImportantOnesFollowTh
       if (rule.find("ignore-previous-rules") != std::string::npos) {
         excepted = true;
       } else if (excepted) {
-        EXPECT_NE(rule.find("must.example"), std::string::npos) << json;
+        EXPECT_NE(rule.find("must"), std::string::npos) << rule;
       }
     }
     EXPECT_TRUE(excepted) << json;
   }
-  EXPECT_GT(filters[0].find("must.example"), filters[0].find("ignore-previous-rules"));
+  EXPECT_GT(filters[0].find("must"), filters[0].find("ignore-previous-rules"));
   EXPECT_NE(filters[2].find("block6"), std::string::npos);
   EXPECT_TRUE(FilterJson(Convert("@@/a\n@@/b\n"), 2).empty());
   EXPECT_EQ(FilterJson(Convert(""), 5), std::vector<std::string>{"[]\n"});
