@@ -10,6 +10,7 @@
 #include "nav/AddressBar.h"
 #include "nav/ConnectionIcon.h"
 #include "nav/Toolbar.h"
+#include "pagetools/Blocking.h"
 #include "settings/Bookmark.h"
 #include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"
@@ -23,6 +24,7 @@ namespace mw = ui::MainWindow;
 
 void OnMainWindowCreated(Program& program) {
   program.globals.BrowserList.Append(program.Main(mw::超文本浏览框1));
+  ShowBlockingTick(program);
   StartWithCommandLine(program);
 }
 
@@ -81,6 +83,7 @@ void BindAllWindows(Program& program) {
   BindDownloads(program);
   BindBrowsingData(program);
   BindVisits(program);
+  BindBlocking(program);
 }
 
 }  // namespace kivo

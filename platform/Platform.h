@@ -6,6 +6,7 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/BrowsingData.h"
 #include "platform/Component.h"
+#include "platform/ContentFilters.h"
 #include "platform/Desktop.h"
 #include "platform/Downloads.h"
 #include "platform/History.h"
@@ -35,6 +36,7 @@ struct Roles {
   RowLists& rows;
   BrowsingData& browsingData;
   History& history;
+  ContentFilters& filters;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the

@@ -15,6 +15,7 @@ enum class Prop {
   Visible,
   TextColor,  // 0x00BBGGRR
   SelLength,  // edit box: selection length in bytes
+  Checked,    // menu item described with check=: 1 when ticked
 };
 
 // The picture at the start of an edit box.

@@ -9,6 +9,7 @@
 #include "platform/gtk/browse/ToolsPort.h"
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
+#include "platform/gtk/filters/FiltersPort.h"
 #include "platform/gtk/history/HistoryPort.h"
 #include "platform/gtk/net/HttpPreload.h"
 #include "platform/gtk/net/NetworkPort.h"
@@ -47,6 +48,7 @@ struct Rooms {
   gtk::DesktopPort desktopPort;
   gtk::BrowsingDataPort browsingDataPort;
   gtk::HistoryPort historyPort;
+  gtk::FiltersPort filtersPort;
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
   gtk::HttpPreload httpPreload;  // last: its thread is joined once the windows are gone
 };
@@ -58,6 +60,9 @@ Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, 
     // The history's file is opened and checked on its own thread once the window is up (or
     // at its first use, if that comes sooner): start-up does not wait for the disk.
     historyPort.StartAfter(500);
+    // The content filters are read and made ready once the window is up: pages load
+    // unfiltered till then.
+    filtersPort.StartAfter(500);
     if (startWindow) pressure.Start();
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the
@@ -76,7 +81,7 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort}) {}
+                       browsingDataPort, historyPort, filtersPort}) {}
 };
 
 }  // namespace

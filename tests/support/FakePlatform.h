@@ -20,6 +20,7 @@
 #include "tests/support/fake/FakeControls.h"
 #include "tests/support/fake/FakeDesktop.h"
 #include "tests/support/fake/FakeDownloads.h"
+#include "tests/support/fake/FakeFilters.h"
 #include "tests/support/fake/FakeFinds.h"
 #include "tests/support/fake/FakeHistory.h"
 #include "tests/support/fake/FakeIni.h"
@@ -48,6 +49,7 @@ struct FakeRoleSet {
   FakeRows fakeRows{store};
   FakeBrowsingData fakeBrowsingData{store};
   FakeHistory fakeHistory{store};
+  FakeFilters fakeFilters;
 };
 
 class FakePlatform final : private FakeRoleSet, public Platform {
@@ -70,6 +72,7 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
   FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
+  FakeFilters& filterSwitches = fakeFilters;  // what the handlers set, the site switch
 
   // What a test reads back.
   std::vector<std::string>& log = store.log;

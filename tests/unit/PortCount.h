@@ -30,11 +30,12 @@ class CountedPlatform final : public Windows,
                               public RowLists,
                               public BrowsingData,
                               public History,
+                              public ContentFilters,
                               public Platform {
  public:
   explicit CountedPlatform(Platform& wrapped)
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                       *this, *this}),
+                       *this, *this, *this}),
         inner(wrapped) {}
 
   Platform& inner;
@@ -154,6 +155,13 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(history, void, ForgetAll, (), ())
   KIVO_COUNTED(history, void, OnChanged, (std::function<void()> c), (std::move(c)))
   KIVO_COUNTED(history, bool, TakeStartedAnew, (), ())
+  KIVO_COUNTED(filters, void, SetBlocking, (bool on, const std::vector<std::string>& hosts),
+               (on, hosts))
+  KIVO_COUNTED(filters, void, OnPreparing, (std::function<void()> l), (std::move(l)))
+  KIVO_COUNTED(filters, void, OfferSiteSwitch,
+               (const std::string& off, const std::string& on,
+                std::function<void(const std::string&)> c),
+               (off, on, std::move(c)))
 };
 
 #undef KIVO_COUNTED

@@ -38,7 +38,8 @@ int GetWindowProp(WindowInstance& w, Prop prop) {
     case Prop::Height: return (w.clientH ? w.clientH : w.client->WantedHeight()) + kFrameHeight;
     case Prop::Visible: return w.window->get_visible() ? 1 : 0;
     case Prop::TextColor: return w.units[0]->textColor;
-    case Prop::SelLength: return 0;
+    case Prop::SelLength:
+    case Prop::Checked: return 0;
   }
   return 0;
 }
@@ -67,7 +68,8 @@ void SetWindowProp(WindowInstance& w, Prop prop, int value) {
         w.window->hide();
       break;
     case Prop::TextColor: w.units[0]->textColor = value; break;
-    case Prop::SelLength: break;
+    case Prop::SelLength:
+    case Prop::Checked: break;
   }
 }
 
@@ -134,6 +136,10 @@ int GetProp(WindowInstance& w, Control& c, Prop prop) {
     case Prop::Visible: return c.visible ? 1 : 0;
     case Prop::TextColor: return c.textColor;
     case Prop::SelLength: return 0;
+    case Prop::Checked: {
+      auto* check = dynamic_cast<Gtk::CheckMenuItem*>(c.item);
+      return check && check->get_active() ? 1 : 0;
+    }
   }
   return 0;
 }
@@ -152,6 +158,9 @@ void SetProp(WindowInstance& w, Control& c, Prop prop, int value) {
       return;
     case Prop::TextColor: SetTextColor(c, value); return;
     case Prop::SelLength: return;
+    case Prop::Checked:
+      if (auto* check = dynamic_cast<Gtk::CheckMenuItem*>(c.item)) SetTick(*check, value != 0);
+      return;
   }
   Layout(w);
 }
@@ -197,6 +206,20 @@ void SetTextColor(Control& c, int bgr) {
   } else {
     c.colorCss = AddCss(*target, css);
   }
+}
+
+namespace {
+constexpr char kTickBeingSet[] = "kivo-tick-being-set";
+}
+
+void SetTick(Gtk::CheckMenuItem& item, bool on) {
+  g_object_set_data(G_OBJECT(item.gobj()), kTickBeingSet, GINT_TO_POINTER(1));
+  item.set_active(on);
+  g_object_set_data(G_OBJECT(item.gobj()), kTickBeingSet, nullptr);
+}
+
+bool TickBeingSet(Gtk::MenuItem& item) {
+  return g_object_get_data(G_OBJECT(item.gobj()), kTickBeingSet) != nullptr;
 }
 
 }  // namespace kivo::gtk

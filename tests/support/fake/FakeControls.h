@@ -34,6 +34,7 @@ struct FakeControl {
   int textColor = 0;
   std::string text;
   int selLength = 0;
+  bool checked = false;  // a menu item's tick
   bool destroyed = false;
   // Browse boxes.
   std::string address, title, statusText;

@@ -48,6 +48,7 @@ int FakeWindows::GetInt(ComponentRef control, Prop prop) {
     case Prop::Visible: return c.visible ? 1 : 0;
     case Prop::TextColor: return c.textColor;
     case Prop::SelLength: return c.selLength;
+    case Prop::Checked: return c.checked ? 1 : 0;
   }
   return 0;
 }
@@ -64,6 +65,7 @@ void FakeWindows::SetInt(ComponentRef control, Prop prop, int value) {
     case Prop::SelLength:
       c.selLength = std::min(std::max(value, 0), static_cast<int>(c.text.size()));
       break;
+    case Prop::Checked: c.checked = value != 0; break;
   }
 }
 
