@@ -141,10 +141,7 @@ void Builder::BuildMenu(Control& c, const ControlDesc& d) {
     menuBar = Gtk::manage(new Gtk::MenuBar);
     w.menuBar = menuBar;
   }
-  // check= makes an item that shows a tick, which the handlers set (Prop::Checked).
-  Gtk::MenuItem* item = d.Has("check") ? Gtk::manage(new Gtk::CheckMenuItem(d.Text("caption")))
-                                       : Gtk::manage(new Gtk::MenuItem(d.Text("caption")));
-  if (auto* check = dynamic_cast<Gtk::CheckMenuItem*>(item)) SetTick(*check, d.Int("check") != 0);  // shown exactly as given
+  auto* item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));  // shown exactly as given
   auto* menu = Gtk::manage(new Gtk::Menu);
   // A menu that lay over the page leaves it blank without a compositor (WebKit draws nothing
   // anew for the uncovered part): the window draws itself again once the menu has gone.
@@ -157,7 +154,10 @@ void Builder::BuildMenu(Control& c, const ControlDesc& d) {
 }
 
 void Builder::BuildItem(Control& c, const ControlDesc& d) {
-  auto* item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));
+  // check= makes an item that shows a tick, which the handlers set (Prop::Checked).
+  Gtk::MenuItem* item = d.Has("check") ? Gtk::manage(new Gtk::CheckMenuItem(d.Text("caption")))
+                                       : Gtk::manage(new Gtk::MenuItem(d.Text("caption")));
+  if (auto* check = dynamic_cast<Gtk::CheckMenuItem*>(item)) SetTick(*check, d.Int("check") != 0);
   Control* parent = w.Unit(c.parent);
   if (parent && parent->item && parent->item->get_submenu())
     parent->item->get_submenu()->append(*item);
