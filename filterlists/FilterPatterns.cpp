@@ -55,8 +55,18 @@ std::string PatternToUrlFilter(const std::string& pattern) {
     switch (c) {
       case '*': out += ".*"; break;
       case '^': out += kSeparator; break;
-      case '.': case '+': case '?': case '(': case ')': case '[': case ']': case '{':
-      case '}': case '\\': case '$': case '|':
+      case '.':
+      case '+':
+      case '?':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+      case '\\':
+      case '$':
+      case '|':
         out += '\\';
         out += c;
         break;
@@ -82,7 +92,9 @@ bool UrlFilterAccepts(const std::string& regex) {
         if (i + 1 != regex.size() || depth != 0) return false;
         canRepeat = false;
         break;
-      case '|': case '{': case '}': return false;
+      case '|':
+      case '{':
+      case '}': return false;
       case '\\':
         if (i + 1 >= regex.size() || IsAlnum(regex[i + 1])) return false;
         ++i;
@@ -97,7 +109,9 @@ bool UrlFilterAccepts(const std::string& regex) {
         if (--depth < 0) return false;
         canRepeat = true;
         break;
-      case '*': case '+': case '?':
+      case '*':
+      case '+':
+      case '?':
         if (!canRepeat) return false;
         canRepeat = false;  // no lazy or stacked repeats
         break;

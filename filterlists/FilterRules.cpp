@@ -35,8 +35,7 @@ std::vector<std::string> Split(const std::string& s, char by) {
 bool PlainDomain(const std::string& d) {
   if (d.empty()) return false;
   for (char c : d)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
-      return false;
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return false;
   return true;
 }
 
@@ -81,10 +80,11 @@ std::string DomainTrigger(const Domains& d) {
 // Selectors only a script can apply (the lists' procedural and scripted forms).
 bool Procedural(const std::string& selector) {
   static const char* const kOperators[] = {
-      ":has-text(", ":-abp-", ":xpath(", ":matches-css", ":upward(", ":remove(", ":style(",
-      ":min-text-length(", ":watch-attr(", ":others(", ":matches-path(", ":matches-attr(",
-      ":matches-media(", ":matches-prop(", ":nth-ancestor(", ":spath(", ":if(", ":if-not(",
-      ":contains(", ":has(", ":remove-attr(", ":remove-class("};
+      ":has-text(",     ":-abp-",         ":xpath(",           ":matches-css",   ":upward(",
+      ":remove(",       ":style(",        ":min-text-length(", ":watch-attr(",   ":others(",
+      ":matches-path(", ":matches-attr(", ":matches-media(",   ":matches-prop(", ":nth-ancestor(",
+      ":spath(",        ":if(",           ":if-not(",          ":contains(",     ":has(",
+      ":remove-attr(",  ":remove-class("};
   for (const char* op : kOperators)
     if (selector.find(op) != std::string::npos) return true;
   return false;
@@ -93,10 +93,10 @@ bool Procedural(const std::string& selector) {
 // The lists' request types and WebKit's resource types for them.
 const std::map<std::string, std::string>& TypeNames() {
   static const std::map<std::string, std::string> names = {
-      {"script", "script"},   {"image", "image"},         {"stylesheet", "style-sheet"},
-      {"css", "style-sheet"}, {"xmlhttprequest", "raw"},  {"xhr", "raw"},
-      {"media", "media"},     {"font", "font"},           {"popup", "popup"},
-      {"ping", "ping"},       {"websocket", "raw"},       {"subdocument", "frame"},
+      {"script", "script"},   {"image", "image"},        {"stylesheet", "style-sheet"},
+      {"css", "style-sheet"}, {"xmlhttprequest", "raw"}, {"xhr", "raw"},
+      {"media", "media"},     {"font", "font"},          {"popup", "popup"},
+      {"ping", "ping"},       {"websocket", "raw"},      {"subdocument", "frame"},
       {"frame", "frame"}};
   return names;
 }
@@ -126,7 +126,8 @@ void Converter::AddLine(const std::string& raw) {
     }
   }
   if (at != std::string::npos && line.find_first_of("/|^$", 0) >= at) {
-    const std::string domains = line.substr(0, at), selector = Trim(line.substr(at + marker.size()));
+    const std::string domains = line.substr(0, at),
+                      selector = Trim(line.substr(at + marker.size()));
     if (marker == "#%#" || marker == "#@%#" || selector.rfind("+js(", 0) == 0)
       return Skip("scriptlet");
     if (marker == "#$#" || marker == "#@$#") return Skip("style");
@@ -207,7 +208,8 @@ void Converter::AddNetwork(const std::string& line) {
   std::string loadType;
   bool caseSensitive = false, important = false;
   Domains domains;
-  for (const std::string& raw : options.empty() ? std::vector<std::string>{} : Split(options, ',')) {
+  for (const std::string& raw :
+       options.empty() ? std::vector<std::string>{} : Split(options, ',')) {
     std::string option = Lower(Trim(raw));
     const bool negated = !option.empty() && option[0] == '~';
     if (negated) option.erase(0, 1);
@@ -232,7 +234,8 @@ void Converter::AddNetwork(const std::string& line) {
   }
   // A type left out (~image) means every other type a page's parts load.
   if (types.empty() && !notTypes.empty()) {
-    for (const char* t : {"script", "image", "style-sheet", "raw", "font", "media", "ping", "frame"})
+    for (const char* t :
+         {"script", "image", "style-sheet", "raw", "font", "media", "ping", "frame"})
       if (!notTypes.count(t)) types.insert(t);
     if (types.empty()) return Skip("types");
   }
@@ -256,9 +259,9 @@ void Converter::AddNetwork(const std::string& line) {
   const bool frame = types.erase("frame") > 0;
   std::vector<std::string> other(types.begin(), types.end());
   if (!other.empty() || !frame)
-    out_.rules.push_back({common + (other.empty() ? "" : ",\"resource-type\":" + JsonList(other)) +
-                              tail,
-                          exception, important && !exception});
+    out_.rules.push_back(
+        {common + (other.empty() ? "" : ",\"resource-type\":" + JsonList(other)) + tail, exception,
+         important && !exception});
   if (frame)
     out_.rules.push_back(
         {common + ",\"resource-type\":[\"document\"],\"load-context\":[\"child-frame\"]" + tail,

@@ -40,13 +40,13 @@ class Converter {
   void Skip(const std::string& kind);
 
   struct Hiding {
-    std::vector<std::string> domains;     // where it hides: none means everywhere
+    std::vector<std::string> domains;        // where it hides: none means everywhere
     std::vector<std::string> exceptDomains;  // where it does not
     bool generic = false;
     size_t order = 0;
   };
   Conversion out_;
-  std::map<std::string, Hiding> hiding_;          // by selector
+  std::map<std::string, Hiding> hiding_;                              // by selector
   std::map<std::string, std::vector<std::string>> hidingExceptions_;  // selector → domains
   std::vector<std::string> genericHidingExceptions_;
   size_t hidingOrder_ = 0;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kFile = "Blocking.ini";
 constexpr const char* kSection = "拦截广告";
-constexpr const char* kOnKey = "开启";          // 1 or 0; none is on
+constexpr const char* kOnKey = "开启";         // 1 or 0; none is on
 constexpr const char* kSitesKey = "停用网站";  // hosts, comma-separated
 constexpr const char* kNotWritten = "（无法写入 Blocking.ini，重启后不再保留）";
 
@@ -98,7 +98,8 @@ void BindBlocking(Program& program) {
 
 void ShowBlockingTick(Program& program) {
   const ComponentRef item = program.Main(mw::菜单拦截广告);
-  if (item.Valid()) program.platform.windows.SetInt(item, Prop::Checked, BlockingOn(program) ? 1 : 0);
+  if (item.Valid())
+    program.platform.windows.SetInt(item, Prop::Checked, BlockingOn(program) ? 1 : 0);
 }
 
 }  // namespace kivo

@@ -40,8 +40,8 @@ class BlockingE2e : public ::testing::Test {
   }
   static std::string Ini() { return RunDirectory() + "/Blocking.ini"; }
 
-  std::string root = (fs::temp_directory_path() / ("kivo-blocking-" + std::to_string(getpid())))
-                         .string();
+  std::string root =
+      (fs::temp_directory_path() / ("kivo-blocking-" + std::to_string(getpid()))).string();
   std::string filters = root + "/filters";
   PageServer server{kPages};
   int loads = 0;
@@ -131,8 +131,8 @@ TEST_F(BlockingE2e, AListedScriptIsNotAskedForAnExceptedOneIsAndAListedElementIs
     EXPECT_FALSE(load.listedAsked);
     EXPECT_FALSE(load.listedRan);
     EXPECT_TRUE(load.exceptedAsked);
-    EXPECT_TRUE(WaitFor(
-        [&] { return Evaluate(live, "getComputedStyle(ad).display") == "none"; }, 10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return Evaluate(live, "getComputedStyle(ad).display") == "none"; }, 10000));
     EXPECT_EQ(Evaluate(live, "getComputedStyle(plain).display"), "block");
     // A file: page is never filtered: its listed script is asked for.
     const std::string file = root + "/ads.html";
@@ -151,17 +151,17 @@ TEST_F(BlockingE2e, TheMenuSwitchTurnsBlockingOffAndOnForTheNextLoadAndKeepsIt) 
   live.Run([&] {
     ASSERT_TRUE(LoadUntilFiltered(live, server, loads));
     ChooseMenuItem(mw8::菜单, mw8::菜单拦截广告);
-    EXPECT_TRUE(WaitFor(
-        [&] { return StatusBar(live) == "已关闭广告和跟踪器拦截，网页下次载入时生效"; }))
-        << StatusBar(live);
+    EXPECT_TRUE(WaitFor([&] {
+      return StatusBar(live) == "已关闭广告和跟踪器拦截，网页下次载入时生效";
+    })) << StatusBar(live);
     EXPECT_FALSE(Ticked(live));
     const Load off = LoadAds(live, server, loads);
     EXPECT_TRUE(off.listedAsked);
     EXPECT_TRUE(off.listedRan);
     EXPECT_NE(ReadFile(Ini()).find(Gb("开启=0")), std::string::npos) << ReadFile(Ini());
     ChooseMenuItem(mw8::菜单, mw8::菜单拦截广告);
-    EXPECT_TRUE(WaitFor(
-        [&] { return StatusBar(live) == "已开启广告和跟踪器拦截，网页下次载入时生效"; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return StatusBar(live) == "已开启广告和跟踪器拦截，网页下次载入时生效"; }));
     EXPECT_TRUE(Ticked(live));
     const Load on = LoadAds(live, server, loads);
     EXPECT_FALSE(on.listedAsked);

@@ -32,8 +32,7 @@ TEST(FilterRules, EachNetworkFormAndOptionGivesItsTrigger) {
        R"({"trigger":{"url-filter":"^[^:]+://+([^/:]*\\.)?ads\\.example[^a-z0-9_.%-]"},"action":{"type":"block"}})"},
       {"|https://t.example/x|",
        R"({"trigger":{"url-filter":"^https://t\\.example/x$"},"action":{"type":"block"}})"},
-      {"/banner/*/ad_",
-       R"({"trigger":{"url-filter":"/banner/.*/ad_"},"action":{"type":"block"}})"},
+      {"/banner/*/ad_", R"({"trigger":{"url-filter":"/banner/.*/ad_"},"action":{"type":"block"}})"},
       {"*&ad=*", R"({"trigger":{"url-filter":"&ad="},"action":{"type":"block"}})"},
       {"$third-party",
        R"({"trigger":{"url-filter":".*","load-type":["third-party"]},"action":{"type":"block"}})"},
@@ -102,8 +101,8 @@ TEST(FilterRules, ThePatternsMatchTheAddressesTheListsMean) {
 }
 
 TEST(FilterRules, RegularExpressionsOutsideWebKitsSubsetAreRefused) {
-  for (const char* regex : {"^a|b", "a{2}", "\\d+", "\\bx", "(?:x)", "a(?=b)", "x^", "a$b",
-                            "[a", "(a", "a)", "*a", "a+?", "caf\xc3\xa9", "[\\w]", ""})
+  for (const char* regex : {"^a|b", "a{2}", "\\d+", "\\bx", "(?:x)", "a(?=b)", "x^", "a$b", "[a",
+                            "(a", "a)", "*a", "a+?", "caf\xc3\xa9", "[\\w]", ""})
     EXPECT_FALSE(UrlFilterAccepts(regex)) << regex;
   for (const char* regex : {"^https?://[^/]+/ad", "(ab)+c$", "\\.js\\?x", "[a-z0-9]*_ad"})
     EXPECT_TRUE(UrlFilterAccepts(regex)) << regex;
@@ -145,9 +144,8 @@ TEST(FilterRules, WhatWebKitCannotSayIsSkippedAndCountedByKind) {
       "@@||site.example^$document\n"
       "||ok.example^\n");
   const std::map<std::string, size_t> expected = {
-      {"regex", 1},      {"$csp", 1},       {"$redirect", 1}, {"$removeparam", 1},
-      {"scriptlet", 1},  {"procedural", 2}, {"domain", 1},    {"pattern", 1},
-      {"$document", 1}};
+      {"regex", 1},      {"$csp", 1},   {"$redirect", 1}, {"$removeparam", 1}, {"scriptlet", 1},
+      {"procedural", 2}, {"domain", 1}, {"pattern", 1},   {"$document", 1}};
   EXPECT_EQ(c.skipped, expected);
   EXPECT_EQ(c.converted, 1u);
   EXPECT_EQ(c.rules.size(), 1u);

@@ -15,9 +15,9 @@
 namespace kivo::gtk {
 
 struct FilterStore::Part {
-  std::string id;        // the file's name without .json
+  std::string id;  // the file's name without .json
   GBytes* json = nullptr;
-  std::string checksum;  // of the file now
+  std::string checksum;    // of the file now
   bool unchanged = false;  // the compiled one in the store was made from this very file
   std::weak_ptr<FilterStore*> store;
   ~Part() {
@@ -159,8 +159,8 @@ void FilterStore::Compile(Part* part) {
         FilterStore& self = **alive;
         if (filter) {
           // Remembered for the next start: the compiled filter was made from this file.
-          g_file_set_contents(ChecksumPath(self.storeFolder_, p->id).c_str(),
-                              p->checksum.c_str(), -1, nullptr);
+          g_file_set_contents(ChecksumPath(self.storeFolder_, p->id).c_str(), p->checksum.c_str(),
+                              -1, nullptr);
           self.Use(*p, filter);
         } else if (self.expected_ > 0) {
           --self.expected_;  // the others still work

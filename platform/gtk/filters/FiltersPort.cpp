@@ -25,8 +25,9 @@ std::string HostOfUri(const char* uri) {
   const char* host = g_uri_get_host(parsed);
   std::string out = host ? host : "";
   g_uri_unref(parsed);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(g_ascii_tolower(static_cast<char>(c))); });
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+    return static_cast<char>(g_ascii_tolower(static_cast<char>(c)));
+  });
   return out;
 }
 
@@ -150,21 +151,21 @@ void FiltersPort::AddSiteSwitch(WebKitContextMenu* menu, WebKitWebView* view) {
   GSimpleAction* action = g_simple_action_new("kivo-site-filtering", nullptr);
   auto* held = new std::string(host);
   g_signal_connect_data(
-      action, "activate",
-      G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+      action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
         const std::string chosenHost = *static_cast<std::string*>(data);
         // After the menu has gone: the handler may say so in the status bar.
         Glib::signal_idle().connect_once([chosenHost] {
-          if (g_port && g_port->chosen) Guarded("site filtering", [&] { g_port->chosen(chosenHost); });
+          if (g_port && g_port->chosen)
+            Guarded("site filtering", [&] { g_port->chosen(chosenHost); });
         });
       }),
       held, [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); },
       GConnectFlags{});
   webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   webkit_context_menu_append(
-      menu, webkit_context_menu_item_new_from_gaction(
-                G_ACTION(action), (filtered ? g_port->offCaption : g_port->onCaption).c_str(),
-                nullptr));
+      menu,
+      webkit_context_menu_item_new_from_gaction(
+          G_ACTION(action), (filtered ? g_port->offCaption : g_port->onCaption).c_str(), nullptr));
   g_object_unref(action);
 }
 

@@ -33,8 +33,7 @@ class FiltersPort final : public ContentFilters {
   static void PageStarting(WebKitWebView* view, bool ownPage);
   // The same before a navigation goes out, by the address it goes to: WebKit takes a change
   // of the filters made any later only from the load after.
-  static void NavigationDecided(WebKitWebView* view, WebKitNavigationAction* action,
-                                bool ownPage);
+  static void NavigationDecided(WebKitWebView* view, WebKitNavigationAction* action, bool ownPage);
   // The switch for the page's site at the end of its context menu.
   static void AddSiteSwitch(WebKitContextMenu* menu, WebKitWebView* view);
 
