@@ -136,10 +136,7 @@ int GetProp(WindowInstance& w, Control& c, Prop prop) {
     case Prop::Visible: return c.visible ? 1 : 0;
     case Prop::TextColor: return c.textColor;
     case Prop::SelLength: return 0;
-    case Prop::Checked: {
-      auto* check = dynamic_cast<Gtk::CheckMenuItem*>(c.item);
-      return check && check->get_active() ? 1 : 0;
-    }
+    case Prop::Checked: return c.check && c.check->get_active() ? 1 : 0;
   }
   return 0;
 }
@@ -159,7 +156,11 @@ void SetProp(WindowInstance& w, Control& c, Prop prop, int value) {
     case Prop::TextColor: SetTextColor(c, value); return;
     case Prop::SelLength: return;
     case Prop::Checked:
-      if (auto* check = dynamic_cast<Gtk::CheckMenuItem*>(c.item)) SetTick(*check, value != 0);
+      if (c.check) {
+        c.settingCheck = true;
+        c.check->set_active(value != 0);
+        c.settingCheck = false;
+      }
       return;
   }
   Layout(w);
@@ -173,7 +174,9 @@ std::string GetControlText(WindowInstance& w, Control& c) {
 
 void SetControlText(WindowInstance& w, Control& c, const std::string& text) {
   if (c.entry) {
+    c.settingText = true;
     c.entry->set_text(text);
+    c.settingText = false;
     return;
   }
   c.text = text;
@@ -206,20 +209,6 @@ void SetTextColor(Control& c, int bgr) {
   } else {
     c.colorCss = AddCss(*target, css);
   }
-}
-
-namespace {
-constexpr char kTickBeingSet[] = "kivo-tick-being-set";
-}
-
-void SetTick(Gtk::CheckMenuItem& item, bool on) {
-  g_object_set_data(G_OBJECT(item.gobj()), kTickBeingSet, GINT_TO_POINTER(1));
-  item.set_active(on);
-  g_object_set_data(G_OBJECT(item.gobj()), kTickBeingSet, nullptr);
-}
-
-bool TickBeingSet(Gtk::MenuItem& item) {
-  return g_object_get_data(G_OBJECT(item.gobj()), kTickBeingSet) != nullptr;
 }
 
 }  // namespace kivo::gtk

@@ -2,8 +2,6 @@
 // widgets where, and as, the handlers put them.
 #pragma once
 
-#include <gtkmm/checkmenuitem.h>
-
 #include <string>
 
 #include "platform/Platform.h"
@@ -30,9 +28,6 @@ void SetProp(WindowInstance& window, Control& control, Prop prop, int value);
 std::string GetControlText(WindowInstance& window, Control& control);
 void SetControlText(WindowInstance& window, Control& control, const std::string& text);
 void SetTextColor(Control& control, int bgr);
-// A menu item's tick set by the program: its activation then is no click of the user's.
-void SetTick(Gtk::CheckMenuItem& item, bool on);
-bool TickBeingSet(Gtk::MenuItem& item);
 
 // A label's text as GTK shows it: "\r\n" as a line break.
 std::string LabelText(const std::string& text);
