@@ -37,6 +37,7 @@ struct FiltersPort::Impl {
   FilterStore store;
   bool on = false;
   bool started = false;
+  bool shown = false;                // the window is up: the start waits for it
   std::set<std::string> unfiltered;  // GB18030 from the handlers: hosts are ASCII
   std::function<void()> preparing;
   std::string offCaption, onCaption;  // UTF-8
@@ -81,11 +82,13 @@ void FiltersPort::SetBlocking(bool on, const std::vector<std::string>& unfiltere
   impl_->on = on;
   impl_->unfiltered = std::set<std::string>(unfilteredHosts.begin(), unfilteredHosts.end());
   impl_->ApplyToAll();
-  if (on && impl_->startTimer.empty() && !impl_->started) impl_->Start();
+  // Turned on once the window is up and its wait is over: at once.
+  if (on && impl_->shown && !impl_->startTimer.connected()) impl_->Start();
 }
 
 void FiltersPort::StartAfter(unsigned ms) {
-  if (impl_->started) return;
+  if (impl_->started || impl_->shown) return;
+  impl_->shown = true;
   // SetBlocking before the window shows only records the switch: the start waits for this.
   Impl* impl = impl_;
   impl_->startTimer = Glib::signal_timeout().connect(
