@@ -71,6 +71,7 @@ std::vector<FilterStore::Part*> ReadParts(const std::string& folder,
 
 FilterStore::~FilterStore() {
   life_.reset();
+  for (Part* part : toCompile_) delete part;
   for (WebKitUserContentFilter* filter : loaded_) webkit_user_content_filter_unref(filter);
   if (store_) g_object_unref(store_);
 }
@@ -139,6 +140,16 @@ void FilterStore::Compile(Part* part) {
     toldPreparing_ = true;
     if (preparing_) preparing_();
   }
+  toCompile_.push_back(part);
+  CompileNext();
+}
+
+// One filter at a time: compiling all at once takes that many cores from the pages.
+void FilterStore::CompileNext() {
+  if (compiling_ || toCompile_.empty()) return;
+  Part* part = toCompile_.front();
+  toCompile_.erase(toCompile_.begin());
+  compiling_ = true;
   webkit_user_content_filter_store_save(
       store_, part->id.c_str(), part->json, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -157,6 +168,8 @@ void FilterStore::Compile(Part* part) {
           return;
         }
         FilterStore& self = **alive;
+        self.compiling_ = false;
+        self.CompileNext();
         if (filter) {
           // Remembered for the next start: the compiled filter was made from this file.
           g_file_set_contents(ChecksumPath(self.storeFolder_, p->id).c_str(), p->checksum.c_str(),

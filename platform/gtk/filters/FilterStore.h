@@ -32,6 +32,7 @@ class FilterStore {
  private:
   void Use(const Part& part, WebKitUserContentFilter* filter);
   void Compile(Part* part);
+  void CompileNext();
   void PartsRead(std::vector<Part*> parts);
   void Publish();
 
@@ -39,6 +40,8 @@ class FilterStore {
   std::string storeFolder_;
   std::function<void()> preparing_, readyListener_;
   bool toldPreparing_ = false;
+  std::vector<Part*> toCompile_;
+  bool compiling_ = false;
   size_t expected_ = 0;
   std::vector<WebKitUserContentFilter*> loaded_, ready_;
   std::shared_ptr<FilterStore*> life_;
