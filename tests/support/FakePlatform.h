@@ -30,6 +30,7 @@
 #include "tests/support/fake/FakeStrips.h"
 #include "tests/support/fake/FakeSuggestions.h"
 #include "tests/support/fake/FakeTools.h"
+#include "tests/support/fake/FakeWebTools.h"
 #include "tests/support/fake/FakeWindows.h"
 
 namespace kivo::test {
@@ -51,6 +52,7 @@ struct FakeRoleSet {
   FakeBrowsingData fakeBrowsingData{store};
   FakeHistory fakeHistory{store};
   FakeSuggestions fakeSuggestions{store};
+  FakeWebTools fakeWebTools{store};
   FakeFilters fakeFilters;
 };
 
@@ -73,7 +75,9 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   FullscreenMode& fullscreen = fakeTools.fullscreen;
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
-  FakeHistory& historyStore = fakeHistory;    // its entries, clock and broken-at-start flag
+  FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
+  SaveOutcome& saveOutcome = fakeWebTools.saveOutcome;
+  std::map<std::string, std::string>& sources = fakeWebTools.sources;
   FakeFilters& filterSwitches = fakeFilters;  // what the handlers set, the site switch
 
   // What a test reads back.
