@@ -81,8 +81,8 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort, suggestionsPort, webToolsPort,
-                       filtersPort}) {}
+                       browsingDataPort, historyPort, suggestionsPort, webToolsPort, filtersPort}) {
+  }
 };
 
 }  // namespace
