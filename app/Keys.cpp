@@ -6,6 +6,7 @@
 #include "pagetools/PageCommands.h"
 #include "pagetools/Zoom.h"
 #include "settings/Bookmark.h"
+#include "tabs/ClosedTabs.h"
 #include "tabs/TabMoves.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
@@ -64,6 +65,7 @@ bool TabNumber(Program& program) {
 // they keep their meaning there.
 constexpr KeyBinding kKeys[] = {
     {'T', kCtrl, Always<OpenNewTab>},
+    {'T', kCtrl | kShift, Always<ReopenClosedTab>},
     {'L', kCtrl, Always<FocusAddressBar>},
     {'D', kAlt, Always<FocusAddressBar>},
     {kF6, 0, Always<FocusAddressBar>},

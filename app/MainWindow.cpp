@@ -12,6 +12,7 @@
 #include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
+#include "tabs/Session.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
 
@@ -22,6 +23,7 @@ namespace mw = ui::MainWindow;
 void OnMainWindowCreated(Program& program) {
   program.globals.BrowserList.Append(program.Main(mw::超文本浏览框1));
   StartWithCommandLine(program);
+  OfferPreviousSession(program);
 }
 
 void ApplyLayoutRule(Program& program) {
@@ -77,6 +79,7 @@ void BindAllWindows(Program& program) {
   BindPageTools(program);
   BindDownloads(program);
   BindBrowsingData(program);
+  BindSession(program);
 }
 
 }  // namespace kivo

@@ -5,6 +5,7 @@
 
 #include "core/FrontPage.h"
 #include "core/Globals.h"
+#include "core/SessionMemory.h"
 #include "core/TabMemory.h"
 #include "platform/Platform.h"
 #include "ui/MainWindow.h"
@@ -19,6 +20,7 @@ struct Program {
   Platform& platform;
   Globals globals;
   TabMemory tabMemory;
+  SessionMemory session;  // the session offered at start and the tabs closed
   FrontPage front;  // what the caption, the address bar and the status line say
 
   // A control of the main window by its name ("" = the window itself).
@@ -32,6 +34,9 @@ struct Program {
   // The user has left what they typed into the address bar (the focus went elsewhere, or a
   // page was asked for by other means than the bar): page events write the bar again.
   void GiveUpAddressEdit();
+
+  // The previous run's session and this run's closed tabs are forgotten: nothing offers them.
+  void ForgetSavedTabs();
 };
 
 }  // namespace kivo

@@ -14,6 +14,7 @@
 #include "platform/PageFinds.h"
 #include "platform/PageTools.h"
 #include "platform/RowLists.h"
+#include "platform/Sessions.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
@@ -35,6 +36,7 @@ struct Roles {
   RowLists& rows;
   BrowsingData& browsingData;
   History& history;
+  Sessions& sessions;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the

@@ -10,6 +10,7 @@ namespace mw = ui::MainWindow;
 void ClearBrowsingData(Program& program) {
   Platform& p = program.platform;
   if (!p.desktop.Confirm("确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？")) return;
+  program.ForgetSavedTabs();
   p.browsingData.ClearBrowsingData([&program](bool cleared) {
     program.platform.desktop.MessageBox(cleared ? "浏览数据已清除。"
                                                 : "清除浏览数据失败，请稍后再试。");

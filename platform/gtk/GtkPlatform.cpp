@@ -12,6 +12,7 @@
 #include "platform/gtk/history/HistoryPort.h"
 #include "platform/gtk/net/HttpPreload.h"
 #include "platform/gtk/net/NetworkPort.h"
+#include "platform/gtk/session/SessionsPort.h"
 #include "platform/gtk/system/BrowsingDataPort.h"
 #include "platform/gtk/system/DesktopPort.h"
 #include "platform/gtk/system/MemoryPressure.h"
@@ -47,6 +48,7 @@ struct Rooms {
   gtk::DesktopPort desktopPort;
   gtk::BrowsingDataPort browsingDataPort;
   gtk::HistoryPort historyPort;
+  gtk::SessionsPort sessionsPort{registry};
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
   gtk::HttpPreload httpPreload;  // last: its thread is joined once the windows are gone
 };
@@ -59,7 +61,10 @@ Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, 
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the
   // last of them while the window's views still exist.
-  registry.onRunEnding = [this] { downloadsPort.Settle(); };
+  registry.onRunEnding = [this] {
+    downloadsPort.Settle();
+    sessionsPort.EndRun();  // while the views still hold their histories
+  };
 }
 
 Rooms::~Rooms() {
@@ -73,7 +78,7 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort}) {}
+                       browsingDataPort, historyPort, sessionsPort}) {}
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/support/fake/FakeIni.h"
 #include "tests/support/fake/FakeNetwork.h"
 #include "tests/support/fake/FakeRows.h"
+#include "tests/support/fake/FakeSessions.h"
 #include "tests/support/fake/FakeSleep.h"
 #include "tests/support/fake/FakeStrips.h"
 #include "tests/support/fake/FakeTools.h"
@@ -48,6 +49,7 @@ struct FakeRoleSet {
   FakeRows fakeRows{store};
   FakeBrowsingData fakeBrowsingData{store};
   FakeHistory fakeHistory{store};
+  FakeSessions fakeSessions{store};
 };
 
 class FakePlatform final : private FakeRoleSet, public Platform {
@@ -70,6 +72,7 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
   FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
+  FakeSessions& sessionStore = fakeSessions;  // the saved sessions and the restore bar
 
   // What a test reads back.
   std::vector<std::string>& log = store.log;

@@ -57,6 +57,10 @@ class BrowseBox {
   void Wake();
   bool PlayingAudio() const;
   bool GuardsLeaving() const;  // the page has a beforeunload handler
+  // The back/forward history as WebKit serialises it ("" when none); SleepWith puts the box to
+  // sleep with that address, title (UTF-8) and history instead of its own.
+  std::string History() const;
+  void SleepWith(const std::string& address, const std::string& title, const std::string& history);
 
   // Events. Title: every title change, and once after a page without a title has loaded.
   // NewWindow: carries the address the page asked for ("" when none) and the box WebKit

@@ -1,0 +1,121 @@
+// Keeping the session, offering it at the next start and restoring it.
+#include "tabs/Session.h"
+
+#include "tabs/ClosedTabs.h"
+#include "tabs/SessionFile.h"
+#include "tabs/TabSet.h"
+#include "ui/MainWindow.h"
+
+namespace kivo {
+
+namespace mw = ui::MainWindow;
+
+namespace {
+
+constexpr const char* kStrip = mw::高级选择夹1;
+
+void ShowMenuOffer(Program& program, bool shown) {
+  program.platform.windows.SetInt(program.Main(mw::菜单恢复上次的选项卡), Prop::Visible,
+                                  shown ? 1 : 0);
+}
+
+// One line on standard error for a saved session that cannot be used.
+std::string UnreadableText(SessionRead read) {
+  const std::string about = "KIVO浏览器M1：上次的会话";
+  switch (read) {
+    case SessionRead::Cut: return about + "文件不完整，已忽略。";
+    case SessionRead::Newer: return about + "来自更新的版本，无法读取，已忽略。";
+    case SessionRead::Foreign: return about + "文件不是本程序保存的，已忽略。";
+    case SessionRead::Ok: break;
+  }
+  return "";
+}
+
+// The only page tab still shows the tabs page it started with.
+bool Untouched(Program& program) {
+  Platform& p = program.platform;
+  const ComponentRef first = program.Main(mw::超文本浏览框1);
+  return p.strips.TabCount(program.Main(kStrip)) == 2 && p.boxes.Address(first) == "about:Tabs" &&
+         !p.sleep.Asleep(first);
+}
+
+}  // namespace
+
+std::string ComposeCurrentSession(Program& program, bool ending) {
+  Platform& p = program.platform;
+  if (program.globals.BrowserList.Length() == 0) return "";  // before the window is made
+  SavedSession session;
+  session.endedCleanly = ending;
+  const int current = p.strips.CurrentTab(program.Main(kStrip));
+  const BrowserListType& list = program.globals.BrowserList;
+  for (int k = 1; k <= list.Length(); ++k) {
+    SavedTab tab = TabAsItIs(program, list.Element(k));
+    if (!ShowsUserPage(tab)) continue;
+    session.tabs.push_back(std::move(tab));
+    // The tab in front, or when it shows no page of the user's, the nearest kept before it.
+    if (k - 1 <= current) session.front = static_cast<int>(session.tabs.size()) - 1;
+  }
+  return session.tabs.empty() ? std::string() : ComposeSession(session);
+}
+
+std::string OfferText(const SavedSession& session) {
+  const std::string n = std::to_string(session.tabs.size());
+  if (session.endedCleanly) return "恢复上次的 " + n + " 个选项卡";
+  return "上次没有正常关闭。恢复上次的 " + n + " 个选项卡？";
+}
+
+void OfferPreviousSession(Program& program) {
+  Platform& p = program.platform;
+  SessionMemory& memory = program.session;
+  const std::string bytes = p.sessions.PreviousSession();
+  SavedSession session;
+  const SessionRead read = bytes.empty() ? SessionRead::Ok : ParseSession(bytes, session);
+  if (read != SessionRead::Ok) p.desktop.PrintError(UnreadableText(read));
+  memory.offerOpen = read == SessionRead::Ok && !session.tabs.empty();
+  ShowMenuOffer(program, memory.offerOpen);
+  if (!memory.offerOpen) return;
+  memory.offered = std::move(session);
+  // A start with an address or a proxy has a page of its own to show.
+  if (!p.desktop.Arguments().empty()) return;
+  p.sessions.OfferRestore(program.Main(""), OfferText(memory.offered), [&program](bool restore) {
+    if (restore) RestorePreviousSession(program);
+  });
+}
+
+void RestorePreviousSession(Program& program) {
+  Platform& p = program.platform;
+  SessionMemory& memory = program.session;
+  if (!memory.offerOpen) return;
+  memory.offerOpen = false;
+  const SavedSession session = std::move(memory.offered);
+  memory.offered = {};
+  ShowMenuOffer(program, false);
+  p.sessions.WithdrawOffer(program.Main(""));
+  // Restored, it is this run's session now.
+  p.sessions.ForgetPrevious();
+  const ComponentRef strip = program.Main(kStrip);
+  size_t next = 0;
+  int first = p.strips.TabCount(strip) - 1;
+  if (Untouched(program)) {
+    PutToSleepAs(program, 0, program.Main(mw::超文本浏览框1), session.tabs[next++]);
+    first = 0;
+  }
+  for (; next < session.tabs.size(); ++next) {
+    const int k = p.strips.TabCount(strip) - 1;
+    PutToSleepAs(program, k, CreatePageTab(program, k, "", false), session.tabs[next]);
+  }
+  const int front = first + session.front;
+  p.strips.SetCurrentTab(strip, front);
+  SelectTab(program, front);
+}
+
+void BindSession(Program& program) {
+  Platform& p = program.platform;
+  p.windows.Bind(kMainWindow, mw::菜单恢复上次的选项卡, Event::Clicked,
+                 [&program](const EventArgs&) { RestorePreviousSession(program); });
+  p.sessions.KeepSession(
+      [&program](bool ending) { return ComposeCurrentSession(program, ending); });
+  BindClosedTabs(program);
+}
+
+}  // namespace kivo
