@@ -13,7 +13,9 @@ void Program::GiveUpAddressEdit() {
 }
 
 void Program::ForgetSavedTabs() {
-  session = {};
+  session.offered = {};
+  session.offerOpen = false;
+  session.closed.clear();
   platform.sessions.ForgetPrevious();
   platform.sessions.WithdrawOffer(Main(""));
   platform.windows.SetInt(Main(ui::MainWindow::菜单恢复上次的选项卡), Prop::Visible, 0);

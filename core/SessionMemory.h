@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Component.h"
+
 namespace kivo {
 
 // One tab as it is kept: its address and title (GB18030), and its back/forward history as the
@@ -37,6 +39,9 @@ struct SessionMemory {
   SavedSession offered;           // the previous run's tabs, until restored or forgotten
   bool offerOpen = false;         // those can still be restored
   std::deque<ClosedTab> closed;   // newest first
+  // The main window's tab strip, kept from its creation: the run's last session is composed
+  // once the window has closed, when it can no longer be found by name.
+  ComponentRef strip;
 };
 
 }  // namespace kivo

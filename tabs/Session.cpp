@@ -43,10 +43,10 @@ bool Untouched(Program& program) {
 
 std::string ComposeCurrentSession(Program& program, bool ending) {
   Platform& p = program.platform;
-  if (program.globals.BrowserList.Length() == 0) return "";  // before the window is made
+  if (!program.session.strip.Valid()) return "";  // before the window is made
   SavedSession session;
   session.endedCleanly = ending;
-  const int current = p.strips.CurrentTab(program.Main(kStrip));
+  const int current = p.strips.CurrentTab(program.session.strip);
   const BrowserListType& list = program.globals.BrowserList;
   for (int k = 1; k <= list.Length(); ++k) {
     SavedTab tab = TabAsItIs(program, list.Element(k));
@@ -67,6 +67,7 @@ std::string OfferText(const SavedSession& session) {
 void OfferPreviousSession(Program& program) {
   Platform& p = program.platform;
   SessionMemory& memory = program.session;
+  memory.strip = program.Main(kStrip);
   const std::string bytes = p.sessions.PreviousSession();
   SavedSession session;
   const SessionRead read = bytes.empty() ? SessionRead::Ok : ParseSession(bytes, session);
