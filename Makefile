@@ -12,7 +12,8 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3 openssl \
   gstreamer1.0-alsa \
   python3-gi gir1.2-atspi-2.0 \
-  clang-format
+  clang-format \
+  libsqlite3-dev unicode-data
 # The Debian package and its checks (make package, the package test).
 PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
 

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/Keys.h"
 #include "downloads/Downloads.h"
+#include "history/Visits.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
@@ -79,6 +80,7 @@ void BindAllWindows(Program& program) {
   BindPageTools(program);
   BindDownloads(program);
   BindBrowsingData(program);
+  BindVisits(program);
   BindSession(program);
 }
 

@@ -185,6 +185,7 @@ def main():
     print()
     text, unmet = report.verdicts(bench.results)
     print(text)
+    unmet += __import__("history_rows").rows(args, _say)  # bench/history_rows.py
     if bench.errors:
         print()
         print("%d launches failed:" % len(bench.errors))

@@ -47,8 +47,9 @@ ABOVE_ADAPTER = set(HANDLERS) | {"app", "core"}
 FREE = ("tests", "bench", "fuzz")
 
 # Headers the build makes, and the folder each counts as: the control names
-# (cmake/control_names.py) and the configured addresses (core/Config.h.in).
-GENERATED = {"ui/": "core", "Config.h": "core"}
+# (cmake/control_names.py), the configured addresses (core/Config.h.in) and the pinyin table
+# (cmake/pinyin_table.py).
+GENERATED = {"ui/": "core", "Config.h": "core", "PinyinTable.inc": "history"}
 
 # The program's entry builds the adapter and hands it to the handlers; it alone above the
 # adapter includes the adapter's assembly and its text conversion (by file name, wherever in

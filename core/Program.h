@@ -1,7 +1,9 @@
 // What every handler works with: the platform, the globals and what is kept beside them.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/FrontPage.h"
 #include "core/Globals.h"
@@ -22,6 +24,9 @@ struct Program {
   TabMemory tabMemory;
   SessionMemory session;  // the session offered at start and the tabs closed
   FrontPage front;  // what the caption, the address bar and the status line say
+  // Each browse box's page as the history last recorded it, {address, title}, until its next
+  // load starts: only that page's later titles are the history's.
+  std::map<std::pair<int, int>, std::pair<std::string, std::string>> recordedPages;
 
   // A control of the main window by its name ("" = the window itself).
   ComponentRef Main(const std::string& control) {

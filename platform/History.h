@@ -44,7 +44,9 @@ class History {
   virtual void Forget(std::int64_t id) = 0;  // one entry
   virtual void ForgetAll() = 0;
 
-  // changed runs, from the message loop, after a visit, a title, or a forgetting has landed.
+  // changed runs, from the message loop, after a visit, a title, or a forgetting has landed,
+  // and once the store found broken at start has been begun anew. Each call adds a listener,
+  // kept for the run.
   virtual void OnChanged(std::function<void()> changed) = 0;
 
   // Set when the store was found broken at start and begun anew (once; then false).

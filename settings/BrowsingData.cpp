@@ -1,4 +1,5 @@
-// Clearing what the web profile keeps of the user's browsing; the ini files stay as they are.
+// Clearing what is kept of the user's browsing: the history and what the web profile holds;
+// the ini files stay as they are.
 #include "settings/BrowsingData.h"
 
 #include "ui/MainWindow.h"
@@ -9,7 +10,8 @@ namespace mw = ui::MainWindow;
 
 void ClearBrowsingData(Program& program) {
   Platform& p = program.platform;
-  if (!p.desktop.Confirm("确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？")) return;
+  if (!p.desktop.Confirm("确定要清除所有浏览数据（历史记录、Cookie、缓存和网站数据）吗？")) return;
+  p.history.ForgetAll();
   program.ForgetSavedTabs();
   p.browsingData.ClearBrowsingData([&program](bool cleared) {
     program.platform.desktop.MessageBox(cleared ? "浏览数据已清除。"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "history/Visits.h"
 #include "memory/TabSleep.h"
 #include "platform/Text.h"
 #include "tabs/TabSet.h"
@@ -52,7 +53,8 @@ std::string TabCaptionFor(const std::string& title) {
 
 void OnPageTitle(Program& program, const EventArgs& page) {
   Platform& p = program.platform;
-  const int tab = TabOf(program, p.windows.Sender());
+  const ComponentRef box = p.windows.Sender();
+  const int tab = TabOf(program, box);
   if (tab < 0) return;
   const ComponentRef strip = program.Main(mw::高级选择夹1);
   // A page in the background writes only its own tab; the window follows the page in front.
@@ -68,6 +70,7 @@ void OnPageTitle(Program& program, const EventArgs& page) {
   p.strips.SetTabCaption(strip, tab, TabCaptionFor(page.title));
   p.strips.SetTabTooltip(strip, tab, page.title + "\r\n" + page.address);
   p.strips.SetTabImage(strip, tab, SiteIconImage(program, strip, page.address));
+  RecordTitle(program, box, page);
 }
 
 void OnStatusText(Program& program) {
@@ -77,6 +80,7 @@ void OnStatusText(Program& program) {
 
 void OnLoadChanged(Program& program) {
   NoteTabLoad(program, program.platform.windows.Sender());
+  RecordLoad(program, program.platform.windows.Sender());
   OnStatusOrLoad(program);
 }
 

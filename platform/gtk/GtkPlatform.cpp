@@ -57,6 +57,9 @@ Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, 
   registry.onShown = [this](bool startWindow) {
     // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
     httpPreload.StartAfter(500);
+    // The history's file is opened and checked on its own thread once the window is up (or
+    // at its first use, if that comes sooner): start-up does not wait for the disk.
+    historyPort.StartAfter(500);
     if (startWindow) pressure.Start();
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the

@@ -276,7 +276,7 @@ TEST_F(WebProfileE2e, ClearingBrowsingDataAsksThenForgetsTheCookiesButNotTheSett
     AnswerMessage(messages);
     ChooseMenuItem(mw8::菜单, mw8::菜单清除浏览数据);
     ASSERT_TRUE(WaitFor([&] { return messages->size() == 1; }, 15000));
-    EXPECT_EQ(questions->at(1), "确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？");
+    EXPECT_EQ(questions->at(1), "确定要清除所有浏览数据（历史记录、Cookie、缓存和网站数据）吗？");
     EXPECT_EQ(messages->at(0), "浏览数据已清除。");
     live.P().boxes.Act(live.Box(1), BrowseAction::Reload);
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "cookies:"));  // WebKit trims the title

@@ -1,4 +1,5 @@
-// "清除浏览数据": the question, clearing only on 确定, and the message once it is done.
+// "清除浏览数据": the question, clearing (the history too) only on 确定, and the message once it
+// is done.
 #include "settings/BrowsingData.h"
 #include "tests/support/ProgramFixture.h"
 #include "ui/MainWindow.h"
@@ -14,9 +15,10 @@ class BrowsingDataTest : public ProgramTest {
   void Choose() { Click(mw::菜单清除浏览数据); }
 };
 
-constexpr const char* kQuestion = "确定要清除所有浏览数据（Cookie、缓存和网站数据）吗？";
+constexpr const char* kQuestion = "确定要清除所有浏览数据（历史记录、Cookie、缓存和网站数据）吗？";
 
 TEST_F(BrowsingDataTest, CancelClearsNothing) {
+  fake.historyStore.RecordVisit("http://a.example/", "甲", "jia");
   fake.confirmAnswer = false;
   Choose();
   ASSERT_EQ(fake.questions, std::vector<std::string>{kQuestion});
@@ -24,13 +26,16 @@ TEST_F(BrowsingDataTest, CancelClearsNothing) {
   fake.FinishClearing();
   EXPECT_EQ(fake.browsingDataCleared, 0);
   EXPECT_TRUE(fake.messages.empty());
+  EXPECT_EQ(fake.historyStore.entries.size(), 1u);
 }
 
 TEST_F(BrowsingDataTest, OkClearsAndSaysSoOnlyOnceItIsDone) {
+  fake.historyStore.RecordVisit("http://a.example/", "甲", "jia");
   const auto iniBefore = fake.iniStore;
   Choose();
   ASSERT_EQ(fake.questions, std::vector<std::string>{kQuestion});
   EXPECT_EQ(fake.ClearingsPending(), 1);
+  EXPECT_TRUE(fake.historyStore.entries.empty());
   EXPECT_TRUE(fake.messages.empty());  // not before WebKit has finished
   fake.FinishClearing();
   EXPECT_EQ(fake.browsingDataCleared, 1);

@@ -101,7 +101,8 @@ bool FakeHistory::TakeStartedAnew() {
 }
 
 void FakeHistory::Changed() {
-  if (m_changed) m_changed();
+  const auto listeners = m_changed;  // a listener may add another
+  for (const auto& listener : listeners) listener();
 }
 
 }  // namespace kivo::test

@@ -27,15 +27,23 @@ class FakeHistory final : public History {
                                    std::size_t limit) override;
   void Forget(std::int64_t id) override;
   void ForgetAll() override;
-  void OnChanged(std::function<void()> changed) override { m_changed = std::move(changed); }
+  void OnChanged(std::function<void()> changed) override {
+    if (changed) m_changed.push_back(std::move(changed));
+  }
   bool TakeStartedAnew() override;
+
+  // The store tells that it found its file broken at start and began anew.
+  void FoundBroken() {
+    startedAnew = true;
+    Changed();
+  }
 
  private:
   bool Matches(std::size_t index, const std::vector<std::string>& words) const;
   void Changed();
 
   FakeControls& m_store;
-  std::function<void()> m_changed;
+  std::vector<std::function<void()>> m_changed;
   std::int64_t m_nextId = 1;
 };
 
