@@ -6,20 +6,69 @@
 
 namespace kivo::gtk {
 
-std::string BrowseBox::History() const {
-  const Impl& box = *m_impl;
-  WebKitWebViewSessionState* state =
-      box.asleep ? (box.sleepState ? webkit_web_view_session_state_ref(box.sleepState) : nullptr)
-                 : webkit_web_view_get_session_state(box.view);
-  if (!state) return "";
+namespace {
+
+// The history last serialised, kept with the view until its back/forward list changes (or,
+// asleep, while it sleeps with the same state), so that keeping the session of many tabs
+// costs the window little.
+struct HistoryCache {
+  WebKitBackForwardList* list = nullptr;  // our own reference
+  gulong changed = 0;
+  bool fresh = false;
+  const WebKitWebViewSessionState* of = nullptr;  // the sleeping state it is of, or null
+  std::string bytes;
+};
+
+constexpr const char* kCacheKey = "kivo-history";
+
+void ListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer cache) {
+  static_cast<HistoryCache*>(cache)->fresh = false;
+}
+
+void DropCache(gpointer data) {
+  auto* cache = static_cast<HistoryCache*>(data);
+  g_signal_handler_disconnect(cache->list, cache->changed);
+  g_object_unref(cache->list);
+  delete cache;
+}
+
+HistoryCache& CacheOf(WebKitWebView* view) {
+  auto* cache = static_cast<HistoryCache*>(g_object_get_data(G_OBJECT(view), kCacheKey));
+  if (cache) return *cache;
+  cache = new HistoryCache;
+  cache->list = WEBKIT_BACK_FORWARD_LIST(g_object_ref(webkit_web_view_get_back_forward_list(view)));
+  cache->changed = g_signal_connect(cache->list, "changed", G_CALLBACK(ListChanged), cache);
+  g_object_set_data_full(G_OBJECT(view), kCacheKey, cache, DropCache);
+  return *cache;
+}
+
+std::string Serialised(WebKitWebViewSessionState* state) {
   GBytes* bytes = webkit_web_view_session_state_serialize(state);
-  webkit_web_view_session_state_unref(state);
   if (!bytes) return "";
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   std::string out = data ? std::string(data, size) : std::string();
   g_bytes_unref(bytes);
   return out;
+}
+
+}  // namespace
+
+std::string BrowseBox::History() const {
+  const Impl& box = *m_impl;
+  HistoryCache& cache = CacheOf(box.view);
+  const WebKitWebViewSessionState* of = box.asleep ? box.sleepState : nullptr;
+  if (cache.fresh && cache.of == of) return cache.bytes;
+  if (box.asleep) {
+    cache.bytes = box.sleepState ? Serialised(box.sleepState) : std::string();
+  } else {
+    WebKitWebViewSessionState* state = webkit_web_view_get_session_state(box.view);
+    cache.bytes = state ? Serialised(state) : std::string();
+    if (state) webkit_web_view_session_state_unref(state);
+  }
+  cache.of = of;
+  cache.fresh = true;
+  return cache.bytes;
 }
 
 void BrowseBox::SleepWith(const std::string& address, const std::string& title,
