@@ -42,6 +42,11 @@ class ChildProgram {
   ~ChildProgram() { Kill(); }
 
   pid_t Pid() const { return m_pid; }
+  // Still running: neither ended nor killed.
+  bool Running() {
+    int status = 0;
+    return m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0;
+  }
   // Its main window's id, "" while it shows none.
   std::string Window() {
     const std::string found = Run("xdotool search --all --onlyvisible --pid " +

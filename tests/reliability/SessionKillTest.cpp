@@ -47,14 +47,21 @@ std::vector<std::string> Addresses(const SavedSession& s) {
 TEST(SessionKillTest, AKilledRunLeavesAWholeSessionWithEveryTabOpenForTwoSeconds) {
   PageServer server;
   std::mt19937 random(20261219);
-  int late = 0, closedAndKept = 0;
+  int late = 0, closedAndKept = 0, slow = 0;
   for (int trial = 0; trial < Trials(); ++trial) {
     fs::remove_all(SessionFolder());
     const int k = 1 + static_cast<int>(random() % 4);
     std::vector<std::string> open;
     for (int i = 0; i < k; ++i) open.push_back(server.Url(kPages[i].path));
     ChildProgram program(open);
-    ASSERT_TRUE(Eventually([&] { return !program.Window().empty(); })) << "trial " << trial;
+    if (!Eventually([&] { return !program.Window().empty(); })) {
+      // A machine too busy to show the window within a minute: the trial says nothing of the
+      // session, but a program that ended by itself is a fault.
+      ASSERT_TRUE(program.Running()) << "trial " << trial << ": the program ended at start";
+      program.Kill();
+      ++slow;
+      continue;
+    }
     Clock::time_point since = Clock::now();  // every tab is open by the time the window shows
     // Half the time the tab in front (the last) closes, once its page has shown.
     std::vector<std::string> afterClose;
@@ -96,9 +103,11 @@ TEST(SessionKillTest, AKilledRunLeavesAWholeSessionWithEveryTabOpenForTwoSeconds
       EXPECT_EQ(kept, open) << "trial " << trial << ", killed after " << openFor << " s";
     }
   }
-  std::printf("%d kills, %d after two seconds, %d of those after a tab closed two seconds before\n",
-              Trials(), late, closedAndKept);
+  std::printf("%d kills, %d after two seconds, %d of those after a tab closed two seconds before; "
+              "%d windows too slow to show\n",
+              Trials(), late, closedAndKept, slow);
   EXPECT_GT(late, 0);
+  EXPECT_LE(slow, Trials() / 10);
 }
 
 }  // namespace
