@@ -23,7 +23,7 @@ struct Program {
   Globals globals;
   TabMemory tabMemory;
   SessionMemory session;  // the session offered at start and the tabs closed
-  FrontPage front;  // what the caption, the address bar and the status line say
+  FrontPage front;        // what the caption, the address bar and the status line say
   // Each browse box's page as the history last recorded it, {address, title}, until its next
   // load starts: only that page's later titles are the history's.
   std::map<std::pair<int, int>, std::pair<std::string, std::string>> recordedPages;

@@ -36,9 +36,9 @@ struct ClosedTab {
 struct SessionMemory {
   static constexpr size_t kClosedKept = 20;
 
-  SavedSession offered;           // the previous run's tabs, until restored or forgotten
-  bool offerOpen = false;         // those can still be restored
-  std::deque<ClosedTab> closed;   // newest first
+  SavedSession offered;          // the previous run's tabs, until restored or forgotten
+  bool offerOpen = false;        // those can still be restored
+  std::deque<ClosedTab> closed;  // newest first
   // The main window's tab strip, kept from its creation: the run's last session is composed
   // once the window has closed, when it can no longer be found by name.
   ComponentRef strip;

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(session.front == -7 && session.tabs.empty());  // left as it was
     return 0;
   }
-  FUZZ_CHECK(session.tabs.empty() ? session.front == 0
-                                  : session.front >= 0 &&
-                                        static_cast<size_t>(session.front) < session.tabs.size());
+  FUZZ_CHECK(session.tabs.empty()
+                 ? session.front == 0
+                 : session.front >= 0 && static_cast<size_t>(session.front) < session.tabs.size());
   const std::string again = ComposeSession(session);
   SavedSession reread;
   FUZZ_CHECK(ParseSession(again, reread) == SessionRead::Ok && reread == session);

@@ -2,8 +2,8 @@
 #include "tabs/TabSet.h"
 
 #include "memory/TabSleep.h"
-#include "tabs/ClosedTabs.h"
 #include "platform/Text.h"
+#include "tabs/ClosedTabs.h"
 #include "ui/MainWindow.h"
 
 namespace kivo {

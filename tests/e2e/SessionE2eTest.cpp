@@ -33,7 +33,11 @@ std::string Caption(const std::string& title) {
 Gtk::Widget* BarButton(LiveProgram& live, const char* name = "RestoreButton", int ms = 10000) {
   Gtk::Widget* button = nullptr;
   WaitFor([&] { return (button = live.Widget(name)) && button->get_mapped(); }, ms);
-  return button && button->get_mapped() ? button : nullptr;
+  if (!button || !button->get_mapped()) return nullptr;
+  // Placed by the window manager, so that a click lands on it.
+  WaitFor([] { return ActiveWindow(mw8::kName); }, 5000);
+  Pump(200);
+  return button;
 }
 
 std::string BarText(LiveProgram& live) {
@@ -111,7 +115,8 @@ TEST_F(SessionE2e, AfterANormalEndTheNextStartOffersTheTabsAndRestoresThemWithTh
     EXPECT_FALSE(live.P().sleep.Asleep(live.Box(3)));
     ASSERT_TRUE(WaitFor([&] { return Count(server.Log(), "/find.html") > findLoads; }))
         << "shown, it loads";
-    EXPECT_TRUE(WaitFor([&] { return live.P().boxes.Loading(live.Box(3)).phase == LoadPhase::Loaded; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return live.P().boxes.Loading(live.Box(3)).phase == LoadPhase::Loaded; }));
     live.P().boxes.Act(live.Box(3), BrowseAction::Back);
     EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Dark")) << "Back goes where it went before";
   });
@@ -146,6 +151,35 @@ TEST_F(SessionE2e, AfterAKillTheBarSaysSoAndTheMenuItemRestoresOnceTheBarWasClos
     Gtk::Widget* item = live.Widget(mw8::菜单恢复上次的选项卡);
     EXPECT_TRUE(item == nullptr || !item->get_visible()) << "nothing more to restore";
   });
+}
+
+TEST_F(SessionE2e, TwoCopiesKeepASessionEachAndTheNextStartOffersTheOneThatEndedLast) {
+  PageServer server;
+  {
+    ChildProgram a({server.Url("/a.html"), server.Url("/link.html")});
+    ChildProgram b({server.Url("/b.html")});
+    ASSERT_TRUE(Eventually([&] { return a.Caption() == Caption("Link page"); })) << a.Caption();
+    ASSERT_TRUE(Eventually([&] { return b.Caption() == Caption("Page B"); })) << b.Caption();
+    ASSERT_TRUE(Eventually([] { return SessionFiles().size() == 2; })) << "one each";
+    EXPECT_EQ(b.Close(), 0);
+    usleep(1500 * 1000);  // a goes on keeping its own
+    EXPECT_EQ(a.Close(), 0);
+  }
+  const std::vector<fs::path> ended = SessionFiles();
+  ASSERT_EQ(ended.size(), 2u);
+  LiveProgram live({});
+  live.Run([&] {
+    ASSERT_NE(BarButton(live), nullptr);
+    EXPECT_EQ(BarText(live), "恢复上次的 2 个选项卡") << "the copy that ended last";
+    ClickCentre(*BarButton(live));
+    ASSERT_TRUE(WaitFor([&] { return PageTabs(live) == 2; }));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Link page"));
+  });
+  // Restored, neither is offered again: what is left is this run's own.
+  const std::vector<fs::path> left = SessionFiles();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0], ended[0]);
+  EXPECT_NE(left[0], ended[1]);
 }
 
 TEST_F(SessionE2e, AStartWithAnAddressShowsNoBarAndTheMenuItemRestoresBehindIt) {

@@ -103,9 +103,10 @@ TEST(SessionKillTest, AKilledRunLeavesAWholeSessionWithEveryTabOpenForTwoSeconds
       EXPECT_EQ(kept, open) << "trial " << trial << ", killed after " << openFor << " s";
     }
   }
-  std::printf("%d kills, %d after two seconds, %d of those after a tab closed two seconds before; "
-              "%d windows too slow to show\n",
-              Trials(), late, closedAndKept, slow);
+  std::printf(
+      "%d kills, %d after two seconds, %d of those after a tab closed two seconds before; "
+      "%d windows too slow to show\n",
+      Trials(), late, closedAndKept, slow);
   EXPECT_GT(late, 0);
   EXPECT_LE(slow, Trials() / 10);
 }

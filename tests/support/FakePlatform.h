@@ -71,7 +71,7 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   FullscreenMode& fullscreen = fakeTools.fullscreen;
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
-  FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
+  FakeHistory& historyStore = fakeHistory;    // its entries, clock and broken-at-start flag
   FakeSessions& sessionStore = fakeSessions;  // the saved sessions and the restore bar
 
   // What a test reads back.

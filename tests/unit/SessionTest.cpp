@@ -33,7 +33,8 @@ TEST(SessionFileTest, WhatIsComposedReadsBackWholeAndEveryCutOrChangedByteDoesNo
     EXPECT_EQ(read, s);
     for (size_t n = 0; n < bytes.size(); ++n) {
       SavedSession cut;
-      EXPECT_EQ(ParseSession(bytes.substr(0, n), cut), n == 0 ? SessionRead::Foreign : SessionRead::Cut)
+      EXPECT_EQ(ParseSession(bytes.substr(0, n), cut),
+                n == 0 ? SessionRead::Foreign : SessionRead::Cut)
           << "cut at " << n;
     }
     for (size_t at = 0; at < bytes.size(); ++at) {
@@ -149,8 +150,8 @@ TEST_F(SessionTest, RestoreTakesThePlaceOfTheUntouchedTabsPageAndOnlyTheFrontTab
     EXPECT_EQ(fake.Control(Box(k + 1)).address, s.tabs[static_cast<size_t>(k)].address);
     EXPECT_EQ(fake.sessionStore.HistoryOf(Box(k + 1)), s.tabs[static_cast<size_t>(k)].history)
         << "tab " << k << " keeps its history until shown";
-    EXPECT_EQ(Inspect(fake).TabTooltip(Strip(), k),
-              s.tabs[static_cast<size_t>(k)].title + "\r\n" + s.tabs[static_cast<size_t>(k)].address);
+    EXPECT_EQ(Inspect(fake).TabTooltip(Strip(), k), s.tabs[static_cast<size_t>(k)].title + "\r\n" +
+                                                        s.tabs[static_cast<size_t>(k)].address);
   }
   EXPECT_EQ(Inspect(fake).TabCaption(Strip(), 0), "甲页               ");
   EXPECT_TRUE(fake.Control(Box(1)).asleep);
@@ -217,7 +218,7 @@ TEST_F(SessionTest, ClosedTabsComeBackNewestFirstAtTheirPlaceWithTheirHistory) {
   EventArgs middle;
   middle.index = 3;
   fake.Fire(Strip(), Event::TabMiddleClicked, middle);  // p4, behind the current tab
-  fake.Fire(Box(2), Event::CloseRequested);              // p1, by its page's window.close()
+  fake.Fire(Box(2), Event::CloseRequested);             // p1, by its page's window.close()
   fake.ChooseTab(0);
   Key('W', kCtrl);  // tab 0 never closes
   ASSERT_EQ(Tabs(), 3);

@@ -15,7 +15,8 @@ struct HistoryCache {
   WebKitBackForwardList* list = nullptr;  // our own reference
   gulong changed = 0;
   bool fresh = false;
-  const WebKitWebViewSessionState* of = nullptr;  // the sleeping state it is of, or null
+  bool asleep = false;                      // of the box asleep, with this state
+  WebKitWebViewSessionState* of = nullptr;  // held, so that no later state takes its place
   std::string bytes;
 };
 
@@ -29,6 +30,7 @@ void DropCache(gpointer data) {
   auto* cache = static_cast<HistoryCache*>(data);
   g_signal_handler_disconnect(cache->list, cache->changed);
   g_object_unref(cache->list);
+  if (cache->of) webkit_web_view_session_state_unref(cache->of);
   delete cache;
 }
 
@@ -57,16 +59,20 @@ std::string Serialised(WebKitWebViewSessionState* state) {
 std::string BrowseBox::History() const {
   const Impl& box = *m_impl;
   HistoryCache& cache = CacheOf(box.view);
-  const WebKitWebViewSessionState* of = box.asleep ? box.sleepState : nullptr;
-  if (cache.fresh && cache.of == of) return cache.bytes;
+  WebKitWebViewSessionState* of = box.asleep ? box.sleepState : nullptr;
+  if (cache.fresh && cache.asleep == box.asleep && cache.of == of) return cache.bytes;
   if (box.asleep) {
     cache.bytes = box.sleepState ? Serialised(box.sleepState) : std::string();
+  } else if (!webkit_back_forward_list_get_current_item(cache.list)) {
+    cache.bytes.clear();  // nothing shown yet: no history to keep
   } else {
     WebKitWebViewSessionState* state = webkit_web_view_get_session_state(box.view);
     cache.bytes = state ? Serialised(state) : std::string();
     if (state) webkit_web_view_session_state_unref(state);
   }
-  cache.of = of;
+  cache.asleep = box.asleep;
+  if (cache.of) webkit_web_view_session_state_unref(cache.of);
+  cache.of = of ? webkit_web_view_session_state_ref(of) : nullptr;
   cache.fresh = true;
   return cache.bytes;
 }

@@ -75,7 +75,8 @@ SessionFolder::SessionFolder(std::string folder) : m_folder(std::move(folder)) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     m_lock = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_lock < 0) return;
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (flock(m_lock, LOCK_EX) == 0 && fstat(m_lock, &held) == 0 &&
         stat(lock.c_str(), &named) == 0 && held.st_ino == named.st_ino)
       return;

@@ -32,8 +32,8 @@ class SessionFolder {
 
  private:
   std::string m_folder;
-  std::string m_id;   // this run's
-  int m_lock = -1;    // held for the whole run
+  std::string m_id;  // this run's
+  int m_lock = -1;   // held for the whole run
 };
 
 }  // namespace kivo::gtk

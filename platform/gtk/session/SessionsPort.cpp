@@ -68,8 +68,8 @@ std::string SessionsPort::TabHistory(ComponentRef box) {
   return b ? b->History() : std::string();
 }
 
-void SessionsPort::SleepWith(ComponentRef box, const std::string& address,
-                             const std::string& title, const std::string& history) {
+void SessionsPort::SleepWith(ComponentRef box, const std::string& address, const std::string& title,
+                             const std::string& history) {
   if (auto* b = m_registry.Box(box)) b->SleepWith(ToUtf8(address), ToUtf8(title), history);
 }
 

@@ -24,8 +24,8 @@ void FakeSessions::ForgetPrevious() {
   m_store.log.push_back("ForgetPrevious");
 }
 
-void FakeSessions::SleepWith(ComponentRef box, const std::string& address,
-                             const std::string& title, const std::string& history) {
+void FakeSessions::SleepWith(ComponentRef box, const std::string& address, const std::string& title,
+                             const std::string& history) {
   FakeControl& c = m_store.Live(box, "SleepWith");
   c.asleep = true;
   c.address = address;

@@ -16,10 +16,10 @@ class FakeSessions final : public Sessions {
  public:
   explicit FakeSessions(FakeControls& store) : m_store(store) {}
 
-  std::string previous;        // what the copy that ended last kept; "" for none
-  int previousForgotten = 0;   // ForgetPrevious calls
-  std::string kept;            // this run's session as last kept
-  std::string offerText;       // the bar's text while it shows
+  std::string previous;       // what the copy that ended last kept; "" for none
+  int previousForgotten = 0;  // ForgetPrevious calls
+  std::string kept;           // this run's session as last kept
+  std::string offerText;      // the bar's text while it shows
 
   // The adapter's clock: this run's session is kept now, as it is (ending: as the run ends).
   void KeepNow(bool ending = false) { kept = m_compose ? m_compose(ending) : std::string(); }
@@ -46,7 +46,8 @@ class FakeSessions final : public Sessions {
   FakeControls& m_store;
   std::function<std::string(bool)> m_compose;
   std::function<void(bool)> m_answered;
-  std::map<std::pair<int, int>, std::pair<std::string, std::string>> m_histories;  // address, history
+  std::map<std::pair<int, int>, std::pair<std::string, std::string>>
+      m_histories;  // address, history
 };
 
 }  // namespace kivo::test
