@@ -42,11 +42,16 @@ class ChildProgram {
   ~ChildProgram() { Kill(); }
 
   pid_t Pid() const { return m_pid; }
-  // Still running: neither ended nor killed.
+  // Still running: neither ended nor killed. Once it has ended by itself, how: its exit code,
+  // or 128 and the signal that ended it.
   bool Running() {
     int status = 0;
-    return m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0;
+    if (m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) == 0) return m_pid > 0;
+    m_ended = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m_pid = -1;
+    return false;
   }
+  int Ended() const { return m_ended; }
   // Its main window's id, "" while it shows none.
   std::string Window() {
     const std::string found = Run("xdotool search --all --onlyvisible --pid " +
@@ -98,6 +103,7 @@ class ChildProgram {
 
  private:
   pid_t m_pid = -1;
+  int m_ended = -1;
 };
 
 // The folder where each run keeps its session.

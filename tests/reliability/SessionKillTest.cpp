@@ -57,7 +57,8 @@ TEST(SessionKillTest, AKilledRunLeavesAWholeSessionWithEveryTabOpenForTwoSeconds
     if (!Eventually([&] { return !program.Window().empty(); })) {
       // A machine too busy to show the window within a minute: the trial says nothing of the
       // session, but a program that ended by itself is a fault.
-      ASSERT_TRUE(program.Running()) << "trial " << trial << ": the program ended at start";
+      ASSERT_TRUE(program.Running())
+          << "trial " << trial << ": the program ended at start (" << program.Ended() << ")";
       program.Kill();
       ++slow;
       continue;
