@@ -14,6 +14,8 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   python3-gi gir1.2-atspi-2.0 \
   clang-format \
   libsqlite3-dev unicode-data
+# gst-launch-1.0: the end-to-end tests make their video with it (VP8 in WebM).
+PACKAGES += gstreamer1.0-tools
 # The Debian package and its checks (make package, the package test).
 PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
 

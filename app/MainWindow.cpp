@@ -8,6 +8,7 @@
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
+#include "nav/ConnectionIcon.h"
 #include "nav/Toolbar.h"
 #include "settings/Bookmark.h"
 #include "settings/BrowsingData.h"
@@ -70,6 +71,7 @@ void BindMainWindow(Program& program) {
 void BindAllWindows(Program& program) {
   BindMainWindow(program);
   BindAddressBar(program);
+  BindConnectionIcon(program);
   BindToolbar(program);
   BindTabSet(program);
   BindPageEvents(program);

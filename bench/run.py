@@ -186,6 +186,7 @@ def main():
     text, unmet = report.verdicts(bench.results)
     print(text)
     unmet += __import__("history_rows").rows(args, _say)  # bench/history_rows.py
+    unmet += __import__("find_long").rows(args, _say)  # bench/find_long.py
     unmet += __import__("session_rows").rows(args, _say)  # bench/session_rows.py
     if bench.errors:
         print()

@@ -42,6 +42,11 @@ void RenderFrontPage(Program& program) {
     windows.SetStatusText(program.Main(mw::状态条1), 0, status);
     front.status = status;
   }
+  if (front.connectionPending) {
+    const ConnectionMark mark = MarkFor(front.connection);
+    windows.SetEditIcon(program.Main(mw::编辑框1), mark.icon, mark.tooltip);
+    front.connectionPending = false;
+  }
   // Written each time it is given, as the same text too: writing is what a tab shown does.
   if (front.addressPending) {
     windows.SetText(program.Main(mw::编辑框1), front.address);
@@ -79,12 +84,24 @@ void FollowLink(Program& program, ComponentRef box) {
   FollowPage(program, box);
 }
 
+std::string PageCaption(Program& program, const std::string& title, const std::string& address) {
+  if (!title.empty() || address == "about:Tabs") return title;
+  return program.platform.boxes.AddressName(address);
+}
+
 void ShowFrontPage(Program& program, ComponentRef box) {
   BrowseBoxes& boxes = program.platform.boxes;
-  program.front.title = boxes.Title(box);
   ReadPage(program, box);
   program.front.address = boxes.Address(box);
+  // A page still on its way has no title yet rather than none: its name waits for its title
+  // event.
+  const std::string title = boxes.Title(box);
+  program.front.title = program.front.load.phase == LoadPhase::Loading
+                            ? title
+                            : PageCaption(program, title, program.front.address);
   program.front.addressPending = true;
+  program.front.connection = boxes.Connection(box);
+  program.front.connectionPending = true;
   RenderFrontPage(program);
 }
 

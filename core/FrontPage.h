@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ConnectionMark.h"
 #include "platform/BrowseBoxes.h"
 
 namespace kivo {
@@ -28,6 +29,11 @@ struct FrontPage {
   std::string address;
   bool addressPending = false;  // the bar is to be written with address at the next render
 
+  // The connection the page in front came over: the picture at the bar's start, drawn anew
+  // (closing a note on the last one) at the next render when pending.
+  PageConnection connection;
+  bool connectionPending = false;
+
   // The status line: the page in front as it says itself...
   std::string link;     // the link under the pointer, first
   LoadState load;       // otherwise how far the page has come
@@ -41,6 +47,11 @@ struct FrontPage {
   std::optional<std::string> caption;
   std::string status;
 };
+
+// What the captions and the tooltip call a page: its title; a page that brings none (a PDF, a
+// picture, a video or a text file opened by itself) by its address's name, but the empty page
+// of a new tab ("about:Tabs"), whose captions stay empty.
+std::string PageCaption(Program& program, const std::string& title, const std::string& address);
 
 // "title - KIVO浏览器M1", with the proxy in force between them.
 std::string CaptionText(const std::string& title, const std::string& proxy);

@@ -1,12 +1,14 @@
 // What a user types into the address bar, through the handler's fix-up (GoToAddress on the
 // in-memory double) and the adapter's completion (UTF-8, as the browse box loads it): the
 // typed text survives whole, the result always names a scheme, and completing twice changes
-// nothing.
+// nothing; the name a page at that address is called by, when it brings no title, is one line
+// no longer than the address.
 // Input: the typed bytes (GB18030, anything).
 #include "Config.h"
 #include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/Address.h"
+#include "platform/AddressName.h"
 #include "platform/gtk/Convert.h"
 #include "tests/support/FakePlatform.h"
 
@@ -83,5 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The adapter's half: GB18030 to UTF-8, then completion.
   const std::string utf8 = gtk::ToUtf8(loaded);
   CheckCompletion(utf8);
+  const std::string name = AddressNameBytes(utf8);
+  FUZZ_CHECK(name.size() <= utf8.size());
+  for (const char c : name)
+    FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) != 0x7f);
   return 0;
 }

@@ -93,13 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 test::Gb("收藏确认")) == edit);
   }
 
-  // The page in front brings its title: the caption shows the proxy only when one is in force.
+  // The page in front brings its title (none: the caption names its host): the caption shows
+  // the proxy only when one is in force.
   fake.PageLoaded(program.CurrentBrowseBox(), "http://127.0.0.1/", title);
   const std::string shown = fake.windows.GetText(fake.MainRef(""));
   const std::string product = " - " + test::Gb("KIVO浏览器M1");
+  const std::string named = title.empty() ? "127.0.0.1" : title;
   if (fake.proxyList.empty())
-    FUZZ_CHECK(shown == title + product);
+    FUZZ_CHECK(shown == named + product);
   else
-    FUZZ_CHECK(shown == title + " - " + caption + product);
+    FUZZ_CHECK(shown == named + " - " + caption + product);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The browse boxes: one web page each.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Component.h"
@@ -33,6 +34,30 @@ enum class Permission {
   Other,
 };
 
+// What was wrong with a certificate the user let pass (bits, as the TLS library reports them).
+enum CertificateError : int {
+  kCertificateUnknownIssuer = 1,
+  kCertificateBadIdentity = 2,
+  kCertificateNotActivated = 4,
+  kCertificateExpired = 8,
+  kCertificateRevoked = 16,
+  kCertificateInsecure = 32,
+  kCertificateOtherError = 64,
+};
+
+// What the page shown came over, as the box learnt it when the page came in.
+struct PageConnection {
+  std::string address;  // the page's address then; "" before any page
+  std::string host;     // that address's host
+  // A page of the box's own (about:Tabs, a crash, a failed load, a refused certificate).
+  bool ownPage = false;
+  // It came over TLS: the certificate is the server's, and errors what the user let pass.
+  bool encrypted = false;
+  int errors = 0;                              // CertificateError bits
+  std::string subject, issuer;                 // the certificate's names: "CN=…,O=…"
+  std::int64_t validFrom = 0, validUntil = 0;  // seconds since 1970, UTC; 0: not known
+};
+
 class BrowseBoxes {
  public:
   virtual ~BrowseBoxes() = default;
@@ -48,6 +73,11 @@ class BrowseBoxes {
   virtual bool ShowsDialog(ComponentRef box) = 0;
   virtual void Act(ComponentRef box, BrowseAction action) = 0;
   virtual ComponentRef CloneBrowseBox(ComponentRef templateBox) = 0;
+  // What a page at address is called when it brings no title: the last segment of its path,
+  // decoded, else its host (AddressNameBytes read as text).
+  virtual std::string AddressName(const std::string& address) = 0;
+  // The connection of the page the box shows (kept while it sleeps).
+  virtual PageConnection Connection(ComponentRef box) = 0;
 };
 
 }  // namespace kivo

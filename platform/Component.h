@@ -32,6 +32,7 @@ enum class Event {
   DoubleClicked,        // advanced tab control: x, y, modifiers
   TabsChanged,          // advanced tab control: after every change of current tab, add or remove
   TitleChanged,         // browse box: title and address, as its page has them now
+  AddressChanged,       // browse box: title and address, after its page moved within itself
   StatusTextChanged,    // browse box
   LoadChanged,          // browse box: a load started, progressed, finished or failed
   NewWindowRequested,   // browse box: address (empty when the request carried none), box
@@ -47,6 +48,8 @@ enum class Event {
   CloseAsked,           // window: the user asked to close it; a bound handler closes it or not
   DownloadChanged,      // window: a download started, progressed or ended (index: its id)
   PopupsBlocked,        // browse box: index, how many new windows its page was refused
+  ConnectionChanged,    // browse box: a page came in, over a connection of its own
+  IconClicked,          // edit box: the picture at its start
 };
 
 struct EventArgs {
@@ -56,8 +59,8 @@ struct EventArgs {
   int x = 0;
   int y = 0;
   int action = 0;       // Clicked on a list: the action of the row's button
-  std::string title;    // TitleChanged
-  std::string address;  // TitleChanged; NewWindowRequested, LinkForNewTab: the address asked for
+  std::string title;    // TitleChanged, AddressChanged
+  std::string address;  // the same; NewWindowRequested, LinkForNewTab: the address asked for
   // NewWindowRequested: the box the new window's page already loads in, made for it beside
   // the page that asked; invalid when there is none and the handler makes its own.
   ComponentRef box;

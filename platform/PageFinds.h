@@ -14,9 +14,10 @@ class PageFinds {
 
   // Shows the find bar over the page area for box: its entry holds the box's find text, all
   // selected and with the keyboard focus, and that text is found again. The bar finds as the
-  // user types, ignoring case and wrapping at the ends; it counts the matches, steps through
-  // them (Enter, Shift+Enter, its buttons) and follows whichever box is raised while it shows;
-  // Esc or its close button hides it and gives the page the focus.
+  // user types, once the typing pauses, ignoring case and wrapping at the ends; it counts the
+  // matches up to a cap (more show as "1000+"), steps through them (Enter, Shift+Enter, its
+  // buttons) and follows whichever box is raised while it shows; a new page in the box starts
+  // the count afresh. Esc or its close button hides it and gives the page the focus.
   virtual void OpenFindBar(ComponentRef box) = 0;
   virtual bool FindBarShown(ComponentRef box) = 0;  // shown, and finding in box
   virtual std::string FindText(ComponentRef box) = 0;

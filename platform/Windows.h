@@ -17,6 +17,9 @@ enum class Prop {
   SelLength,  // edit box: selection length in bytes
 };
 
+// The picture at the start of an edit box.
+enum class EditIcon { None, Padlock, Warning, OpenPadlock };
+
 class Windows {
  public:
   virtual ~Windows() = default;
@@ -42,6 +45,13 @@ class Windows {
   virtual void Raise(ComponentRef control) = 0;
   virtual void Destroy(ComponentRef control) = 0;
   virtual void SetStatusText(ComponentRef statusBar, int part, const std::string& text) = 0;
+  // The picture inside the edit box at its start, and its tooltip; the text keeps its place.
+  // A note open on the picture closes: it spoke of what the picture showed before.
+  virtual void SetEditIcon(ComponentRef edit, EditIcon icon, const std::string& tooltip) = 0;
+  // A note pointing at the edit box's picture, its lines under a heading, until the user
+  // clicks elsewhere or presses Esc.
+  virtual void ShowIconNote(ComponentRef edit, const std::string& heading,
+                            const std::string& text) = 0;
 };
 
 }  // namespace kivo

@@ -51,26 +51,45 @@ std::string TabCaptionFor(const std::string& title) {
   return title + PadCaption(length);
 }
 
-void OnPageTitle(Program& program, const EventArgs& page) {
+namespace {
+
+// The window (for the page in front) and the page's own tab say what the page is called and
+// where it is now. Returns the page's tab, -1 when it has none.
+int FollowPageName(Program& program, ComponentRef box, ComponentRef strip, const EventArgs& page,
+                   bool offerAddressBar) {
   Platform& p = program.platform;
-  const ComponentRef box = p.windows.Sender();
   const int tab = TabOf(program, box);
-  if (tab < 0) return;
-  const ComponentRef strip = program.Main(mw::高级选择夹1);
+  if (tab < 0) return tab;
+  const std::string caption = PageCaption(program, page.title, page.address);
   // A page in the background writes only its own tab; the window follows the page in front.
   if (tab == p.strips.CurrentTab(strip)) {
-    SetWindowCaption(program, page.title);
-    // What the user is typing into the address bar stays: a late title event must not turn it
+    SetWindowCaption(program, caption);
+    // What the user is typing into the address bar stays: a late page event must not turn it
     // back into the page's address under their fingers.
     if (!UserIsTypingAddress(program)) {
       WriteAddressBar(program, page.address);
-      OfferAddressBar(program, page.address);
+      if (offerAddressBar) OfferAddressBar(program, page.address);
     }
   }
-  p.strips.SetTabCaption(strip, tab, TabCaptionFor(page.title));
-  p.strips.SetTabTooltip(strip, tab, page.title + "\r\n" + page.address);
-  p.strips.SetTabImage(strip, tab, SiteIconImage(program, strip, page.address));
+  p.strips.SetTabCaption(strip, tab, TabCaptionFor(caption));
+  p.strips.SetTabTooltip(strip, tab, caption + "\r\n" + page.address);
+  return tab;
+}
+
+}  // namespace
+
+void OnPageTitle(Program& program, const EventArgs& page) {
+  const ComponentRef box = program.platform.windows.Sender();
+  const ComponentRef strip = program.Main(mw::高级选择夹1);
+  const int tab = FollowPageName(program, box, strip, page, true);
+  if (tab < 0) return;
+  program.platform.strips.SetTabImage(strip, tab, SiteIconImage(program, strip, page.address));
   RecordTitle(program, box, page);
+}
+
+void OnPageAddress(Program& program, const EventArgs& page) {
+  FollowPageName(program, program.platform.windows.Sender(), program.Main(mw::高级选择夹1), page,
+                 false);
 }
 
 void OnStatusText(Program& program) {
@@ -120,6 +139,8 @@ void BindPageEvents(Program& program) {
   Platform& p = program.platform;
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::TitleChanged,
                  [&program](const EventArgs& e) { OnPageTitle(program, e); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::AddressChanged,
+                 [&program](const EventArgs& e) { OnPageAddress(program, e); });
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::StatusTextChanged,
                  [&program](const EventArgs&) { OnStatusText(program); });
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::LoadChanged,

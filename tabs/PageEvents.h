@@ -16,6 +16,9 @@ std::string TabCaptionFor(const std::string& title);
 
 // The title event carries the page's title and address.
 void OnPageTitle(Program& program, const EventArgs& page);
+// The page moved within itself (its script, or a #fragment): the address bar and its tab
+// follow, as at a title event, but its icon stays and the focus too.
+void OnPageAddress(Program& program, const EventArgs& page);
 // The status line follows the page in front: the link under the pointer, else its load.
 void OnStatusText(Program& program);
 void OnLoadChanged(Program& program);

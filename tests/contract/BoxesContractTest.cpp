@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/contract/Subject.h"
+#include "tests/support/TestText.h"
 
 namespace kivo::test {
 namespace {
@@ -39,6 +40,30 @@ TEST_P(BoxesContract, ABrowseBoxThatNeverLoadedReportsNoLoadAndNoDialog) {
       EXPECT_FALSE(P().boxes.ShowsDialog(b));
     }
   });
+}
+
+// What a page that brings no title is called, in program texts.
+TEST_P(BoxesContract, AnAddressIsNamedByItsLastPathSegmentElseByItsHost) {
+  const struct {
+    std::string address, name;
+  } cases[] = {
+      {"http://127.0.0.1:9/docs/report.pdf", "report.pdf"},
+      {"http://127.0.0.1:9/a/clip.webm?t=3/x#y/z", "clip.webm"},
+      {"http://127.0.0.1:9/dir/", "dir"},
+      {"http://user:pw@127.0.0.1:9/", "127.0.0.1"},
+      {"http://[::1]:9", "[::1]"},
+      {"file:///tmp/notes.txt", "notes.txt"},
+      {"http://127.0.0.1:9/%E6%8A%A5%E5%91%8A.txt", Gb("报告.txt")},
+      {"http://127.0.0.1:9/%B1%A8%B8%E6.txt", Gb("报告.txt")},  // GBK, as some sites escape it
+      {"http://127.0.0.1:9/a%2Fb%0A%00c", "a/bc"},              // no control characters
+      {"http://127.0.0.1:9/a%zz%4", "a%zz%4"},
+      {"http://127.0.0.1:9/%0A", "127.0.0.1"},
+      {"blob:http://127.0.0.1:9/1f2e-33", "1f2e-33"},
+      {"data:text/plain;base64,aGVsbG8=", "data:text/plain;base64"},
+      {"about:blank", "about:blank"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(P().boxes.AddressName(c.address), c.name) << c.address;
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, BoxesContract, BothSubjects(), SubjectName);

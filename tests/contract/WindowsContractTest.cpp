@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Inspection.h"
 #include "tests/contract/Subject.h"
+#include "tests/support/TestText.h"
 
 namespace kivo::test {
 namespace {
@@ -47,6 +49,33 @@ TEST_P(WindowsContract, FindGivesNoControlForAClosedWindow) {
   subject->WithMainWindow([&] { EXPECT_TRUE(Main(mw::编辑框1).Valid()); });
   EXPECT_FALSE(Main(mw::编辑框1).Valid());
   EXPECT_FALSE(Main("").Valid());
+}
+
+// Each picture shows with its tooltip, and a note opens on it, which the next picture closes;
+// without a picture there is no tooltip and no note.
+TEST_P(WindowsContract, AnEditBoxShowsAPictureAtItsStartAndANoteOnIt) {
+  subject->WithMainWindow([&] {
+    const ComponentRef edit = Main(mw::编辑框1);
+    Inspection& look = Inspect(P());
+    EXPECT_EQ(look.EditIconShown(edit), EditIcon::None) << "none at first";
+    const std::string text = Gb("网站：甲.example\n颁发者：乙");
+    for (const auto& [icon, tooltip] : {std::pair{EditIcon::Padlock, Gb("连接是安全的")},
+                                        std::pair{EditIcon::Warning, Gb("不安全：证书错误")},
+                                        std::pair{EditIcon::OpenPadlock, Gb("连接不安全")}}) {
+      P().windows.SetEditIcon(edit, icon, tooltip);
+      EXPECT_EQ(look.EditIconShown(edit), icon) << U8(tooltip);
+      EXPECT_EQ(look.EditIconTooltip(edit), tooltip);
+      EXPECT_EQ(look.IconNote(edit), "") << "no note before it is asked for, the last one closed";
+      P().windows.ShowIconNote(edit, tooltip, text);
+      EXPECT_EQ(look.IconNote(edit), tooltip + "\n" + text);
+    }
+    P().windows.SetEditIcon(edit, EditIcon::None, "");
+    EXPECT_EQ(look.EditIconShown(edit), EditIcon::None);
+    EXPECT_EQ(look.EditIconTooltip(edit), "");
+    EXPECT_EQ(look.IconNote(edit), "") << "the note goes with its picture";
+    P().windows.ShowIconNote(edit, Gb("连接不安全"), text);
+    EXPECT_EQ(look.IconNote(edit), "") << "nothing to point at";
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, WindowsContract, BothSubjects(), SubjectName);

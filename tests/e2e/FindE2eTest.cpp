@@ -2,12 +2,40 @@
 // fixture page, what the bar then shows.
 #include "tabs/TabSet.h"
 #include "tests/e2e/LiveProgram.h"
+#include "tests/support/PageScript.h"
 #include "ui8/MainWindow.h"
 
 namespace kivo::test {
 namespace {
 
 namespace mw8 = ui8::MainWindow;
+
+// The longest the window's own thread went without running a 10 ms timer: how long the window
+// did not answer. The test's own waits for xdotool are left out.
+class StallMeter {
+ public:
+  StallMeter() {
+    m_tick = Glib::signal_timeout().connect(
+        [this] {
+          const gint64 now = g_get_monotonic_time();
+          m_largestMs = std::max(m_largestMs, (now - m_last) / 1000);
+          m_last = now;
+          return true;
+        },
+        10);
+  }
+  ~StallMeter() { m_tick.disconnect(); }
+  void Xdo(const std::string& args) {
+    kivo::test::Xdo(args);
+    m_last = g_get_monotonic_time();
+  }
+  gint64 LargestMs() const { return m_largestMs; }
+
+ private:
+  sigc::connection m_tick;
+  gint64 m_last = g_get_monotonic_time();
+  gint64 m_largestMs = 0;
+};
 
 class FindE2e : public ::testing::Test {
  protected:
@@ -183,6 +211,133 @@ TEST_F(FindE2e, EachTabKeepsItsOwnFindText) {
     CloseCurrentTab(live.Prog());
     EXPECT_TRUE(WaitFor([&] { return std::string(Entry(live)->get_text()) == "apple"; }));
     EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+  });
+}
+
+// A 2.5 MB contents page with 57000 matches, typed into at 150 ms a key: the first match
+// comes soon after the last key, the count stops at its cap, the window answers all along,
+// and an address typed while the page is searched loads.
+TEST_F(FindE2e, ALongPageIsSearchedWithoutHoldingUpTheWindowOrTheNextPage) {
+  LiveProgram live({server.Url("/find-long.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Long contents", 30000));
+    OpenBarOn(live);
+    // Which match the page has selected: its text, and the entry it lies in.
+    auto selected = [&] {
+      return PageScriptResult(PageInFront(live),
+                              "var s = getSelection(), e = s.anchorNode.parentNode.closest('li');"
+                              "s.toString() + ' in ' + s.anchorNode.parentNode.tagName + ' of ' +"
+                              "(e ? e.firstChild.textContent : '?')",
+                              10000);
+    };
+    StallMeter meter;
+    for (const char* key : {"m", "o", "d", "u", "l", "e"}) {
+      meter.Xdo(std::string("type ") + key);
+      Pump(150);
+    }
+    const auto typed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] { return Count(live).rfind("1/", 0) == 0; })) << Count(live);
+    const auto shown = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/1000+"; })) << Count(live);
+    const auto counted = std::chrono::steady_clock::now();
+    const std::string first = selected();
+    EXPECT_EQ(first.rfind("module in ", 0), 0u) << first;
+    Pump(2000);  // the matches are highlighted after the count
+    Screenshot("find-long-page.png");
+    const auto ms = [&](auto t) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(t - typed).count();
+    };
+    std::cout << "first match " << ms(shown) << " ms after the last key, count " << ms(counted)
+              << " ms; the window's largest stall " << meter.LargestMs() << " ms" << std::endl;
+    EXPECT_LE(meter.LargestMs(), 1000);
+    // The match the bar counts is the one the page shows, also once highlighted; a step back
+    // past the first shows the count alone, as the place past the cap is not known.
+    EXPECT_EQ(selected(), first) << "the highlights moved the match shown";
+    const struct {
+      const char* key;
+      const char* count;
+      bool first;  // the first match selected again
+    } steps[] = {{"Return", "2/1000+", false},
+                 {"shift+Return", "1/1000+", true},
+                 {"shift+Return", "1000+", false}};
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.key);
+      Xdo(std::string("key --clearmodifiers ") + s.key);
+      EXPECT_TRUE(WaitFor([&] { return Count(live) == s.count; })) << Count(live);
+      EXPECT_EQ(selected() == first, s.first) << selected();
+    }
+    // Another text, and at once an address typed: the page comes while that text is searched.
+    Xdo("key --clearmodifiers ctrl+a");
+    Xdo("type --delay 150 classes");
+    const auto asked = std::chrono::steady_clock::now();
+    live.TypeAddress(server.Url("/b.html"));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Page B", 5000));
+    std::cout << "the address typed loaded in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now() - asked)
+                     .count()
+              << " ms" << std::endl;
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "无匹配"; })) << Count(live);
+  });
+}
+
+// The count is the page's: a new page clears it as soon as it shows, and the bar opened again
+// over another page never shows the last page's count.
+TEST_F(FindE2e, TheCountStartsAgainOnANewPage) {
+  LiveProgram live({server.Url("/find.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Find page"));
+    OpenBarOn(live);
+    Xdo("type --delay 20 apple");
+    ASSERT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    // A page that takes seconds to come: from its first part on, the old count has gone.
+    live.TypeAddress(server.Url("/slow.html?ms=8000"));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) != "1/5"; })) << Count(live);
+    EXPECT_EQ(Count(live), "");
+    EXPECT_NE(U8(live.P().boxes.Title(live.Box(1))), "Slow page") << "the load has finished";
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Slow page", 30000));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "无匹配"; })) << Count(live);
+    // Hidden over one page, opened again over the next: it starts from nothing there.
+    live.TypeAddress(server.Url("/find.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Find page"));
+    ClickCentre(*PageInFront(live));
+    Xdo("key --clearmodifiers ctrl+f");
+    ASSERT_TRUE(WaitFor([&] { return Shown(live); }));
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "1/5"; })) << Count(live);
+    Xdo("key --clearmodifiers Escape");
+    ASSERT_TRUE(WaitFor([&] { return !Shown(live); }));
+    live.TypeAddress(server.Url("/a.html"));
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    ClickCentre(*PageInFront(live));
+    Xdo("key --clearmodifiers ctrl+f");
+    ASSERT_TRUE(WaitFor([&] { return Shown(live); }));
+    EXPECT_NE(Count(live), "1/5");
+    EXPECT_TRUE(WaitFor([&] { return Count(live) == "无匹配"; })) << Count(live);
+  });
+}
+
+// The count takes in what the page's own find goes through: the page's frames, and a page
+// without a body, which WebKit then counts itself.
+TEST_F(FindE2e, TheCountTakesInFramesAndPagesWithoutABody) {
+  const struct {
+    const char* path;
+    const char* title;
+    const char* count;
+  } pages[] = {{"/find-frame.html", "Find frame", "1/6"}, {"/find.svg", "Find picture", "1/2"}};
+  LiveProgram live({server.Url("/a.html")});
+  live.Run([&] {
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Page A"));
+    for (const auto& page : pages) {
+      SCOPED_TRACE(page.path);
+      live.TypeAddress(server.Url(page.path));
+      ASSERT_TRUE(live.WaitForTitle(live.Box(1), page.title));
+      Pump(500);  // the frame's page too
+      OpenBarOn(live);
+      Entry(live)->set_text("apple");
+      EXPECT_TRUE(WaitFor([&] { return Count(live) == page.count; })) << Count(live);
+      Xdo("key --clearmodifiers Escape");
+      ASSERT_TRUE(WaitFor([&] { return !Shown(live); }));
+    }
   });
 }
 

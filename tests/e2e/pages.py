@@ -49,7 +49,27 @@ PAGES = {
     "/find.html": "<html><head><meta charset='utf-8'><title>Find page</title></head><body>"
                   "<p>Apple pie, apple tart and APPLE juice.</p><p>An apple a day.</p>"
                   "<p>苹果和苹果</p><p>pineapple</p></body></html>",
+    # One "apple" of its own and the find page's five in a frame.
+    "/find-frame.html": "<html><head><title>Find frame</title></head><body><p>apple</p>"
+                        "<iframe src='/find.html' width='400' height='200'></iframe></body></html>",
 }
+
+
+def long_contents_page():
+    """A contents page of about 2.5 MB, as a documentation site's index: nested lists of
+    links, "module" in every entry, so a find for it meets tens of thousands of matches."""
+    parts = ["<html><head><meta charset='utf-8'><title>Long contents</title></head><body>"
+             "<h1>Contents</h1>"]
+    for section in range(380):
+        parts.append("<h2>kivo.part%d</h2><ul>" % section)
+        for k in range(50):
+            parts.append("<li><a href='#p%d-%d'>kivo.part%d.module%d</a> (module) &mdash; "
+                         "functions, classes and constants of the module, with examples</li>"
+                         % (section, k, section, k))
+        parts.append("</ul>")
+    parts.append("<p id='end'>the end</p></body></html>")
+    return "".join(parts)
+
 
 log = []
 lock = threading.Lock()
@@ -117,6 +137,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(404, b"<html><body>404 not found</body></html>")
         if path.startswith("/slow.html"):
             return self.trickle(path)
+        if path == "/find-long.html":
+            return self.reply(200, LONG_CONTENTS)
+        if path == "/find.svg":  # a page without a body: two "apple"s
+            return self.reply(200, b"<svg xmlns='http://www.w3.org/2000/svg' width='300' height="
+                              b"'100'><title>Find picture</title><text x='10' y='30'>apple and"
+                              b"</text><text x='10' y='60'>apple</text></svg>", "image/svg+xml")
         page = PAGES.get(path)
         if page is None and (path.startswith("/slowicon/") or path.startswith("/stallicon/")):
             page = "<html><head><title>Icon page</title></head><body>icon</body></html>"
@@ -138,6 +164,8 @@ def serve(handler):
     sys.stdin.read()  # ends when the test closes the pipe or exits
     server.shutdown()
 
+
+LONG_CONTENTS = long_contents_page().encode("utf-8")
 
 if __name__ == "__main__":
     serve(Handler)

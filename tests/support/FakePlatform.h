@@ -119,6 +119,9 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title) {
     fakeBoxes.PageLoaded(box, address, title);
   }
+  void PageMoves(ComponentRef box, const std::string& address) {
+    fakeBoxes.PageMoves(box, address);
+  }
   void LoadStarts(ComponentRef box, const std::string& address) {
     fakeBoxes.LoadStarts(box, address);
   }
@@ -128,6 +131,9 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   }
   ComponentRef PageOpensWindow(ComponentRef opener, const std::string& address) {
     return fakeBoxes.PageOpensWindow(opener, address);
+  }
+  void PageComesIn(ComponentRef box, const PageConnection& connection) {
+    fakeBoxes.PageComesIn(box, connection);
   }
   void TypeFindText(const std::string& text) { fakeFinds.TypeFindText(text); }
   void CloseFindBar() { fakeFinds.CloseFindBar(); }

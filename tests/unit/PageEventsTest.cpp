@@ -142,6 +142,84 @@ TEST_F(PageEventsTest, AnAbandonedEditOfTheAddressBarIsWrittenOverByTheNextPage)
   EXPECT_EQ(Main(mw::编辑框1).text, "again");
 }
 
+// A page that brings no title (a PDF, a picture, a video or a text file opened by itself) is
+// called by its address in the window caption, its tab's caption and its tooltip.
+TEST_F(PageEventsTest, APageWithoutATitleIsCalledByItsAddress) {
+  const struct {
+    std::string address, title, name, caption;
+  } cases[] = {
+      {"http://s.example/docs/report.pdf", "", "report.pdf", "report.pdf" + std::string(9, ' ')},
+      {"http://s.example/media/clip.webm?t=3#later", "", "clip.webm",
+       "clip.webm" + std::string(10, ' ')},
+      {"http://s.example/%E6%8A%A5%E5%91%8A.txt", "", "报告.txt",
+       "报告.txt" + std::string(11, ' ')},
+      {"http://s.example/%B1%A8%B8%E6.txt", "", "报告.txt", "报告.txt" + std::string(11, ' ')},
+      {"http://s.example/%E5%B9%B4%E5%BA%A6%E6%8A%A5%E5%91%8A%E7%AC%AC%E4%B8%80%E9%83%A8%E5%88%86"
+       ".pdf",
+       "", "年度报告第一部分.pdf", "年度报告第一部分.pd..."},
+      {"http://s.example:8080/", "", "s.example", "s.example" + std::string(10, ' ')},
+      {"http://s.example/dir/", "", "dir", "dir" + std::string(16, ' ')},
+      {"file:///tmp/notes.txt", "", "notes.txt", "notes.txt" + std::string(10, ' ')},
+      {"http://s.example/report.pdf", "年报", "年报", "年报" + std::string(15, ' ')},
+      {"about:Tabs", "", "", std::string(19, ' ')},  // a new tab's empty page stays unnamed
+  };
+  for (const auto& c : cases) {
+    fake.PageLoaded(Box(1), c.address, c.title);
+    EXPECT_EQ(Main("").text, c.name + " - KIVO浏览器M1") << c.address;
+    EXPECT_EQ(Tab(0).caption, c.caption) << c.address;
+    EXPECT_EQ(Tab(0).tooltip, c.name + "\r\n" + c.address) << c.address;
+    EXPECT_EQ(Main(mw::编辑框1).text, c.address) << c.address;
+  }
+}
+
+TEST_F(PageEventsTest, AnUntitledPageShownAgainIsNamedUnlessItIsStillLoading) {
+  fake.PageLoaded(Box(1), "http://s.example/docs/report.pdf", "");
+  fake.ChooseTab(1);
+  EXPECT_EQ(Main("").text, " - KIVO浏览器M1");  // the new tab's "about:Tabs"
+  fake.ChooseTab(0);
+  EXPECT_EQ(Main("").text, "report.pdf - KIVO浏览器M1");
+  fake.LoadStarts(Box(1), "http://s.example/docs/next.pdf");  // no title yet, rather than none
+  fake.ChooseTab(1);
+  fake.ChooseTab(0);
+  EXPECT_EQ(Main("").text, " - KIVO浏览器M1");
+}
+
+// pushState, a #fragment, back between them: the bar and the tooltip follow the page; its
+// caption, icon and the focus stay, and what the user is typing stays.
+TEST_F(PageEventsTest, APageMovingWithinItselfTakesTheAddressBarAndTooltipAlong) {
+  fake.httpReplies["http://s.example/app/favicon.ico"] = kPng;
+  fake.PageLoaded(Box(1), "http://s.example/app/", "应用");
+  const size_t asked = fake.httpRequests.size();
+  fake.windows.Focus(Box(1));
+  for (const std::string address :
+       {"http://s.example/app/deep/link?id=1", "http://s.example/app/deep/link?id=1#part2",
+        "http://s.example/app/"}) {
+    fake.PageMoves(Box(1), address);
+    EXPECT_EQ(Main(mw::编辑框1).text, address);
+    EXPECT_EQ(Tab(0).tooltip, "应用\r\n" + address);
+    EXPECT_EQ(Tab(0).caption, "应用" + std::string(15, ' '));
+    EXPECT_EQ(Main("").text, "应用 - KIVO浏览器M1");
+  }
+  EXPECT_EQ(fake.httpRequests.size(), asked);  // the icon is not asked for again
+  EXPECT_EQ(Tab(0).image, 2);
+  EXPECT_EQ(fake.focused, Box(1));
+
+  fake.windows.Focus(Ref(mw::编辑框1));
+  fake.windows.SetText(Ref(mw::编辑框1), "http://typ");
+  fake.PageMoves(Box(1), "http://s.example/app/#/2");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://typ");
+  EXPECT_EQ(Tab(0).tooltip, "应用\r\nhttp://s.example/app/#/2");
+  fake.windows.Focus(Box(1));  // the edit left for the page: the next move writes the bar
+  fake.PageMoves(Box(1), "http://s.example/app/#/3");
+  EXPECT_EQ(Main(mw::编辑框1).text, "http://s.example/app/#/3");
+
+  fake.ChooseTab(1);  // behind another tab, the page moves its own tab only
+  fake.PageMoves(Box(1), "http://s.example/app/#/4");
+  EXPECT_EQ(Tab(0).tooltip, "应用\r\nhttp://s.example/app/#/4");
+  EXPECT_EQ(Main(mw::编辑框1).text, "about:Tabs");
+  EXPECT_EQ(Main("").text, " - KIVO浏览器M1");
+}
+
 TEST_F(PageEventsTest, StatusBarShowsTheLoadOfThePageInFront) {
   const struct {
     std::function<void()> step;

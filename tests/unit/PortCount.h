@@ -70,6 +70,10 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(windows, void, Destroy, (ComponentRef c), (c))
   KIVO_COUNTED(windows, void, SetStatusText, (ComponentRef s, int part, const std::string& t),
                (s, part, t))
+  KIVO_COUNTED(windows, void, SetEditIcon, (ComponentRef e, EditIcon i, const std::string& t),
+               (e, i, t))
+  KIVO_COUNTED(windows, void, ShowIconNote,
+               (ComponentRef e, const std::string& h, const std::string& t), (e, h, t))
 
   KIVO_COUNTED(boxes, std::string, Address, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, void, SetAddress, (ComponentRef b, const std::string& a), (b, a))
@@ -79,6 +83,8 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(boxes, bool, ShowsDialog, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, void, Act, (ComponentRef b, BrowseAction a), (b, a))
   KIVO_COUNTED(boxes, ComponentRef, CloneBrowseBox, (ComponentRef b), (b))
+  KIVO_COUNTED(boxes, std::string, AddressName, (const std::string& a), (a))
+  KIVO_COUNTED(boxes, PageConnection, Connection, (ComponentRef b), (b))
 
   KIVO_COUNTED(strips, void, InsertTab, (ComponentRef t, int i, const std::string& c, int image),
                (t, i, c, image))

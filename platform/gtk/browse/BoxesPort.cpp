@@ -1,6 +1,10 @@
 // Browse boxes as the handlers see them.
 #include "platform/gtk/browse/BoxesPort.h"
 
+#include <glib.h>
+
+#include "platform/AddressName.h"
+
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/windows/PageArea.h"
 
@@ -56,6 +60,25 @@ ComponentRef BoxesPort::CloneBrowseBox(ComponentRef templateBox) {
   if (!c || !c->box) return {};
   Control& copy = AddBrowseBox(*w, c->name);
   return {w->id, copy.unit};
+}
+
+std::string BoxesPort::AddressName(const std::string& address) {
+  const std::string bytes = AddressNameBytes(ToUtf8(address));
+  if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr))
+    return FromUtf8(bytes);
+  // Escaped GBK, as some Chinese sites write their paths: program text already, but for
+  // what does not decode.
+  return FromUtf8(ToUtf8(bytes));
+}
+
+PageConnection BoxesPort::Connection(ComponentRef box) {
+  auto* b = m_registry.Box(box);
+  if (!b) return {};
+  PageConnection connection = b->Connection();
+  for (std::string* text :
+       {&connection.address, &connection.host, &connection.subject, &connection.issuer})
+    *text = FromUtf8(*text);
+  return connection;
 }
 
 }  // namespace kivo::gtk

@@ -19,6 +19,8 @@ class BoxesPort final : public BrowseBoxes {
   bool ShowsDialog(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  std::string AddressName(const std::string& address) override;
+  PageConnection Connection(ComponentRef box) override;
 
  private:
   WindowRegistry& m_registry;

@@ -189,7 +189,19 @@ void BrowseBox::Impl::ReportTitle() {
   titleSinceStart = true;
   titleFallback.disconnect();
   reportedTitle = owner.Title();
+  reportedAddress = owner.Address();
   if (owner.onTitleChanged) Guarded("title event", owner.onTitleChanged);
+}
+
+void BrowseBox::Impl::FollowAddress() {
+  // A load on its way reports its page with the title event; so does a page whose title
+  // event is still to come. A web process that died leaves the view without an address for a
+  // moment, which is no move of the page.
+  if (asleep || webkit_web_view_is_loading(view) || !titleSinceStart) return;
+  const std::string address = owner.Address();
+  if (address.empty() || address == reportedAddress) return;
+  reportedAddress = address;
+  if (owner.onAddressChanged) Guarded("address event", owner.onAddressChanged);
 }
 
 void BrowseBox::Impl::ReportStatus(const std::string& link) {
@@ -267,6 +279,10 @@ std::string BrowseBox::Title() const {
 
 std::string BrowseBox::StatusText() const {
   return m_impl->status;
+}
+
+PageConnection BrowseBox::Connection() const {
+  return m_impl->connection;
 }
 
 LoadState BrowseBox::Loading() const {

@@ -50,6 +50,10 @@ class BrowseBox {
   void Stop();
   bool ShowsDialog() const;  // one of its page's dialogs waits for the user
 
+  // What the page shown came over (UTF-8), as it was when the page came in; kept while the
+  // box sleeps.
+  PageConnection Connection() const;
+
   // Sleep: the web process ends, the address, title and history stay; Wake loads the page
   // of the history's current entry again. Sleep is false when there is no page or it sleeps.
   bool Sleep();
@@ -63,6 +67,8 @@ class BrowseBox {
   void SleepWith(const std::string& address, const std::string& title, const std::string& history);
 
   // Events. Title: every title change, and once after a page without a title has loaded.
+  // AddressChanged: the page's address changed with no load of a new page (its script's
+  // pushState or replaceState, a #fragment), once its title event has been.
   // NewWindow: carries the address the page asked for ("" when none) and the box WebKit
   // already loads that page in; no window opens.
   // CloseRequested: the page asked to close its window (a pop-up's window.close()).
@@ -76,7 +82,9 @@ class BrowseBox {
   // Wheel: the wheel turned over the page with Ctrl held (1 up, -1 down; the modifiers);
   // answers whether it was used, and then goes no further.
   // Fullscreen: the page takes the screen (true) or leaves it (false).
+  // ConnectionChanged: a page came in (every commit, the box's own pages too).
   std::function<void()> onTitleChanged;
+  std::function<void()> onAddressChanged;
   std::function<void()> onStatusTextChanged;
   std::function<void()> onLoadChanged;
   std::function<void(const std::string&, std::unique_ptr<BrowseBox>)> onNewWindow;
@@ -87,6 +95,7 @@ class BrowseBox {
   std::function<bool(int direction, int modifiers)> onWheel;
   std::function<void(bool on)> onFullscreen;
   std::function<void(int)> onPopupsBlocked;
+  std::function<void()> onConnectionChanged;
 
   struct Impl;
 

@@ -30,6 +30,7 @@ struct BrowseBox::Impl {
   Gtk::Widget* widget = nullptr;    // gtkmm's wrapper; gtkmm deletes it with the view
   std::string status;               // the link last reported by onStatusTextChanged
   std::string reportedTitle;        // the title last reported by onTitleChanged
+  std::string reportedAddress;      // the address the last title or address event carried
   bool titleSinceStart = false;     // a title event fired since the last load started
   sigc::connection titleFallback;   // the title event for a page that brings none
   gint64 lastCrashUs = 0;           // monotonic time the crash page was last shown
@@ -77,6 +78,7 @@ struct BrowseBox::Impl {
   WebKitWebViewSessionState* sleepState = nullptr;
   std::string sleepAddress, sleepTitle;
   bool guardsLeaving = false;  // the page shown has said it has a beforeunload handler
+  PageConnection connection;   // what the page shown came over, read as it committed
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.
   void Later(std::function<void(Impl&)> step);
@@ -107,6 +109,8 @@ struct BrowseBox::Impl {
   void LoadFailedWith(const std::string& heading);
 
   void ReportTitle();
+  // The page's address moved while no load is on its way: an address event.
+  void FollowAddress();
   void ReportStatus(const std::string& link);
   void ReportNewWindow(const std::string& address, std::unique_ptr<BrowseBox> window);
   void ReportPermission(Permission kind);

@@ -4,6 +4,8 @@
 #include <glib.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/gtk/browse/BrowseBoxRequests.h"
 
@@ -27,14 +29,69 @@ GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer dat
   GtkWidget* made = nullptr;
   Guarded("create", [&] {
     BrowseBox::Impl& box = BoxOf(data);
-    if (!box.popups.Allow(box, webkit_navigation_action_is_user_gesture(action))) return;
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!box.popups.Allow(box, webkit_navigation_action_is_user_gesture(action), uri ? uri : ""))
+      return;
     // Its view's signals are connected as it is made, "ready-to-show" among them.
     BrowseBox::Impl* window = box.MakeWindow(uri ? uri : "");
     made = GTK_WIDGET(window->view);
   });
   return made;
+}
+
+namespace {
+
+// The address a menu item opens in a new window; null for the other items.
+const char* WindowAddress(WebKitContextMenuAction action, WebKitHitTestResult* hit) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+      return webkit_hit_test_result_get_link_uri(hit);
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+      return webkit_hit_test_result_get_image_uri(hit);
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+      return webkit_hit_test_result_get_media_uri(hit);
+    default: return nullptr;
+  }
+}
+
+// What a chosen item needs to know: its box (which may be gone by then: its weak life says
+// so) and the address it opens.
+struct MenuWindow {
+  std::weak_ptr<BrowseBox::Impl*> life;
+  std::string address;
+};
+
+void MenuWindowChosenCb(GSimpleAction*, GVariant*, gpointer data) {
+  Guarded("context menu item", [&] {
+    auto* chosen = static_cast<MenuWindow*>(data);
+    if (auto life = chosen->life.lock()) (*life)->popups.MenuChoseWindow(chosen->address);
+  });
+}
+
+void ForgetMenuWindow(gpointer data, GClosure*) {
+  delete static_cast<MenuWindow*>(data);
+}
+
+}  // namespace
+
+// WebKit does not count a window opened from its own menu ("在新窗口中打开视频") as the user's
+// gesture, though nothing but the user can choose it.
+gboolean ContextMenuCb(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                       gpointer data) {
+  Guarded("context-menu", [&] {
+    BrowseBox::Impl& box = BoxOf(data);
+    for (GList* i = webkit_context_menu_get_items(menu); i; i = i->next) {
+      auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
+      const char* address = WindowAddress(webkit_context_menu_item_get_stock_action(item), hit);
+      GAction* action = address ? webkit_context_menu_item_get_gaction(item) : nullptr;
+      if (action)
+        g_signal_connect_data(action, "activate", G_CALLBACK(MenuWindowChosenCb),
+                              new MenuWindow{box.life, address}, ForgetMenuWindow, GConnectFlags{});
+    }
+  });
+  return FALSE;
 }
 
 void CloseCb(WebKitWebView*, gpointer data) {

@@ -10,6 +10,10 @@ namespace kivo::gtk {
 GtkWidget* CreateCb(WebKitWebView*, WebKitNavigationAction* action, gpointer box);
 void ReadyToShowCb(WebKitWebView*, gpointer box);
 void CloseCb(WebKitWebView*, gpointer box);
+// "context-menu": the page's own menu, whose items that open a new window are the user's
+// choice.
+gboolean ContextMenuCb(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                       gpointer box);
 gboolean PermissionCb(WebKitWebView*, WebKitPermissionRequest* request, gpointer box);
 gboolean TlsErrorsCb(WebKitWebView*, gchar* failingUri, GTlsCertificate* certificate,
                      GTlsCertificateFlags errors, gpointer box);

@@ -9,6 +9,7 @@
 
 #include "platform/gtk/browse/BrowseBoxImpl.h"
 #include "platform/gtk/browse/BrowseBoxRequests.h"
+#include "platform/gtk/browse/PageConnection.h"
 #include "platform/gtk/browse/PageInput.h"
 #include "platform/gtk/downloads/Downloads.h"
 #include "platform/gtk/net/Http.h"
@@ -51,6 +52,13 @@ void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
   });
 }
 
+// The address moves by itself within a page (pushState, replaceState, a #fragment, back or
+// forward between such entries); a load asked for on the same page but for its fragment moves
+// it too, and then ends with no load event: it is followed once loading is over.
+void AddressCb(WebKitWebView*, GParamSpec*, gpointer data) {
+  Guarded("notify::uri", [&] { BoxOf(data).FollowAddress(); });
+}
+
 void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   Guarded("load-changed", [&] {
     BrowseBox::Impl& box = BoxOf(data);
@@ -69,6 +77,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.dialogs.PageCommitted();
       // A page other than ours replaced the certificate page: its button is gone with it.
       if (!box.ownPagePending) box.ForgetCertificatePage();
+      box.connection = ReadConnection(box.view, box.ownPagePending);
       if (!box.ownPagePending && !box.failurePagePending) {
         const gchar* uri = webkit_web_view_get_uri(box.view);
         ForgetUnreachable(uri ? uri : "", CurrentProxy());
@@ -95,6 +104,7 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   BrowseBox& owner = BoxOf(data).owner;
   if (owner.onPageCommitted) Guarded("load-changed", owner.onPageCommitted);
+  if (owner.onConnectionChanged) Guarded("load-changed", owner.onConnectionChanged);
 }
 
 // The load never reached the host (or its proxy): its name was not found, or it refused, was
@@ -197,6 +207,8 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   gpointer data = &box;
   // Loading, and what the page shows.
   g_signal_connect(box.view, "notify::title", G_CALLBACK(TitleCb), data);
+  g_signal_connect(box.view, "notify::uri", G_CALLBACK(AddressCb), data);
+  g_signal_connect(box.view, "notify::is-loading", G_CALLBACK(AddressCb), data);
   g_signal_connect(box.view, "load-changed", G_CALLBACK(LoadChangedCb), data);
   g_signal_connect(box.view, "load-failed", G_CALLBACK(LoadFailedCb), data);
   g_signal_connect(box.view, "notify::estimated-load-progress", G_CALLBACK(ProgressCb), data);
@@ -207,6 +219,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "create", G_CALLBACK(CreateCb), data);
   if (box.opener) g_signal_connect(box.view, "ready-to-show", G_CALLBACK(ReadyToShowCb), data);
   g_signal_connect(box.view, "close", G_CALLBACK(CloseCb), data);
+  g_signal_connect(box.view, "context-menu", G_CALLBACK(ContextMenuCb), data);
   g_signal_connect(box.view, "permission-request", G_CALLBACK(PermissionCb), data);
   g_signal_connect(box.view, "load-failed-with-tls-errors", G_CALLBACK(TlsErrorsCb), data);
   g_signal_connect(box.view, "script-dialog", G_CALLBACK(ScriptDialogCb), data);

@@ -1,7 +1,9 @@
-// The find bar over WebKit's find controller. WebKit counts the matches when asked (a step to
-// the next match reports a count of 1) but does not say which one it shows, so the bar counts
-// its own steps: the first match found for a text is 1, and each step forward or back moves
-// one, wrapping as the controller does.
+// The find bar over WebKit's find controller. A pass over a long page costs its web process
+// seconds, and the process answers one request after another (a page being opened waits
+// behind them), so the bar asks little and late: once the typing pauses it asks for the first
+// match alone, once that shows it counts the matches up to a cap (by a script, see
+// FindCount.h), and a little later it highlights them. The controller answers every request
+// in turn; answers for a text typed over since are dropped.
 #include "platform/gtk/browse/FindBar.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -18,7 +20,16 @@ namespace {
 constexpr const char* kTextKey = "kivo-find-text";
 constexpr guint kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 constexpr int kWidth = 420, kHeight = 34;
-constexpr int kScrollbarRoom = 18;  // the page's own scroll bar stays reachable
+constexpr int kScrollbarRoom = 18;    // the page's own scroll bar stays reachable
+constexpr guint kHighlightCap = 100;  // and highlighted: WebKit's pass costs the page per match
+constexpr unsigned kHighlightPauseMs = 400;  // after the count
+constexpr unsigned kPauseMs = 250;           // the typing this still: its text is searched
+// Shrinks the page's selection (the match shown) to its start, so that the search that
+// highlights finds that match again and does not step on to the next. In a world of the
+// bar's own, out of the page's scripts' reach.
+constexpr const char* kCollapse =
+    "(function(){var s=getSelection();if(s&&s.rangeCount)s.collapseToStart();})()";
+constexpr const char* kWorld = "kivo-find";
 
 WebKitFindController* Controller(WebKitWebView* view) {
   return view ? webkit_web_view_get_find_controller(view) : nullptr;
@@ -68,7 +79,7 @@ FindBar::FindBar(ClientArea& client, Gtk::Stack& pages, const Rect& area)
   m_box.show_all();
 
   m_entry.signal_changed().connect([this] {
-    if (m_filling == 0) Search();
+    if (m_filling == 0) Typed();
   });
   m_entry.signal_key_press_event().connect([this](GdkEventKey* e) { return OnKey(e); }, false);
   m_previous.signal_clicked().connect([this] { Move(Direction::Previous); });
@@ -155,6 +166,12 @@ void FindBar::Follow(Gtk::Widget* widget) {
 }
 
 void FindBar::Unfollow() {
+  // What the view's controller still owes comes to nobody.
+  m_pause.disconnect();
+  m_highlightLater.disconnect();
+  m_counting.Cancel();
+  m_asked.clear();
+  ++m_search;
   if (!m_view) return;
   g_signal_handlers_disconnect_by_data(Controller(m_view), this);
   g_signal_handlers_disconnect_by_data(m_view, this);
@@ -162,25 +179,55 @@ void FindBar::Unfollow() {
   m_view = nullptr;
 }
 
-void FindBar::Search() {
-  const std::string text = m_entry.get_text();
+void FindBar::Typed() {
   if (!m_view) return;
+  const std::string text = m_entry.get_text();
   g_object_set_data_full(G_OBJECT(m_view), kTextKey, g_strdup(text.c_str()), g_free);
-  WebKitFindController* fc = Controller(m_view);
-  m_index = m_matches = 0;
+  // Each key makes what was asked for the text before it stale, and costs the page nothing
+  // until the typing pauses.
+  m_pause.disconnect();
+  ++m_search;
+  Forget();
   if (text.empty()) {
-    webkit_find_controller_search_finish(fc);
-    ShowCount("", false);
+    Search();
     return;
   }
-  m_pending = Direction::New;
-  webkit_find_controller_count_matches(fc, text.c_str(), kOptions, G_MAXUINT);
-  webkit_find_controller_search(fc, text.c_str(), kOptions, G_MAXUINT);
+  m_pause = Glib::signal_timeout().connect(
+      [this] {
+        Search();
+        return false;
+      },
+      kPauseMs);
+}
+
+void FindBar::Search() {
+  m_pause.disconnect();
+  if (!m_view) return;
+  const std::string text = m_entry.get_text();
+  g_object_set_data_full(G_OBJECT(m_view), kTextKey, g_strdup(text.c_str()), g_free);
+  ++m_search;
+  Forget();
+  WebKitFindController* fc = Controller(m_view);
+  if (text.empty()) {
+    webkit_find_controller_search_finish(fc);
+    return;
+  }
+  // The text goes to the controller with a count that stops at the first match (and clears
+  // the last text's highlights); the step to it from the selection, if any, highlights
+  // nothing.
+  Ask(Asked::Text);
+  webkit_find_controller_count_matches(fc, text.c_str(), kOptions, 0);
+  Ask(Asked::First);
+  webkit_find_controller_search_next(fc);
 }
 
 void FindBar::Move(Direction step) {
   if (!m_view || m_entry.get_text().empty()) return;
-  m_pending = step;
+  if (m_pause.connected()) {  // stepping before the pause: the text is found first
+    Search();
+    return;
+  }
+  Ask(Asked::Step, step);
   WebKitFindController* fc = Controller(m_view);
   if (step == Direction::Previous)
     webkit_find_controller_search_previous(fc);
@@ -188,34 +235,92 @@ void FindBar::Move(Direction step) {
     webkit_find_controller_search_next(fc);
 }
 
+void FindBar::Ask(Asked asked, Direction step) {
+  m_asked.push_back({asked, m_search, step});
+}
+
+bool FindBar::Answer(bool count, Question& question) {
+  // Answers come in the order asked. One of another kind than the oldest question's is owed
+  // for a question asked before the bar last followed this view: not for any of these.
+  const Asked oldest = m_asked.empty() ? Asked::First : m_asked.front().asked;
+  if (m_asked.empty() || (oldest == Asked::Count || oldest == Asked::Text) != count) return false;
+  question = m_asked.front();
+  m_asked.pop_front();
+  return question.search == m_search;
+}
+
 void FindBar::Found() {
-  const guint n = std::max(m_matches, 1u);  // the count may come after the first match
-  if (m_pending == Direction::New || m_index == 0 || m_index > n)
-    m_index = 1;
-  else if (m_pending == Direction::Next)
-    m_index = m_index % n + 1;
-  else if (m_pending == Direction::Previous)
-    m_index = m_index == 1 ? n : m_index - 1;
-  m_pending = Direction::None;
-  ShowPlace();
+  Question q;
+  if (!Answer(false, q)) return;
+  WebKitFindController* fc = Controller(m_view);
+  switch (q.asked) {
+    case Asked::First: {
+      m_place.First();
+      ShowPlace();
+      const std::string text = webkit_find_controller_get_search_text(fc);
+      const unsigned search = m_search;
+      m_counting.Start(m_view, text, kCountCap, [this, search, text](long count) {
+        if (search != m_search) return;
+        if (count > 0) {
+          Counted(static_cast<guint>(count));
+        } else {  // the page would not say: WebKit counts, at its cost
+          Ask(Asked::Count);
+          webkit_find_controller_count_matches(Controller(m_view), text.c_str(), kOptions,
+                                               kCountCap);
+        }
+      });
+      break;
+    }
+    case Asked::Step:
+      m_place.Stepped(q.step == Direction::Next);
+      ShowPlace();
+      break;
+    case Asked::Highlight:  // the same match, the others now highlighted
+    case Asked::Count:
+    case Asked::Text: break;
+  }
 }
 
 void FindBar::Counted(guint count) {
-  if (count == 0) return;  // the failure to find says so
-  m_matches = count;
-  if (m_index > m_matches) m_index = m_matches;
+  if (count == 0) {  // the page changed under the search
+    NotFound();
+    return;
+  }
+  m_place.Counted(count);  // past the cap, the script says cap + 1 and WebKit G_MAXUINT
   ShowPlace();
+  // The highlights come last and a little later, as they cost the page most: not when the
+  // user has gone on to another page or control meanwhile, whose page would wait for them.
+  const unsigned search = m_search;
+  m_highlightLater = Glib::signal_timeout().connect(
+      [this, search] {
+        if (search == m_search && m_entry.is_focus()) Highlight();
+        return false;
+      },
+      kHighlightPauseMs);
+}
+
+void FindBar::Highlight() {
+  WebKitFindController* fc = Controller(m_view);
+  const std::string text = webkit_find_controller_get_search_text(fc);
+  webkit_web_view_evaluate_javascript(m_view, kCollapse, -1, kWorld, nullptr, nullptr, nullptr,
+                                      nullptr);
+  Ask(Asked::Highlight);
+  webkit_find_controller_search(fc, text.c_str(), kOptions, kHighlightCap);
 }
 
 void FindBar::ShowPlace() {
-  if (m_index == 0) return;
-  ShowCount(std::to_string(m_index) + "/" + std::to_string(std::max(m_matches, m_index)), false);
+  if (m_place.Found()) ShowCount(m_place.Text(), false);
 }
 
 void FindBar::NotFound() {
-  m_pending = Direction::None;
-  m_index = m_matches = 0;
+  m_place.Forget();
   ShowCount("无匹配", true);
+}
+
+void FindBar::Forget() {
+  m_highlightLater.disconnect();
+  m_place.Forget();
+  ShowCount("", false);
 }
 
 void FindBar::ShowCount(const std::string& text, bool noMatch) {
@@ -251,17 +356,32 @@ void FindBar::OnFound(WebKitFindController*, guint, gpointer self) {
 }
 
 void FindBar::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  // A new page in the box: the matches shown were the old page's.
   auto* bar = static_cast<FindBar*>(self);
-  if (event == WEBKIT_LOAD_FINISHED && bar->m_window.get_visible()) bar->Search();
+  if (!bar->m_window.get_visible()) return;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    // A new page in the box: the matches shown were the old page's, and what the old page
+    // still owes may never come. Its own are found once it has all come.
+    bar->m_pause.disconnect();
+    bar->m_highlightLater.disconnect();
+    bar->m_counting.Cancel();
+    bar->m_asked.clear();
+    ++bar->m_search;
+    bar->Forget();
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    bar->Search();
+  }
 }
 
 void FindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
-  static_cast<FindBar*>(self)->Counted(count);
+  auto* bar = static_cast<FindBar*>(self);
+  Question q;
+  if (bar->Answer(true, q) && q.asked == Asked::Count) bar->Counted(count);
 }
 
 void FindBar::OnNotFound(WebKitFindController*, gpointer self) {
-  static_cast<FindBar*>(self)->NotFound();
+  auto* bar = static_cast<FindBar*>(self);
+  Question q;
+  if (bar->Answer(false, q)) bar->NotFound();
 }
 
 }  // namespace kivo::gtk

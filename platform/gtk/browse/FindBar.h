@@ -11,8 +11,11 @@
 #include <gtkmm/stack.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <string>
 
+#include "platform/gtk/browse/FindCount.h"
+#include "platform/gtk/browse/FindPlace.h"
 #include "platform/gtk/widgets/ClientArea.h"
 
 namespace kivo::gtk {
@@ -33,15 +36,28 @@ class FindBar {
   void Again(Gtk::Widget& view, bool backwards);
 
  private:
-  enum class Direction { None, New, Next, Previous };  // what the next reply answers
-  void Follow(Gtk::Widget* view);                      // finds in view from now on
+  enum class Direction { Next, Previous };
+  // What the find controller was asked, oldest first: it answers each in turn, for the text
+  // of one search (a later search makes the answers to an earlier one stale).
+  enum class Asked { Text, First, Count, Highlight, Step };
+  struct Question {
+    Asked asked;
+    unsigned search;
+    Direction step;
+  };
+  void Follow(Gtk::Widget* view);  // finds in view from now on
   void Unfollow();
-  void Search();  // the entry's text, from the top
+  void Typed();
+  void Search();  // the entry's text, from the match selected or the top
   void Move(Direction step);
+  void Ask(Asked asked, Direction step = Direction::Next);
+  bool Answer(bool count, Question& question);  // false: nothing asked, or stale
   void Found();
   void Counted(guint count);
+  void Highlight();
   void ShowPlace();
   void NotFound();
+  void Forget();  // the matches shown were another page's
   void ShowCount(const std::string& text, bool noMatch);
   void PlaceOverPages();
   bool OnKey(GdkEventKey* event);
@@ -60,11 +76,13 @@ class FindBar {
   Gtk::Label m_count;
   Gtk::Button m_previous, m_next, m_close;
   WebKitWebView* m_view = nullptr;  // weak: cleared when the view goes
-  Direction m_pending = Direction::New;
-  guint m_index = 0;  // the match shown, from 1; 0 before the first
-  guint m_matches = 0;
+  std::deque<Question> m_asked;
+  FindCount m_counting;
+  unsigned m_search = 0;                       // counts the searches started
+  static constexpr unsigned kCountCap = 1000;  // matches counted at most; more show as "1000+"
+  FindPlace m_place{kCountCap};
   int m_filling = 0;  // the bar itself is writing the entry
-  sigc::connection m_followed, m_allocated, m_placeLater;
+  sigc::connection m_followed, m_allocated, m_placeLater, m_pause, m_highlightLater;
 };
 
 }  // namespace kivo::gtk

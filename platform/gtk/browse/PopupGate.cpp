@@ -18,8 +18,12 @@ PopupGate::~PopupGate() {
   m_burst.disconnect();
 }
 
-bool PopupGate::Allow(BrowseBox::Impl& box, bool userGesture) {
+bool PopupGate::Allow(BrowseBox::Impl& box, bool userGesture, const std::string& address) {
   const unsigned gesture = box.gestures.serial;
+  if (!m_menuAddress.empty() && address == m_menuAddress) {
+    m_menuAddress.clear();
+    userGesture = true;
+  }
   if (userGesture && gesture != m_usedSerial) {
     m_usedSerial = gesture;
     return true;
@@ -42,6 +46,7 @@ void PopupGate::PageCommitted(const PageGestures& input) {
   m_burst.disconnect();
   m_usedSerial = input.serial;
   m_refused = 0;
+  m_menuAddress.clear();
   m_said = 0;
   m_burstOver = false;
 }

@@ -6,6 +6,8 @@
 
 #include <sigc++/connection.h>
 
+#include <string>
+
 #include "platform/gtk/browse/BrowseBox.h"
 #include "platform/gtk/browse/PageGestures.h"
 
@@ -18,8 +20,12 @@ class PopupGate {
   PopupGate(const PopupGate&) = delete;
   PopupGate& operator=(const PopupGate&) = delete;
 
-  // The page of box asks for a new window (userGesture: WebKit counts it as the user's).
-  bool Allow(BrowseBox::Impl& box, bool userGesture);
+  // The page of box asks for a new window on address (userGesture: WebKit counts it as the
+  // user's).
+  bool Allow(BrowseBox::Impl& box, bool userGesture, const std::string& address);
+  // The user chose an item of the page's menu that opens address in a new window: the request
+  // for it is theirs.
+  void MenuChoseWindow(const std::string& address) { m_menuAddress = address; }
   // A new page: nothing refused yet, and no press on the old page lets it open a window.
   void PageCommitted(const PageGestures& input);
   // The view was shown or hidden.
@@ -32,7 +38,8 @@ class PopupGate {
   int m_refused = 0;          // since the page committed
   int m_said = 0;             // the count last reported
   bool m_burstOver = false;
-  sigc::connection m_burst;  // runs once the page has asked for none for a moment
+  std::string m_menuAddress;  // the window the user chose from the page's menu, until it comes
+  sigc::connection m_burst;   // runs once the page has asked for none for a moment
 };
 
 }  // namespace kivo::gtk

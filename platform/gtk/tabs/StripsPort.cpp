@@ -2,6 +2,7 @@
 #include "platform/gtk/tabs/StripsPort.h"
 
 #include "platform/gtk/Convert.h"
+#include "platform/gtk/widgets/EntryIcon.h"
 
 namespace kivo::gtk {
 
@@ -62,6 +63,22 @@ std::string StripsPort::TabTooltip(ComponentRef tabs, int index) {
 int StripsPort::TabImage(ComponentRef tabs, int index) {
   auto* s = m_registry.Strip(tabs);
   return s ? s->Image(index) : -1;
+}
+
+EditIcon StripsPort::EditIconShown(ComponentRef edit) {
+  Control* c = m_registry.Resolve(edit);
+  return c && c->entry ? EntryIconShown(*c->entry) : EditIcon::None;
+}
+
+std::string StripsPort::EditIconTooltip(ComponentRef edit) {
+  Control* c = m_registry.Resolve(edit);
+  if (!c || !c->entry || EntryIconShown(*c->entry) == EditIcon::None) return "";
+  return FromUtf8(c->entry->get_icon_tooltip_text(Gtk::ENTRY_ICON_PRIMARY));
+}
+
+std::string StripsPort::IconNote(ComponentRef edit) {
+  Control* c = m_registry.Resolve(edit);
+  return c && c->entry ? FromUtf8(EntryNoteText(*c->entry)) : std::string();
 }
 
 }  // namespace kivo::gtk

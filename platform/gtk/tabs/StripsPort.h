@@ -26,6 +26,9 @@ class StripsPort final : public TabStrips, public Inspection {
   std::string TabCaption(ComponentRef tabs, int index) override;
   std::string TabTooltip(ComponentRef tabs, int index) override;
   int TabImage(ComponentRef tabs, int index) override;
+  EditIcon EditIconShown(ComponentRef edit) override;
+  std::string EditIconTooltip(ComponentRef edit) override;
+  std::string IconNote(ComponentRef edit) override;
 
  private:
   WindowRegistry& m_registry;

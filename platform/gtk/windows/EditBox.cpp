@@ -42,6 +42,12 @@ Gtk::Entry* MakeEditBox(RaiseFn& raise, int unit) {
         return false;
       },
       false);
+  // The picture at the start (the connection's state) opens its note once it is let go.
+  e->signal_icon_release().connect(
+      [raiseFn, u](Gtk::EntryIconPosition where, const GdkEventButton* b) {
+        if (where == Gtk::ENTRY_ICON_PRIMARY && b && b->button == 1)
+          (*raiseFn)(u, Event::IconClicked, {}, true);
+      });
   // GTK opens the context menu on the right press and the menu then takes the release; the
   // system raises the release first and shows the menu after it.
   e->signal_button_press_event().connect(

@@ -32,6 +32,12 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.address = b->Address();
     raise(u, Event::TitleChanged, a, false);
   };
+  c->box->onAddressChanged = [&raise, u, b = c->box.get()] {
+    EventArgs a;
+    a.title = b->Title();
+    a.address = b->Address();
+    raise(u, Event::AddressChanged, a, false);
+  };
   c->box->onStatusTextChanged = [&raise, u] { raise(u, Event::StatusTextChanged, {}, false); };
   c->box->onLoadChanged = [&raise, u] { raise(u, Event::LoadChanged, {}, false); };
   c->box->onNewWindow = [&w, u, name](const std::string& address,
@@ -57,6 +63,7 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     raise(u, Event::PopupsBlocked, a, false);
   };
   c->box->onPageCommitted = [&raise, u] { raise(u, Event::PageCommitted, {}, false); };
+  c->box->onConnectionChanged = [&raise, u] { raise(u, Event::ConnectionChanged, {}, false); };
   c->box->onLinkForNewTab = [&raise, u](const std::string& address) {
     EventArgs a;
     a.address = address;

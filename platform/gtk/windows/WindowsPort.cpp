@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "platform/gtk/Convert.h"
+#include "platform/gtk/widgets/EntryIcon.h"
 #include "platform/gtk/windows/Controls.h"
 #include "platform/gtk/windows/Fullscreen.h"
 
@@ -146,6 +147,17 @@ void WindowsPort::SetStatusText(ComponentRef statusBar, int part, const std::str
   c->programText = text;
   c->text = ToUtf8(text);
   c->label->set_text(c->text);
+}
+
+void WindowsPort::SetEditIcon(ComponentRef edit, EditIcon icon, const std::string& tooltip) {
+  Control* c = m_registry.Resolve(edit);
+  if (c && c->entry) ShowEntryIcon(*c->entry, icon, ToUtf8(tooltip));
+}
+
+void WindowsPort::ShowIconNote(ComponentRef edit, const std::string& heading,
+                               const std::string& text) {
+  Control* c = m_registry.Resolve(edit);
+  if (c && c->entry) OpenEntryNote(*c->entry, ToUtf8(heading), ToUtf8(text));
 }
 
 }  // namespace kivo::gtk

@@ -28,6 +28,9 @@ class WindowsPort final : public Windows {
   void Raise(ComponentRef control) override;
   void Destroy(ComponentRef control) override { m_registry.Destroy(control); }
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override;
+  void SetEditIcon(ComponentRef edit, EditIcon icon, const std::string& tooltip) override;
+  void ShowIconNote(ComponentRef edit, const std::string& heading,
+                    const std::string& text) override;
 
  private:
   WindowRegistry& m_registry;

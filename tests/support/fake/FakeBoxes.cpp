@@ -2,6 +2,8 @@
 #include "tests/support/fake/FakeBoxes.h"
 
 #include "platform/Address.h"
+#include "platform/AddressName.h"
+#include "tests/support/TestText.h"
 
 namespace kivo::test {
 
@@ -12,6 +14,15 @@ void FakeBoxes::PageLoaded(ComponentRef box, const std::string& address, const s
   page.title = title;
   page.address = address;
   m_store.Fire(box, Event::TitleChanged, page);
+}
+
+void FakeBoxes::PageMoves(ComponentRef box, const std::string& address) {
+  FakeControl& c = m_store.Live(box, __func__);
+  c.address = address;
+  EventArgs page;
+  page.title = c.title;
+  page.address = address;
+  m_store.Fire(box, Event::AddressChanged, page);
 }
 
 void FakeBoxes::LoadStarts(ComponentRef box, const std::string& address) {
@@ -38,6 +49,7 @@ ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& 
   made.title.clear();
   made.statusText.clear();
   made.load = {};
+  made.connection = {};
   made.showsDialog = false;
   const ComponentRef ref = m_store.AddControl(opener, made);
   m_store.log.push_back("Window " + m_store.NameOf(ref) + " " + address);
@@ -46,6 +58,13 @@ ComponentRef FakeBoxes::PageOpensWindow(ComponentRef opener, const std::string& 
   args.box = ref;
   m_store.Fire(opener, Event::NewWindowRequested, args);
   return ref;
+}
+
+void FakeBoxes::PageComesIn(ComponentRef box, const PageConnection& connection) {
+  FakeControl& c = m_store.Live(box, __func__);
+  c.connection = connection;
+  c.address = connection.address;
+  m_store.Fire(box, Event::ConnectionChanged);
 }
 
 std::string FakeBoxes::Address(ComponentRef box) {
@@ -89,12 +108,25 @@ ComponentRef FakeBoxes::CloneBrowseBox(ComponentRef templateBox) {
   copy.title.clear();
   copy.statusText.clear();
   copy.load = {};
+  copy.connection = {};
   copy.showsDialog = false;
   copy.findText.clear();  // a new view has found nothing yet
   copy.zoom = 100;        // a new view starts at its own zoom
   const ComponentRef ref = m_store.AddControl(templateBox, copy);
   m_store.log.push_back("Clone " + m_store.NameOf(ref));
   return ref;
+}
+
+std::string FakeBoxes::AddressName(const std::string& address) {
+  // Addresses are ASCII here, as WebKit gives them; the name's bytes are UTF-8 when they
+  // come back whole from GB18030, else GBK already.
+  const std::string bytes = AddressNameBytes(address);
+  const std::string text = Gb(bytes);
+  return U8(text) == bytes ? text : bytes;
+}
+
+PageConnection FakeBoxes::Connection(ComponentRef box) {
+  return m_store.Live(box, __func__).connection;
 }
 
 }  // namespace kivo::test

@@ -15,6 +15,9 @@ class FakeBoxes final : public BrowseBoxes {
 
   // A browse box reports a new page: address and title, then its title event.
   void PageLoaded(ComponentRef box, const std::string& address, const std::string& title);
+  // The page moves within itself to address (its script, a #fragment): the address event,
+  // with the title it has.
+  void PageMoves(ComponentRef box, const std::string& address);
   // A browse box's load as the adapter reports it: a start (the box then reads address), its
   // progress, and its end (failure names the box's own page about it; "" when it loaded).
   void LoadStarts(ComponentRef box, const std::string& address);
@@ -23,6 +26,9 @@ class FakeBoxes final : public BrowseBoxes {
   // A page of opener asks for a new window: as the adapter does, a box is made for it beside
   // the opener, already on address, and the request names it. Returns that box.
   ComponentRef PageOpensWindow(ComponentRef opener, const std::string& address);
+  // A page comes into the box over connection (the box then reads its address), and the box
+  // says so.
+  void PageComesIn(ComponentRef box, const PageConnection& connection);
 
   std::string Address(ComponentRef box) override;
   void SetAddress(ComponentRef box, const std::string& address) override;
@@ -32,6 +38,8 @@ class FakeBoxes final : public BrowseBoxes {
   bool ShowsDialog(ComponentRef box) override;
   void Act(ComponentRef box, BrowseAction action) override;
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
+  std::string AddressName(const std::string& address) override;
+  PageConnection Connection(ComponentRef box) override;
 
  private:
   FakeControls& m_store;

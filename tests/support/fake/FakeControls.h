@@ -14,6 +14,7 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/Component.h"
 #include "platform/RowLists.h"
+#include "platform/Windows.h"
 #include "ui/MainWindow.h"
 
 namespace kivo::test {
@@ -42,6 +43,10 @@ struct FakeControl {
   bool asleep = false, playingAudio = false, guardsLeaving = false;
   std::string findText;      // what the find bar finds in this box's page
   bool showsDialog = false;  // one of the page's dialogs waits for the user
+  PageConnection connection;
+  // Edit boxes: the picture at the start, its tooltip, and the note open on it.
+  EditIcon icon = EditIcon::None;
+  std::string iconTooltip, iconHeading, iconNote;
   // Tab controls.
   std::vector<FakeTab> tabs;
   int current = 0;

@@ -13,7 +13,7 @@ class FakeHistory final : public History {
  public:
   explicit FakeHistory(FakeControls& store) : m_store(store) {}
 
-  long long nowSeconds = 1'800'000'000;  // the time a visit gets; a test moves it
+  long long nowSeconds = 1800000000;  // the time a visit gets; a test moves it
   bool startedAnew = false;              // the store was found broken at start
   std::vector<HistoryEntry> entries;     // as kept, in no order
   std::vector<std::string> readings;     // beside entries, the readings each was given

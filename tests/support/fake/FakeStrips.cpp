@@ -107,4 +107,17 @@ int FakeStrips::TabImage(ComponentRef tabs, int index) {
   return TabAt(tabs, index).image;
 }
 
+EditIcon FakeStrips::EditIconShown(ComponentRef edit) {
+  return m_store.Live(edit, __func__).icon;
+}
+
+std::string FakeStrips::EditIconTooltip(ComponentRef edit) {
+  return m_store.Live(edit, __func__).iconTooltip;
+}
+
+std::string FakeStrips::IconNote(ComponentRef edit) {
+  const FakeControl& c = m_store.Live(edit, __func__);
+  return c.iconNote.empty() ? "" : c.iconHeading + "\n" + c.iconNote;
+}
+
 }  // namespace kivo::test

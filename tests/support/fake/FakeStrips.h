@@ -38,6 +38,9 @@ class FakeStrips final : public TabStrips, public Inspection {
   std::string TabCaption(ComponentRef tabs, int index) override;
   std::string TabTooltip(ComponentRef tabs, int index) override;
   int TabImage(ComponentRef tabs, int index) override;
+  EditIcon EditIconShown(ComponentRef edit) override;
+  std::string EditIconTooltip(ComponentRef edit) override;
+  std::string IconNote(ComponentRef edit) override;
 
  private:
   FakeTab& TabAt(ComponentRef tabs, int index);  // a stand-in past the ends

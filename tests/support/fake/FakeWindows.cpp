@@ -104,4 +104,20 @@ void FakeWindows::SetStatusText(ComponentRef statusBar, int part, const std::str
   if (part == 0) m_store.Live(statusBar, __func__).text = text;
 }
 
+void FakeWindows::SetEditIcon(ComponentRef edit, EditIcon icon, const std::string& tooltip) {
+  FakeControl& c = m_store.Live(edit, __func__);
+  c.icon = icon;
+  c.iconTooltip = icon == EditIcon::None ? "" : tooltip;
+  c.iconHeading.clear();
+  c.iconNote.clear();
+}
+
+void FakeWindows::ShowIconNote(ComponentRef edit, const std::string& heading,
+                               const std::string& text) {
+  FakeControl& c = m_store.Live(edit, __func__);
+  if (c.icon == EditIcon::None) return;
+  c.iconHeading = heading;
+  c.iconNote = text;
+}
+
 }  // namespace kivo::test

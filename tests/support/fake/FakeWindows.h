@@ -47,6 +47,9 @@ class FakeWindows final : public Windows {
   void Raise(ComponentRef control) override;
   void Destroy(ComponentRef control) override;
   void SetStatusText(ComponentRef statusBar, int part, const std::string& text) override;
+  void SetEditIcon(ComponentRef edit, EditIcon icon, const std::string& tooltip) override;
+  void ShowIconNote(ComponentRef edit, const std::string& heading,
+                    const std::string& text) override;
 
  private:
   FakeControls& m_store;
