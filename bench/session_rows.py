@@ -68,6 +68,9 @@ def rows(args, say):
         print("%-40s %10s %10s  %s (%s)" % (
             name, "-" if value is None else "%.2f %s" % (value, unit),
             "-" if target is None else "<= %.1f" % target, "MET" if met else "NOT MET", what))
+    call = figures.get("restore_call_ms")
+    print("%-40s %10s" % ("restoring 50 tabs: the window's wait",
+                          "-" if call is None else "%.2f ms" % call))
     asleep = figures.get("restored_asleep")
     if asleep is not None and asleep != 49:
         print("session rows: %d of the 50 restored tabs were asleep, not 49" % asleep)

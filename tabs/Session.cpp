@@ -1,6 +1,8 @@
 // Keeping the session, offering it at the next start and restoring it.
 #include "tabs/Session.h"
 
+#include <algorithm>
+
 #include "tabs/ClosedTabs.h"
 #include "tabs/SessionFile.h"
 #include "tabs/TabSet.h"
@@ -95,19 +97,24 @@ void RestorePreviousSession(Program& program) {
   // Restored, it is this run's session now.
   p.sessions.ForgetPrevious();
   const ComponentRef strip = program.Main(kStrip);
-  size_t next = 0;
+  const size_t front = static_cast<size_t>(session.front);
+  size_t placed = 0;  // tabs of the session in their place, from the first on
   int first = p.strips.TabCount(strip) - 1;
   if (Untouched(program)) {
-    PutToSleepAs(program, 0, program.Main(mw::超文本浏览框1), session.tabs[next++]);
+    PutToSleepAs(program, 0, program.Main(mw::超文本浏览框1), session.tabs[placed++]);
     first = 0;
   }
-  for (; next < session.tabs.size(); ++next) {
-    const int k = p.strips.TabCount(strip) - 1;
-    PutToSleepAs(program, k, CreatePageTab(program, k, "", false), session.tabs[next]);
-  }
-  const int front = first + session.front;
-  p.strips.SetCurrentTab(strip, front);
-  SelectTab(program, front);
+  // The tab in front first, so that its page loads while the others are made; each other one
+  // then goes to its place, before or after it.
+  auto place = [&](size_t i, size_t at) {
+    const int k = first + static_cast<int>(at);
+    PutToSleepAs(program, k, CreatePageTab(program, k, "", false), session.tabs[i]);
+  };
+  if (front >= placed) place(front, placed);  // right after those placed: the rest go around it
+  p.strips.SetCurrentTab(strip, first + static_cast<int>(std::min(front, placed)));
+  SelectTab(program, first + static_cast<int>(std::min(front, placed)));
+  for (size_t i = placed; i < session.tabs.size(); ++i)
+    if (i != front) place(i, i);
 }
 
 void BindSession(Program& program) {

@@ -2,9 +2,9 @@
 // this process under the display it is given, against pages at the address given:
 //   one      a page opened in a new tab, five times (the median, ms), and the UI process's
 //            memory with that one page tab (KiB);
-//   restore  a saved session of 50 tabs restored as 恢复 does: from then until the front tab's
-//            page has loaded (ms), and the UI process's memory once settled with the other 49
-//            still asleep (KiB);
+//   restore  a saved session of 50 tabs restored as 恢复 does: how long that holds the window,
+//            from then until the front tab's page has loaded (ms), and the UI process's memory
+//            once settled with the other 49 still asleep (KiB);
 //   keep     a tab opened every 100 ms up to 100, the session composed as its keeping does
 //            about once a second: the median and the longest that took on the window's
 //            thread (ms); the bytes are written on a thread of their own.
@@ -104,6 +104,7 @@ void One(Program& program, const std::string& base) {
 void Restore(Program& program) {
   const auto start = Clock::now();
   RestorePreviousSession(program);
+  std::printf("restore_call_ms %.2f\n", Ms(Clock::now() - start));
   const ComponentRef front = program.CurrentBrowseBox();
   if (!WaitFor([&] { return Loaded(program, front); })) return;
   std::printf("restore_ms %.2f\n", Ms(Clock::now() - start));
