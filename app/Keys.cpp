@@ -61,20 +61,40 @@ bool TabNumber(Program& program) {
   return true;
 }
 
-// The editing keys of the address bar (Ctrl+A, Home, End, the arrows, ...) are not here, so
-// they keep their meaning there.
-constexpr KeyBinding kKeys[] = {
+// The browser's own keys: they act before the page sees them, whatever the page does with
+// keys, so a page can never keep the user from opening, closing or leaving a tab, the address
+// bar or the whole screen. Back and forward are here too: WebKit takes Alt and the arrows for
+// itself, so a page never leaves them. So are reload and Esc, the way out of a page whose
+// script never lets go (a loop of dialogs, a loop that never ends), which would hold them;
+// Esc declines, and goes on to the page, unless the page loads, shows a dialog or has the
+// whole screen. A key that joins them (reopening a closed tab, quitting, the developer tools)
+// is listed here once it is bound.
+constexpr KeyBinding kBrowsersOwnKeys[] = {
     {'T', kCtrl, Always<OpenNewTab>},
     {'T', kCtrl | kShift, Always<ReopenClosedTab>},
-    {'L', kCtrl, Always<FocusAddressBar>},
-    {'D', kAlt, Always<FocusAddressBar>},
-    {kF6, 0, Always<FocusAddressBar>},
     {'W', kCtrl, Always<CloseCurrentTab>},
     {kF4, kCtrl, Always<CloseCurrentTab>},
     {kTab, kCtrl, Always<ChooseNextTab>},
     {kPageDown, kCtrl, Always<ChooseNextTab>},
     {kTab, kCtrl | kShift, Always<ChoosePreviousTab>},
     {kPageUp, kCtrl, Always<ChoosePreviousTab>},
+    {'L', kCtrl, Always<FocusAddressBar>},
+    {'D', kAlt, Always<FocusAddressBar>},
+    {kF6, 0, Always<FocusAddressBar>},
+    {kLeft, kAlt, Browse<BrowseAction::Back>},
+    {kRight, kAlt, Browse<BrowseAction::Forward>},
+    {kF5, 0, Browse<BrowseAction::Reload>},
+    {'R', kCtrl, Browse<BrowseAction::Reload>},
+    {kF5, kShift, Browse<BrowseAction::ReloadBypassingCache>},
+    {'R', kCtrl | kShift, Browse<BrowseAction::ReloadBypassingCache>},
+    {kEscape, 0, Escape},
+    {kF11, 0, Always<ToggleFullscreen>},
+};
+
+// The other keys go to a page with the focus first, as a web editor's own Ctrl+F or Ctrl+D
+// must; they act here only when the page leaves them. The editing keys of the address bar
+// (Ctrl+A, Home, End, the arrows, ...) are not here, so they keep their meaning there.
+constexpr KeyBinding kKeys[] = {
     {'1', kCtrl, TabNumber<1>},
     {'2', kCtrl, TabNumber<2>},
     {'3', kCtrl, TabNumber<3>},
@@ -84,13 +104,6 @@ constexpr KeyBinding kKeys[] = {
     {'7', kCtrl, TabNumber<7>},
     {'8', kCtrl, TabNumber<8>},
     {'9', kCtrl, Always<ChooseLastTab>},
-    {kF5, 0, Browse<BrowseAction::Reload>},
-    {'R', kCtrl, Browse<BrowseAction::Reload>},
-    {kF5, kShift, Browse<BrowseAction::ReloadBypassingCache>},
-    {'R', kCtrl | kShift, Browse<BrowseAction::ReloadBypassingCache>},
-    {kEscape, 0, Escape},
-    {kLeft, kAlt, Browse<BrowseAction::Back>},
-    {kRight, kAlt, Browse<BrowseAction::Forward>},
     {kHome, kAlt, Always<GoHome>},
     {'D', kCtrl, Always<AddBookmark>},
     {kPlus, kCtrl, Always<ZoomIn>},
@@ -104,8 +117,18 @@ constexpr KeyBinding kKeys[] = {
     {kF3, 0, FindStep<false>},
     {kF3, kShift, FindStep<true>},
     {'P', kCtrl, Always<PrintPage>},
-    {kF11, 0, Always<ToggleFullscreen>},
 };
+
+template <size_t n>
+const KeyBinding* Find(const KeyBinding (&table)[n], int keyCode, int modifiers) {
+  for (const KeyBinding& k : table)
+    if (k.keyCode == keyCode && k.modifiers == modifiers) return &k;
+  return nullptr;
+}
+
+void RunKey(Program& program, const KeyBinding* k) {
+  if (k && k->action(program)) program.platform.tools.ConsumeInput();
+}
 
 // The mouse's extra buttons, pressed anywhere in the window.
 constexpr struct {
@@ -135,20 +158,32 @@ void OnWheelTurned(Program& program, const EventArgs& e) {
 }  // namespace
 
 const KeyBinding* KeyFor(int keyCode, int modifiers) {
-  for (const KeyBinding& k : kKeys)
-    if (k.keyCode == keyCode && k.modifiers == modifiers) return &k;
-  return nullptr;
+  const KeyBinding* own = BrowsersOwnKey(keyCode, modifiers);
+  return own ? own : Find(kKeys, keyCode, modifiers);
+}
+
+const KeyBinding* BrowsersOwnKey(int keyCode, int modifiers) {
+  return Find(kBrowsersOwnKeys, keyCode, modifiers);
 }
 
 void OnKeyPressed(Program& program, const EventArgs& key) {
-  const KeyBinding* k = KeyFor(key.keyCode, key.modifiers);
-  if (k && k->action(program)) program.platform.tools.ConsumeInput();
+  // On its way to a page, a key is the page's first, unless it is one of the browser's own.
+  RunKey(program, key.toPage ? BrowsersOwnKey(key.keyCode, key.modifiers)
+                             : KeyFor(key.keyCode, key.modifiers));
+}
+
+void OnPageKeyLeft(Program& program, const EventArgs& key) {
+  // One of the browser's own that reached the page had been declined already.
+  if (!BrowsersOwnKey(key.keyCode, key.modifiers))
+    RunKey(program, KeyFor(key.keyCode, key.modifiers));
 }
 
 void BindPageTools(Program& program) {
   Platform& p = program.platform;
   p.windows.Bind(kMainWindow, "", Event::KeyPressed,
                  [&program](const EventArgs& e) { OnKeyPressed(program, e); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::PageKeyLeft,
+                 [&program](const EventArgs& e) { OnPageKeyLeft(program, e); });
   p.windows.Bind(kMainWindow, "", Event::ButtonPressed,
                  [&program](const EventArgs& e) { OnButtonPressed(program, e); });
   p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::WheelTurned,

@@ -50,12 +50,14 @@ enum class Event {
   PopupsBlocked,        // browse box: index, how many new windows its page was refused
   ConnectionChanged,    // browse box: a page came in, over a connection of its own
   IconClicked,          // edit box: the picture at its start
+  PageKeyLeft,          // browse box: a key its page had first and left unused: keyCode, modifiers
 };
 
 struct EventArgs {
   int index = 0;
   int keyCode = 0;  // Windows virtual-key codes: Enter is 13
   int modifiers = 0;
+  bool toPage = false;  // KeyPressed: the focus is in a page, which has the key next
   int x = 0;
   int y = 0;
   int action = 0;       // Clicked on a list: the action of the row's button

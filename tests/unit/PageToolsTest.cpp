@@ -20,12 +20,21 @@ class PageToolsTest : public ProgramTest {
   int Current() { return Main(mw::高级选择夹1).current; }
   int Tabs() { return static_cast<int>(Main(mw::高级选择夹1).tabs.size()); }
   ComponentRef Box(int k) { return program.globals.BrowserList.Element(k); }
-  // Presses a key in the main window; whether a handler used it.
-  bool Press(int key, int modifiers) {
+  // Presses a key in the main window (on its way to a page: toPage); whether a handler used it.
+  bool Press(int key, int modifiers, bool toPage = false) {
     EventArgs e;
     e.keyCode = key;
     e.modifiers = modifiers;
+    e.toPage = toPage;
     fake.Fire(Ref(""), Event::KeyPressed, e);
+    return fake.consumed;
+  }
+  // The page of box had the key and left it; whether a handler then used it.
+  bool LeftByPage(ComponentRef box, int key, int modifiers) {
+    EventArgs e;
+    e.keyCode = key;
+    e.modifiers = modifiers;
+    fake.Fire(box, Event::PageKeyLeft, e);
     return fake.consumed;
   }
   void OpenTabs(int pageTabs) {
@@ -89,6 +98,50 @@ TEST_F(PageToolsTest, TheBarsOwnEditingKeysAndOtherKeysGoOnUnused) {
                                 {0x72, kCtrl}})
     EXPECT_FALSE(Press(key, modifiers)) << key << "+" << modifiers;
   EXPECT_EQ(fake.log.size(), before);
+}
+
+TEST_F(PageToolsTest, APageHasItsKeysFirstButTheBrowsersOwnAndGetsTheRestWhenThePageLeavesThem) {
+  OpenTabs(2);
+  fake.windows.SetText(Ref(mw::编辑框1), "http://a.example/");
+  const struct {
+    int key, modifiers;
+    std::string done;  // what the table's action leaves last in the log
+    bool browsersOwn;
+  } keys[] = {{'F', kCtrl, "OpenFindBar " + fake.NameOf(Box(2)), false},
+              {'D', kCtrl, "OpenModal BookmarkWindow", false},
+              {0x74, 0, "Reload " + fake.NameOf(Box(2)), true},
+              {187, kCtrl, "SetZoom " + fake.NameOf(Box(2)) + " 110", false},
+              {'P', kCtrl, "Print " + fake.NameOf(Box(2)), false},
+              {37, kAlt, "Back " + fake.NameOf(Box(2)), true},
+              {39, kAlt, "Forward " + fake.NameOf(Box(2)), true},
+              {'L', kCtrl, "Focus 编辑框1", true}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.done);
+    fake.log.clear();
+    EXPECT_EQ(Press(k.key, k.modifiers, true), k.browsersOwn);
+    if (!k.browsersOwn) {
+      EXPECT_EQ(Last(), "") << "the page has it first";
+      EXPECT_TRUE(LeftByPage(Box(2), k.key, k.modifiers));
+    }
+    EXPECT_NE(std::find(fake.log.begin(), fake.log.end(), k.done), fake.log.end());
+  }
+  // The browser's own tab keys, before the page; a key the table has not goes on unused.
+  EXPECT_TRUE(Press('T', kCtrl, true));
+  EXPECT_EQ(Tabs(), 4);
+  EXPECT_TRUE(Press(33, kCtrl, true));
+  EXPECT_EQ(Current(), 1);
+  EXPECT_TRUE(Press('W', kCtrl, true));
+  EXPECT_EQ(Tabs(), 3);
+  EXPECT_FALSE(Press('G', kCtrl, true));
+  EXPECT_FALSE(LeftByPage(Box(1), 'G', kCtrl));
+  // Esc declines when there is nothing to stop, and the page has it; left, it stays declined.
+  fake.findBarShown = false;
+  fake.log.clear();
+  EXPECT_FALSE(Press(27, 0, true));
+  fake.LoadStarts(program.CurrentBrowseBox(), "http://a.example/slow");
+  EXPECT_FALSE(LeftByPage(program.CurrentBrowseBox(), 27, 0));
+  EXPECT_EQ(Last(), "");
+  EXPECT_TRUE(Press(27, 0, true)) << "a loading page stops";
 }
 
 TEST_F(PageToolsTest, CloseKeysCloseTheCurrentTabButNeverTabZero) {

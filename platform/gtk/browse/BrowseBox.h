@@ -81,6 +81,8 @@ class BrowseBox {
   // not load here. Only while it is set.
   // Wheel: the wheel turned over the page with Ctrl held (1 up, -1 down; the modifiers);
   // answers whether it was used, and then goes no further.
+  // KeyLeft: a key pressed in the page that neither the page nor WebKit used (its virtual-key
+  // code, the modifiers); answers whether it was used, and then goes no further.
   // Fullscreen: the page takes the screen (true) or leaves it (false).
   // ConnectionChanged: a page came in (every commit, the box's own pages too).
   std::function<void()> onTitleChanged;
@@ -93,6 +95,7 @@ class BrowseBox {
   std::function<void()> onPageCommitted;
   std::function<void(const std::string& address)> onLinkForNewTab;
   std::function<bool(int direction, int modifiers)> onWheel;
+  std::function<bool(int keyCode, int modifiers)> onKeyLeft;
   std::function<void(bool on)> onFullscreen;
   std::function<void(int)> onPopupsBlocked;
   std::function<void()> onConnectionChanged;

@@ -225,6 +225,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "script-dialog", G_CALLBACK(ScriptDialogCb), data);
   // The user's input on the page.
   g_signal_connect(box.view, "scroll-event", G_CALLBACK(ScrollCb), data);
+  g_signal_connect_after(box.view, "key-press-event", G_CALLBACK(KeyLeftCb), data);
   g_signal_connect(box.view, "enter-fullscreen", G_CALLBACK(EnterFullscreenCb), data);
   g_signal_connect(box.view, "leave-fullscreen", G_CALLBACK(LeaveFullscreenCb), data);
   // Whether a click or a key is the user's own, on a page that has been in front a while.

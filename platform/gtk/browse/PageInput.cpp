@@ -1,5 +1,5 @@
-// Middle and Ctrl clicks on links, Ctrl+wheel and a page's full screen, turned into the box's
-// events.
+// Middle and Ctrl clicks on links, Ctrl+wheel, the keys a page left and a page's full screen,
+// turned into the box's events.
 #include "platform/gtk/browse/PageInput.h"
 
 #include "platform/gtk/widgets/KeyCodes.h"
@@ -36,6 +36,18 @@ gboolean ScrollCb(GtkWidget*, GdkEventScroll* scroll, gpointer data) {
   const int modifiers = Modifiers(scroll->state);
   bool consumed = false;
   Guarded("scroll-event", [&] { consumed = owner.onWheel(direction, modifiers); });
+  return consumed;
+}
+
+// WebKit sends every key to the page and answers the first press itself; a key that neither
+// the page's scripts (preventDefault) nor WebKit used comes again, and then the view's own
+// handler lets it on to the handlers after it, this one first.
+gboolean KeyLeftCb(GtkWidget*, GdkEventKey* key, gpointer data) {
+  BrowseBox& owner = BoxOf(data).owner;
+  if (!owner.onKeyLeft) return FALSE;
+  const int code = VirtualKey(key), modifiers = Modifiers(key->state);
+  bool consumed = false;
+  Guarded("key-press-event", [&] { consumed = owner.onKeyLeft(code, modifiers); });
   return consumed;
 }
 

@@ -76,10 +76,28 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
     a.modifiers = modifiers;
     return raise(u, Event::WheelTurned, a, false);
   };
+  c->box->onKeyLeft = [&raise, u](int keyCode, int modifiers) {
+    EventArgs a;
+    a.keyCode = keyCode;
+    a.modifiers = modifiers;
+    return raise(u, Event::PageKeyLeft, a, false);
+  };
   WindowInstance* win = &w;
   c->box->onFullscreen = [win, view = view.gobj()](bool on) { PageFullscreen(*win, view, on); };
   w.units.push_back(std::move(c));
   return *w.units.back();
+}
+
+bool PageHasKeyFirst(WindowInstance& w, const GdkEventKey& key) {
+  // A key another window hands on (a page's dialog passes on the window's shortcuts) is not
+  // the focused page's.
+  const Glib::RefPtr<Gdk::Window> own = w.window->get_window();
+  if (!own || !key.window || gdk_window_get_toplevel(key.window) != own->gobj()) return false;
+  const Gtk::Widget* focus = w.window->get_focus();
+  if (!focus) return false;
+  for (const auto& c : w.units)
+    if (c && c->box && c->box->Widget().gobj() == focus->gobj()) return !c->box->ShowsDialog();
+  return false;
 }
 
 }  // namespace kivo::gtk

@@ -14,4 +14,9 @@ namespace kivo::gtk {
 Control& AddBrowseBox(WindowInstance& window, const std::string& name,
                       std::unique_ptr<BrowseBox> box = nullptr);
 
+// Whether key, pressed in the window, goes to one of its pages before the key table: the focus
+// is in that page, and the page can take keys (no dialog of its page waits for the user, its
+// script held meanwhile).
+bool PageHasKeyFirst(WindowInstance& window, const GdkEventKey& key);
+
 }  // namespace kivo::gtk

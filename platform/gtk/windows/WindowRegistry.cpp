@@ -8,6 +8,7 @@
 #include "platform/gtk/widgets/Resources.h"
 #include "platform/gtk/windows/Controls.h"
 #include "platform/gtk/windows/Fullscreen.h"
+#include "platform/gtk/windows/PageArea.h"
 #include "platform/gtk/windows/WindowBuilder.h"
 
 namespace kivo::gtk {
@@ -114,13 +115,15 @@ WindowInstance* WindowRegistry::Open(const std::string& name, Gtk::Window* owner
     return true;  // closing is ours: the window is destroyed once its loop has ended
   });
   // Every key pressed in the window, before the control with the focus (the page included)
-  // sees it, so window-wide shortcuts work wherever the focus is.
+  // sees it, so window-wide shortcuts work wherever the focus is; a key for a page says so.
   w.window->add_events(Gdk::KEY_PRESS_MASK);
   w.window->signal_key_press_event().connect(
       [this, id](GdkEventKey* key) {
+        WindowInstance* win = Instance(id);
         EventArgs args;
         args.keyCode = VirtualKey(key);
         args.modifiers = Modifiers(key->state);
+        args.toPage = win && PageHasKeyFirst(*win, *key);
         return Deliver(id, 0, Event::KeyPressed, args);  // a used key goes no further
       },
       false);

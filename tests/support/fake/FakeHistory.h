@@ -14,9 +14,9 @@ class FakeHistory final : public History {
   explicit FakeHistory(FakeControls& store) : m_store(store) {}
 
   long long nowSeconds = 1800000000;  // the time a visit gets; a test moves it
-  bool startedAnew = false;              // the store was found broken at start
-  std::vector<HistoryEntry> entries;     // as kept, in no order
-  std::vector<std::string> readings;     // beside entries, the readings each was given
+  bool startedAnew = false;           // the store was found broken at start
+  std::vector<HistoryEntry> entries;  // as kept, in no order
+  std::vector<std::string> readings;  // beside entries, the readings each was given
 
   void RecordVisit(const std::string& address, const std::string& title,
                    const std::string& readingsOfTitle) override;
