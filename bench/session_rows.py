@@ -38,8 +38,12 @@ def rows(args, say):
         subprocess.run(["cmake", "--build", build, "--target", "kivo_session_bench"], check=True,
                        stdout=subprocess.DEVNULL, timeout=1800)
         with PageServer() as server:
-            for mode in ("one", "restore", "keep"):
-                figures.update(_figures(exe, mode, server.url("")))
+            figures.update(_figures(exe, "one", server.url("")))
+            # Three restores, each in a run of its own: the median, as for the new tab's five.
+            restores = [_figures(exe, "restore", server.url("")) for _ in range(3)]
+            restores.sort(key=lambda f: f.get("restore_ms", float("inf")))
+            figures.update(restores[1])
+            figures.update(_figures(exe, "keep", server.url("")))
     except (OSError, subprocess.SubprocessError) as e:
         print("session rows: the bench did not run: %s" % e)
         return 1
@@ -49,7 +53,7 @@ def rows(args, say):
     # name, value, target, unit, what it is
     table = [
         ("restoring 50 tabs", restore, one and 1.2 * one, "ms",
-         "from 恢复 to the front tab's page, <= 1.2 x a page in a new tab (%s ms)" %
+         "median of 3, from 恢复 to the front tab's page, <= 1.2 x a page in a new tab (%s ms)" %
          ("-" if one is None else "%.0f" % one)),
         ("UI memory, 50 restored tabs", restored_kib and restored_kib / 1024,
          one_kib and (1.1 * one_kib + 50 * 1024) / 1024, "MiB",
