@@ -81,7 +81,7 @@ BENCH_DIR ?= build-bench
 BENCH_ARGS ?=
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j$(JOBS) --target kivo
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target kivo kivo_history_window_bench
 	cmake -S bench -B $(BENCH_DIR)/bench-tools -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR)/bench-tools -j$(JOBS)
 	python3 -B bench/run.py --kivo $(BENCH_DIR)/kivo \

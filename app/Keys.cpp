@@ -1,6 +1,8 @@
 // The key table and the mouse bindings.
 #include "app/Keys.h"
 
+#include "history/HistoryWindow.h"
+#include "nav/Suggest.h"
 #include "nav/Toolbar.h"
 #include "pagetools/Find.h"
 #include "pagetools/PageCommands.h"
@@ -117,6 +119,7 @@ constexpr KeyBinding kKeys[] = {
     {kF3, 0, FindStep<false>},
     {kF3, kShift, FindStep<true>},
     {'P', kCtrl, Always<PrintPage>},
+    {'H', kCtrl, Always<OpenHistoryWindow>},
 };
 
 template <size_t n>
@@ -167,6 +170,8 @@ const KeyBinding* BrowsersOwnKey(int keyCode, int modifiers) {
 }
 
 void OnKeyPressed(Program& program, const EventArgs& key) {
+  // While the address bar's suggestion list is shown, the keys that move in it are its own.
+  if (!key.toPage && SuggestionKey(program, key)) return program.platform.tools.ConsumeInput();
   // On its way to a page, a key is the page's first, unless it is one of the browser's own.
   RunKey(program, key.toPage ? BrowsersOwnKey(key.keyCode, key.modifiers)
                              : KeyFor(key.keyCode, key.modifiers));

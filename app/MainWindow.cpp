@@ -4,11 +4,15 @@
 #include "app/CommandLine.h"
 #include "app/Keys.h"
 #include "downloads/Downloads.h"
+#include "history/HistoryWindow.h"
 #include "history/Visits.h"
 #include "info/UpdateWindow.h"
 #include "memory/TabSleep.h"
 #include "nav/AddressBar.h"
+#include "nav/BackForward.h"
 #include "nav/ConnectionIcon.h"
+#include "nav/Search.h"
+#include "nav/Suggest.h"
 #include "nav/Toolbar.h"
 #include "settings/Bookmark.h"
 #include "settings/BrowsingData.h"
@@ -24,6 +28,7 @@ namespace mw = ui::MainWindow;
 
 void OnMainWindowCreated(Program& program) {
   program.globals.BrowserList.Append(program.Main(mw::超文本浏览框1));
+  ShowSearchEngine(program);
   StartWithCommandLine(program);
   OfferPreviousSession(program);
 }
@@ -82,6 +87,10 @@ void BindAllWindows(Program& program) {
   BindPageTools(program);
   BindDownloads(program);
   BindBrowsingData(program);
+  BindSearchEngines(program);
+  BindSuggestions(program);
+  BindBackForwardLists(program);
+  BindHistoryWindow(program);
   BindVisits(program);
   BindSession(program);
 }

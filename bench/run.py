@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 
+import history_window
 from benchlib import manytabs, report, scenarios
 from benchlib.pages import PAGE_COUNT, PageServer
 from benchlib.session import Session
@@ -171,6 +172,7 @@ def main():
                 for name in report.PROGRAMS:
                     bench.results[name].append({})
             bench.many_tabs(bench.results[report.BROWSER][i])
+        history = history_window.measure(args.kivo, session)
     root = os.geteuid() == 0
     print()
     print("KIVO浏览器M1 against the reference (a window with a notebook of bare WebKit views)")
@@ -185,6 +187,9 @@ def main():
     print()
     text, unmet = report.verdicts(bench.results)
     print(text)
+    print()
+    print(history[0])
+    unmet += history[1]
     unmet += __import__("history_rows").rows(args, _say)  # bench/history_rows.py
     unmet += __import__("find_long").rows(args, _say)  # bench/find_long.py
     unmet += __import__("session_rows").rows(args, _say)  # bench/session_rows.py

@@ -1,6 +1,7 @@
 // The program's three globals, alive for the whole run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,25 @@ class BrowserListType {
   std::vector<ComponentRef> m_items;
 };
 
+// A row of the address bar's suggestion list: what it shows, and what choosing it loads.
+struct SuggestedRow {
+  SuggestionRow shown;
+  std::string address;         // the page's, or the search's; the first row: the typed text's
+  std::int64_t historyId = 0;  // a page of the history, which Shift+Delete forgets
+};
+
 struct Globals {
   std::string ProxyCaption;  // the whole first argument in the proxy form
   BrowserListType BrowserList;
   int AddressSelectPending = 0;  // the next click into the address bar selects its text
   // The downloads the download window lists, top row first, as their last change left them.
   std::vector<Download> DownloadRows;
+  // The pages the history window shows, newest first (its table adds a heading for each day).
+  std::vector<HistoryEntry> HistoryShown;
+  // The address bar's suggestion list as shown, the typed text's own row first.
+  std::vector<SuggestedRow> SuggestedRows;
+  // The stored search address last found without "%s" (and said so on standard error).
+  std::string SearchTemplateIgnored;
 };
 
 }  // namespace kivo

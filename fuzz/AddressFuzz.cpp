@@ -1,12 +1,13 @@
 // What a user types into the address bar, through the handler's fix-up (GoToAddress on the
 // in-memory double) and the adapter's completion (UTF-8, as the browse box loads it): the
-// typed text survives whole, the result always names a scheme, and completing twice changes
-// nothing; the name a page at that address is called by, when it brings no title, is one line
-// no longer than the address.
+// typed text survives whole (a searched one as the search's escaped words), the result always
+// names a scheme, and completing twice changes nothing; the name a page at that address is
+// called by, when it brings no title, is one line no longer than the address.
 // Input: the typed bytes (GB18030, anything).
 #include "Config.h"
 #include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/SearchCheck.h"
 #include "platform/Address.h"
 #include "platform/AddressName.h"
 #include "platform/gtk/Convert.h"
@@ -79,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   enter.keyCode = 13;
   fake.Fire(started.edit, Event::KeyReleased, enter);
   const std::string loaded = fake.Control(started.box).addressAsked;
-  FUZZ_CHECK(loaded == (typed.find(':') == std::string::npos ? "http://" + typed : typed));
+  if (fuzz::Searched(typed))
+    FUZZ_CHECK(fuzz::IsSearchFor(loaded, typed));
+  else
+    FUZZ_CHECK(loaded == (typed.find(':') == std::string::npos ? "http://" + typed : typed));
   FUZZ_CHECK(fake.focused == started.box);
 
   // The adapter's half: GB18030 to UTF-8, then completion.

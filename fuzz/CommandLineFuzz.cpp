@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/SearchCheck.h"
 #include "platform/ProxyAddress.h"
 #include "platform/Text.h"
 #include "tests/support/FakePlatform.h"
@@ -20,9 +21,11 @@ bool IsAddressForm(const std::string& argument) {
   return text::Left(argument, 4) == "http" || text::Left(argument, 5) == "file:";
 }
 
-// What GoToAddress puts in front of a typed address without ':'.
-std::string FixedUp(const std::string& typed) {
-  return typed.find(':') == std::string::npos ? "http://" + typed : typed;
+// What GoToAddress makes of a typed address: "http://" in front of one without ':', unless it
+// holds a space, which is searched.
+bool FixedUp(const std::string& loaded, const std::string& typed) {
+  if (fuzz::Searched(typed)) return fuzz::IsSearchFor(loaded, typed);
+  return loaded == (typed.find(':') == std::string::npos ? "http://" + typed : typed);
 }
 
 std::vector<std::string> Arguments(const std::string& rest) {
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(tabs.Element(1) == box);
 
   if (!args.empty() && IsAddressForm(args[0])) {
-    FUZZ_CHECK(address == FixedUp(args[0]));
+    FUZZ_CHECK(FixedUp(address, args[0]));
     // Each further address has a tab of its own, as given; what is no address has none.
     int k = 1;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -86,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     const bool withAddress = args.size() >= 2 && !args[1].empty();
-    FUZZ_CHECK(address == (withAddress ? FixedUp(args[1]) : "about:Tabs"));
+    FUZZ_CHECK(withAddress ? FixedUp(address, args[1]) : address == "about:Tabs");
     FUZZ_CHECK(fake.maximized);
     const std::string edit = fake.windows.GetText(fake.MainRef(test::Gb("编辑框1")));
     FUZZ_CHECK(fake.ini.IniRead(fake.runDirectory + "/Collection.ini", test::Gb("收藏夹配置"),

@@ -11,6 +11,14 @@ import sys
 HEX = set("0123456789abcdefABCDEF")
 
 
+def _in_number(src: str, i: int) -> bool:
+    """The quote at i follows a token that begins with a digit (u8'x' begins with a letter)."""
+    k = i
+    while k > 0 and (src[k - 1].isalnum() or src[k - 1] in "_.'"):
+        k -= 1
+    return k < i and src[k].isdigit()
+
+
 def convert(src: str, name: str) -> str:
     out = []
     i, n = 0, len(src)
@@ -35,6 +43,9 @@ def convert(src: str, name: str) -> str:
                 sys.exit(f"{name}: non-ASCII raw string literal")
             out.append(body)
             i = end
+        elif c == "'" and _in_number(src, i):
+            out.append(c)  # a digit separator: 1'800'000
+            i += 1
         elif c == "'":
             j = i + 1
             while src[j] != "'":

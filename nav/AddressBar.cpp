@@ -1,6 +1,8 @@
 // The address bar and the go button.
 #include "nav/AddressBar.h"
 
+#include "nav/Search.h"
+#include "nav/Suggest.h"
 #include "platform/Text.h"
 #include "ui/MainWindow.h"
 
@@ -13,7 +15,8 @@ void GoToAddress(Program& program) {
   const ComponentRef box = program.CurrentBrowseBox();
   const ComponentRef edit = program.Main(mw::编辑框1);
   const std::string typed = p.windows.GetText(edit);
-  const std::string address = text::Find(typed, ":") == -1 ? "http://" + typed : typed;
+  const std::string address =
+      AddressForTyped(typed, IsSearchText(typed) ? SearchTemplate(program) : "");
   WriteAddressBar(program, address);
   if (!box.Valid()) return;
   p.boxes.SetAddress(box, address);
@@ -33,12 +36,14 @@ void BindAddressBar(Program& program) {
   Platform& p = program.platform;
   constexpr int kEnter = 13;
   p.windows.Bind(kMainWindow, mw::图形按钮1, Event::Clicked,
-                 [&program](const EventArgs&) { GoToAddress(program); });
+                 [&program](const EventArgs&) { GoFromAddressBar(program); });
   p.windows.Bind(kMainWindow, mw::编辑框1, Event::KeyReleased, [&program](const EventArgs& e) {
-    if (e.keyCode == kEnter) GoToAddress(program);
+    if (e.keyCode == kEnter) GoFromAddressBar(program);
   });
   p.windows.Bind(kMainWindow, mw::编辑框1, Event::FocusLost, [&program](const EventArgs&) {
     program.globals.AddressSelectPending = 1;
+    program.globals.SuggestedRows.clear();
+    program.platform.suggestions.ShowSuggestions(program.Main(mw::编辑框1), {});
     program.GiveUpAddressEdit();
   });
   for (Event release : {Event::LeftButtonReleased, Event::RightButtonReleased})

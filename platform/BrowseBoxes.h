@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -58,6 +59,13 @@ struct PageConnection {
   std::int64_t validFrom = 0, validUntil = 0;  // seconds since 1970, UTC; 0: not known
 };
 
+// A page of a box's back or forward list.
+struct PageVisited {
+  std::string title;  // "" when the page had none
+  std::string address;
+  friend bool operator==(const PageVisited&, const PageVisited&) = default;
+};
+
 class BrowseBoxes {
  public:
   virtual ~BrowseBoxes() = default;
@@ -78,6 +86,10 @@ class BrowseBoxes {
   virtual std::string AddressName(const std::string& address) = 0;
   // The connection of the page the box shows (kept while it sleeps).
   virtual PageConnection Connection(ComponentRef box) = 0;
+  // The pages back (or forward) from the current one, the nearest first.
+  virtual std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) = 0;
+  // Goes that many pages back (below 0) or forward in the box's list; nothing past its ends.
+  virtual void GoBackForward(ComponentRef box, int steps) = 0;
 };
 
 }  // namespace kivo

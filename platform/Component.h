@@ -51,6 +51,11 @@ enum class Event {
   ConnectionChanged,    // browse box: a page came in, over a connection of its own
   IconClicked,          // edit box: the picture at its start
   PageKeyLeft,          // browse box: a key its page had first and left unused: keyCode, modifiers
+  TextChanged,          // edit box: the user changed its text (never a text the port wrote)
+  SuggestionClicked,    // edit box: index, the row of its suggestion list clicked
+  RowOpened,            // table: index, the row opened with Enter or a double click
+  MenuAsked,            // picture button: right click, or held down
+  MenuChosen,           // picture button: index, the item of its pop-up menu chosen
 };
 
 struct EventArgs {

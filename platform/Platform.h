@@ -15,6 +15,7 @@
 #include "platform/PageTools.h"
 #include "platform/RowLists.h"
 #include "platform/Sessions.h"
+#include "platform/Suggestions.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
 #include "platform/Windows.h"
@@ -36,6 +37,7 @@ struct Roles {
   RowLists& rows;
   BrowsingData& browsingData;
   History& history;
+  Suggestions& suggestions;
   Sessions& sessions;
 };
 

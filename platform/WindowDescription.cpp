@@ -64,6 +64,7 @@ ControlKind KindNamed(const std::string& word) {
       {"menu", ControlKind::Menu},
       {"item", ControlKind::Item},
       {"list", ControlKind::List},
+      {"table", ControlKind::Table},
   };
   auto it = kKinds.find(word);
   return it == kKinds.end() ? ControlKind::Unknown : it->second;

@@ -13,10 +13,10 @@
 namespace kivo {
 
 // The kinds a description names, by their words: window, picture, button, label, tlabel,
-// edit, group, notebook, page, tabs, tab, browse, status, menu, item, list.
+// edit, group, notebook, page, tabs, tab, browse, status, menu, item, list, table.
 enum class ControlKind {
   Window,
-  Picture,
+  Picture,  // "menu=1": a right click or a held press asks for its menu
   Button,
   Label,
   TransparentLabel,
@@ -29,8 +29,9 @@ enum class ControlKind {
   Browse,
   Status,
   Menu,
-  Item,
-  List,  // rows of text, each with buttons of its own
+  Item,  // "check=radio" (or any value): a tick before it; an item named as parent: a submenu
+  List,   // rows of text, each with buttons of its own
+  Table,  // rows to choose in columns ("columns": their headings, "widths": their widths)
   Unknown
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 
@@ -15,6 +16,7 @@ enum class Prop {
   Visible,
   TextColor,  // 0x00BBGGRR
   SelLength,  // edit box: selection length in bytes
+  Checked,    // menu item with a tick: 1 ticked
 };
 
 // The picture at the start of an edit box.
@@ -52,6 +54,9 @@ class Windows {
   // clicks elsewhere or presses Esc.
   virtual void ShowIconNote(ComponentRef edit, const std::string& heading,
                             const std::string& text) = 0;
+  // A menu of items below the control; choosing one raises MenuChosen on the control
+  // (args.index: the item, from 0). No items: nothing.
+  virtual void PopUpMenu(ComponentRef control, const std::vector<std::string>& items) = 0;
 };
 
 }  // namespace kivo

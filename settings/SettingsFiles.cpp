@@ -16,6 +16,7 @@ Place PlaceOf(Setting setting) {
     case Setting::HomePage: return {"Set save.ini", "网址配置", "主页"};
     case Setting::Bookmark: return {"Collection.ini", "收藏夹配置", "收藏网址"};
     case Setting::BookmarkOffer: return {"Collection.ini", "收藏夹配置", "收藏确认"};
+    case Setting::SearchTemplate: return {"Set save.ini", "搜索配置", "搜索网址"};
   }
   return {"Collection.ini", "收藏夹配置", "收藏确认"};
 }

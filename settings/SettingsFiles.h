@@ -12,6 +12,7 @@ enum class Setting {
   HomePage,       // Set save.ini  [网址配置]   主页
   Bookmark,       // Collection.ini [收藏夹配置] 收藏网址
   BookmarkOffer,  // Collection.ini [收藏夹配置] 收藏确认: the address offered for bookmarking
+  SearchTemplate,  // Set save.ini  [搜索配置]   搜索网址: the search address, "%s" for the words
 };
 
 // Each access forms the file's path anew from the run directory.

@@ -19,6 +19,7 @@
 #include "platform/gtk/system/Startup.h"
 #include "platform/gtk/tabs/StripsPort.h"
 #include "platform/gtk/windows/RowListsPort.h"
+#include "platform/gtk/windows/SuggestionsPort.h"
 #include "platform/gtk/windows/WindowRegistry.h"
 #include "platform/gtk/windows/WindowsPort.h"
 
@@ -37,6 +38,7 @@ struct Rooms {
   gtk::WindowRegistry registry;
   gtk::WindowsPort windowsPort{registry};
   gtk::RowListsPort rowListsPort{registry};
+  gtk::SuggestionsPort suggestionsPort{registry};
   gtk::BoxesPort boxesPort{registry};
   gtk::FindsPort findsPort{registry};
   gtk::ToolsPort toolsPort{registry};
@@ -81,7 +83,7 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort, sessionsPort}) {}
+                       browsingDataPort, historyPort, suggestionsPort, sessionsPort}) {}
 };
 
 }  // namespace

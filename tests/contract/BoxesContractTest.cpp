@@ -29,6 +29,18 @@ TEST_P(BoxesContract, AWrittenAddressReadsBackAsLoaded) {
   });
 }
 
+TEST_P(BoxesContract, ANewBoxHasNoPagesBackOrForwardAndGoesNowherePastTheEnds) {
+  subject->WithMainWindow([&] {
+    const ComponentRef box = Main(mw::超文本浏览框1);
+    EXPECT_TRUE(P().boxes.BackForwardList(box, false).empty());
+    EXPECT_TRUE(P().boxes.BackForwardList(box, true).empty());
+    const std::string before = P().boxes.Address(box);
+    for (int steps : {-1, 1, 0, -30}) P().boxes.GoBackForward(box, steps);
+    subject->Pump();
+    EXPECT_EQ(P().boxes.Address(box), before);
+  });
+}
+
 TEST_P(BoxesContract, ABrowseBoxThatNeverLoadedReportsNoLoadAndNoDialog) {
   subject->WithMainWindow([&] {
     const ComponentRef box = Main(mw::超文本浏览框1);

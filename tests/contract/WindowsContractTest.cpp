@@ -78,6 +78,36 @@ TEST_P(WindowsContract, AnEditBoxShowsAPictureAtItsStartAndANoteOnIt) {
   });
 }
 
+TEST_P(WindowsContract, AMenuItemsTickIsWrittenAndReadAndMakesNoClick) {
+  int clicks = 0;
+  P().windows.Bind(mw::kName, mw::菜单必应, Event::Clicked, [&](const EventArgs&) { ++clicks; });
+  subject->WithMainWindow([&] {
+    const ComponentRef item = Main(mw::菜单必应);
+    EXPECT_EQ(P().windows.GetInt(item, Prop::Checked), 0);
+    P().windows.SetInt(item, Prop::Checked, 1);
+    EXPECT_EQ(P().windows.GetInt(item, Prop::Checked), 1);
+    P().windows.SetInt(item, Prop::Checked, 0);
+    EXPECT_EQ(P().windows.GetInt(item, Prop::Checked), 0);
+    subject->Pump();
+  });
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_P(WindowsContract, AWrittenEditTextRaisesNoTextChange) {
+  int changes = 0;
+  P().windows.Bind(mw::kName, mw::编辑框1, Event::TextChanged,
+                   [&](const EventArgs&) { ++changes; });
+  subject->WithMainWindow([&] {
+    const ComponentRef edit = Main(mw::编辑框1);
+    P().windows.Focus(edit);
+    subject->Pump();
+    P().windows.SetText(edit, "written by the port");
+    subject->Pump();
+    EXPECT_EQ(P().windows.GetText(edit), "written by the port");
+  });
+  EXPECT_EQ(changes, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, WindowsContract, BothSubjects(), SubjectName);
 
 }  // namespace

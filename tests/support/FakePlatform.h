@@ -28,6 +28,7 @@
 #include "tests/support/fake/FakeSessions.h"
 #include "tests/support/fake/FakeSleep.h"
 #include "tests/support/fake/FakeStrips.h"
+#include "tests/support/fake/FakeSuggestions.h"
 #include "tests/support/fake/FakeTools.h"
 #include "tests/support/fake/FakeWindows.h"
 
@@ -49,6 +50,7 @@ struct FakeRoleSet {
   FakeRows fakeRows{store};
   FakeBrowsingData fakeBrowsingData{store};
   FakeHistory fakeHistory{store};
+  FakeSuggestions fakeSuggestions{store};
   FakeSessions fakeSessions{store};
 };
 

@@ -18,13 +18,13 @@ class NavigationTest : public ProgramTest {
   void Release(Event button = Event::LeftButtonReleased) { fake.Fire(Ref(mw::编辑框1), button); }
 };
 
-TEST_F(NavigationTest, GoCompletesOnlyTextsWithoutAColon) {
+TEST_F(NavigationTest, GoCompletesOnlyTextsWithoutAColonOrASpace) {
   const struct {
     std::string typed, loaded;
   } cases[] = {
       {"www.example.com", "http://www.example.com"},
       {"", "http://"},
-      {" spaced text ", "http:// spaced text "},
+      {"spaced:text x", "spaced:text x"},  // a colon, and a space: as typed
       {"about:Tabs", "about:Tabs"},
       {"localhost:8080", "localhost:8080"},
       {"https://a.example/", "https://a.example/"},

@@ -30,12 +30,13 @@ class CountedPlatform final : public Windows,
                               public RowLists,
                               public BrowsingData,
                               public History,
+                              public Suggestions,
                               public Sessions,
                               public Platform {
  public:
   explicit CountedPlatform(Platform& wrapped)
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                       *this, *this, *this}),
+                       *this, *this, *this, *this}),
         inner(wrapped) {}
 
   Platform& inner;
@@ -74,6 +75,8 @@ class CountedPlatform final : public Windows,
                (e, i, t))
   KIVO_COUNTED(windows, void, ShowIconNote,
                (ComponentRef e, const std::string& h, const std::string& t), (e, h, t))
+  KIVO_COUNTED(windows, void, PopUpMenu, (ComponentRef c, const std::vector<std::string>& i),
+               (c, i))
 
   KIVO_COUNTED(boxes, std::string, Address, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, void, SetAddress, (ComponentRef b, const std::string& a), (b, a))
@@ -85,6 +88,8 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(boxes, ComponentRef, CloneBrowseBox, (ComponentRef b), (b))
   KIVO_COUNTED(boxes, std::string, AddressName, (const std::string& a), (a))
   KIVO_COUNTED(boxes, PageConnection, Connection, (ComponentRef b), (b))
+  KIVO_COUNTED(boxes, std::vector<PageVisited>, BackForwardList, (ComponentRef b, bool f), (b, f))
+  KIVO_COUNTED(boxes, void, GoBackForward, (ComponentRef b, int steps), (b, steps))
 
   KIVO_COUNTED(strips, void, InsertTab, (ComponentRef t, int i, const std::string& c, int image),
                (t, i, c, image))
@@ -141,6 +146,8 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(downloads, void, OpenDownload, (int id), (id))
   KIVO_COUNTED(downloads, void, OpenDownloadFolder, (int id), (id))
   KIVO_COUNTED(rows, void, SetRows, (ComponentRef l, const std::vector<ListRow>& r), (l, r))
+  KIVO_COUNTED(rows, void, SetTableRows, (ComponentRef t, const std::vector<TableRow>& r), (t, r))
+  KIVO_COUNTED(rows, std::vector<int>, ChosenRows, (ComponentRef t), (t))
   KIVO_COUNTED(browsingData, void, ClearBrowsingData, (std::function<void(bool)> done),
                (std::move(done)))
   KIVO_COUNTED(history, void, RecordVisit,
@@ -155,6 +162,10 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(history, void, ForgetAll, (), ())
   KIVO_COUNTED(history, void, OnChanged, (std::function<void()> c), (std::move(c)))
   KIVO_COUNTED(history, bool, TakeStartedAnew, (), ())
+  KIVO_COUNTED(suggestions, void, ShowSuggestions,
+               (ComponentRef e, const std::vector<SuggestionRow>& r), (e, r))
+  KIVO_COUNTED(suggestions, int, ChosenSuggestion, (ComponentRef e), (e))
+  KIVO_COUNTED(suggestions, void, ChooseSuggestion, (ComponentRef e, int row), (e, row))
   KIVO_COUNTED(sessions, std::string, PreviousSession, (), ())
   KIVO_COUNTED(sessions, void, ForgetPrevious, (), ())
   KIVO_COUNTED(sessions, void, KeepSession, (std::function<std::string(bool)> c), (std::move(c)))

@@ -81,4 +81,32 @@ PageConnection BoxesPort::Connection(ComponentRef box) {
   return connection;
 }
 
+// WebKit's back and forward lists, nearest first.
+std::vector<PageVisited> BoxesPort::BackForwardList(ComponentRef box, bool forward) {
+  std::vector<PageVisited> pages;
+  auto* b = m_registry.Box(box);
+  if (!b) return pages;
+  WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(b->View());
+  GList* items = forward ? webkit_back_forward_list_get_forward_list(list)
+                         : webkit_back_forward_list_get_back_list(list);
+  // The back list comes nearest first, the forward list farthest first (as measured).
+  if (forward) items = g_list_reverse(items);
+  for (GList* i = items; i; i = i->next) {
+    auto* item = WEBKIT_BACK_FORWARD_LIST_ITEM(i->data);
+    const char* title = webkit_back_forward_list_item_get_title(item);
+    const char* uri = webkit_back_forward_list_item_get_uri(item);
+    pages.push_back({FromUtf8(title ? title : ""), FromUtf8(uri ? uri : "")});
+  }
+  g_list_free(items);
+  return pages;
+}
+
+void BoxesPort::GoBackForward(ComponentRef box, int steps) {
+  auto* b = m_registry.Box(box);
+  if (!b || steps == 0) return;
+  WebKitBackForwardList* list = webkit_web_view_get_back_forward_list(b->View());
+  if (WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(list, steps))
+    webkit_web_view_go_to_back_forward_list_item(b->View(), item);
+}
+
 }  // namespace kivo::gtk

@@ -21,6 +21,8 @@ class BoxesPort final : public BrowseBoxes {
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   std::string AddressName(const std::string& address) override;
   PageConnection Connection(ComponentRef box) override;
+  std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
+  void GoBackForward(ComponentRef box, int steps) override;
 
  private:
   WindowRegistry& m_registry;

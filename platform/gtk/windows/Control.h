@@ -3,9 +3,11 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkmenuitem.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/stack.h>
@@ -24,7 +26,9 @@
 #include "platform/gtk/session/RestoreBar.h"
 #include "platform/gtk/tabs/TabStrip.h"
 #include "platform/gtk/widgets/ClientArea.h"
+#include "platform/gtk/widgets/SuggestionPopup.h"
 #include "platform/gtk/windows/RowList.h"
+#include "platform/gtk/windows/Table.h"
 
 namespace kivo::gtk {
 
@@ -45,11 +49,17 @@ struct Control {
   Gtk::Label* label = nullptr;
   Gtk::Button* button = nullptr;
   Gtk::MenuItem* item = nullptr;
-  Gtk::Notebook* notebook = nullptr;  // a plain tab control, or a page's notebook
-  int page = -1;                      // a page: its index in that notebook
+  Gtk::CheckMenuItem* check = nullptr;  // an item with a tick (also item)
+  bool settingCheck = false;            // the port sets the tick: its activation is no click
+  Gtk::Notebook* notebook = nullptr;    // a plain tab control, or a page's notebook
+  int page = -1;                        // a page: its index in that notebook
   std::unique_ptr<BrowseBox> box;
   std::unique_ptr<TabStrip> strip;
   std::unique_ptr<RowList> rows;
+  std::unique_ptr<Table> table;
+  std::unique_ptr<SuggestionPopup> suggestions;  // an edit box's, made when first shown
+  std::unique_ptr<Gtk::Menu> popupMenu;          // the last pop-up menu shown below it
+  bool settingText = false;                      // the port writes an edit box's text
   Glib::RefPtr<Gtk::CssProvider> colorCss;
 };
 

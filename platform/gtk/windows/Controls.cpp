@@ -38,7 +38,8 @@ int GetWindowProp(WindowInstance& w, Prop prop) {
     case Prop::Height: return (w.clientH ? w.clientH : w.client->WantedHeight()) + kFrameHeight;
     case Prop::Visible: return w.window->get_visible() ? 1 : 0;
     case Prop::TextColor: return w.units[0]->textColor;
-    case Prop::SelLength: return 0;
+    case Prop::SelLength:
+    case Prop::Checked: return 0;
   }
   return 0;
 }
@@ -67,7 +68,8 @@ void SetWindowProp(WindowInstance& w, Prop prop, int value) {
         w.window->hide();
       break;
     case Prop::TextColor: w.units[0]->textColor = value; break;
-    case Prop::SelLength: break;
+    case Prop::SelLength:
+    case Prop::Checked: break;
   }
 }
 
@@ -134,6 +136,7 @@ int GetProp(WindowInstance& w, Control& c, Prop prop) {
     case Prop::Visible: return c.visible ? 1 : 0;
     case Prop::TextColor: return c.textColor;
     case Prop::SelLength: return 0;
+    case Prop::Checked: return c.check && c.check->get_active() ? 1 : 0;
   }
   return 0;
 }
@@ -152,6 +155,13 @@ void SetProp(WindowInstance& w, Control& c, Prop prop, int value) {
       return;
     case Prop::TextColor: SetTextColor(c, value); return;
     case Prop::SelLength: return;
+    case Prop::Checked:
+      if (c.check) {
+        c.settingCheck = true;
+        c.check->set_active(value != 0);
+        c.settingCheck = false;
+      }
+      return;
   }
   Layout(w);
 }
@@ -164,7 +174,9 @@ std::string GetControlText(WindowInstance& w, Control& c) {
 
 void SetControlText(WindowInstance& w, Control& c, const std::string& text) {
   if (c.entry) {
+    c.settingText = true;
     c.entry->set_text(text);
+    c.settingText = false;
     return;
   }
   c.text = text;

@@ -21,7 +21,7 @@ void WidgetPoint(Gtk::Widget& widget, double xRoot, double yRoot, int& x, int& y
 
 }  // namespace
 
-Gtk::Entry* MakeEditBox(RaiseFn& raise, int unit) {
+Gtk::Entry* MakeEditBox(RaiseFn& raise, int unit, const bool& portWrites) {
   auto* e = Gtk::manage(new Gtk::Entry);
   e->set_width_chars(1);  // the described width decides, not a number of characters
   e->set_has_frame(true);
@@ -36,6 +36,10 @@ Gtk::Entry* MakeEditBox(RaiseFn& raise, int unit) {
         return false;
       },
       false);
+  const bool* writing = &portWrites;
+  e->signal_changed().connect([raiseFn, u, e, writing] {
+    if (!*writing && e->has_focus()) (*raiseFn)(u, Event::TextChanged, {}, false);
+  });
   e->signal_focus_out_event().connect(
       [raiseFn, u](GdkEventFocus*) {
         (*raiseFn)(u, Event::FocusLost, {}, false);

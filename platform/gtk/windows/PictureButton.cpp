@@ -3,6 +3,7 @@
 // reader as their name: a picture has no text of its own.
 #include "platform/gtk/windows/PictureButton.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
 
 namespace kivo::gtk {
@@ -29,12 +30,45 @@ PictureButton::PictureButton(const std::vector<std::string>& files, int width, i
     if (AtkObject* a = gtk_widget_get_accessible(GTK_WIDGET(gobj())))
       atk_object_set_name(a, get_tooltip_text().c_str());
   });
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  signal_button_press_event().connect(sigc::mem_fun(*this, &PictureButton::OnPress), false);
+  signal_button_release_event().connect(sigc::mem_fun(*this, &PictureButton::OnRelease), false);
   ShowState(true);
   m_image.show();
   add(m_image);
   signal_state_flags_changed().connect([this](Gtk::StateFlags) { ShowState(false); });
   // Moved to a window of another scale (or the scale changed): the other drawing.
   m_image.property_scale_factor().signal_changed().connect([this] { ShowState(true); });
+}
+
+bool PictureButton::OnPress(GdkEventButton* press) {
+  if (!onMenuAsked || press->type != GDK_BUTTON_PRESS) return false;
+  m_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(press)));
+  if (press->button == 3) {
+    onMenuAsked();
+    return true;
+  }
+  if (press->button == 1) {
+    m_held = false;
+    m_hold.disconnect();
+    constexpr unsigned kHoldMs = 500;
+    m_hold = Glib::signal_timeout().connect(
+        [this] {
+          m_held = true;
+          onMenuAsked();
+          return false;
+        },
+        kHoldMs);
+  }
+  return false;
+}
+
+bool PictureButton::OnRelease(GdkEventButton* release) {
+  if (release->button != 1) return release->button == 3 && onMenuAsked;
+  m_hold.disconnect();
+  if (!m_held) return false;
+  m_held = false;
+  return true;  // the menu answered the hold: no click as well
 }
 
 void PictureButton::ShowState(bool always) {

@@ -16,4 +16,18 @@ void RowListsPort::SetRows(ComponentRef list, const std::vector<ListRow>& rows) 
   c->rows->SetRows(utf8);
 }
 
+void RowListsPort::SetTableRows(ComponentRef table, const std::vector<TableRow>& rows) {
+  Control* c = m_registry.Resolve(table);
+  if (!c || !c->table) return;
+  std::vector<TableRow> utf8 = rows;
+  for (TableRow& row : utf8)
+    for (std::string& cell : row.cells) cell = ToUtf8(cell);
+  c->table->SetRows(utf8);
+}
+
+std::vector<int> RowListsPort::ChosenRows(ComponentRef table) {
+  Control* c = m_registry.Resolve(table);
+  return c && c->table ? c->table->Chosen() : std::vector<int>{};
+}
+
 }  // namespace kivo::gtk

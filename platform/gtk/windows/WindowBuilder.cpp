@@ -3,6 +3,7 @@
 
 #include <atk/atk.h>
 #include <gtkmm/box.h>
+#include <gtkmm/checkmenuitem.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/frame.h>
 #include <gtkmm/menu.h>
@@ -42,6 +43,7 @@ struct Builder {
   void BuildTab(Control& c, const ControlDesc& d);
   void BuildStatus(Control& c, const ControlDesc& d);
   void BuildList(Control& c, const ControlDesc& d);
+  void BuildTable(Control& c, const ControlDesc& d);
 };
 
 // GTK 3 has no per-widget cursor: set it on the input window the pointer enters.
@@ -113,6 +115,7 @@ void Builder::Add(const ControlDesc& d) {
       {ControlKind::Tab, &Builder::BuildTab},
       {ControlKind::Status, &Builder::BuildStatus},
       {ControlKind::List, &Builder::BuildList},
+      {ControlKind::Table, &Builder::BuildTable},
   };
   if (auto it = kBuilders.find(k); it != kBuilders.end()) (this->*it->second)(c, d);
   if (!c.widget) return;
@@ -154,12 +157,29 @@ void Builder::BuildMenu(Control& c, const ControlDesc& d) {
 }
 
 void Builder::BuildItem(Control& c, const ControlDesc& d) {
-  auto* item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));
+  Gtk::MenuItem* item = nullptr;
+  if (d.Has("check")) {
+    auto* check = Gtk::manage(new Gtk::CheckMenuItem(d.Text("caption")));
+    check->set_draw_as_radio(d.Text("check") == "radio");
+    c.check = check;
+    item = check;
+  } else {
+    item = Gtk::manage(new Gtk::MenuItem(d.Text("caption")));
+  }
   Control* parent = w.Unit(c.parent);
-  if (parent && parent->item && parent->item->get_submenu())
-    parent->item->get_submenu()->append(*item);
+  // An item that others name as their parent opens a menu of its own.
+  if (parent && parent->item && !parent->item->get_submenu()) {
+    auto* menu = Gtk::manage(new Gtk::Menu);
+    parent->item->set_submenu(*menu);
+    menu->show();
+  }
+  if (parent && parent->item) parent->item->get_submenu()->append(*item);
   WindowInstance* win = &w;
-  item->signal_activate().connect([win, u = c.unit] { win->raise(u, Event::Clicked, {}, false); });
+  Control* self = &c;
+  item->signal_activate().connect([win, self, u = c.unit] {
+    // A tick the handlers set is no choice of the user's.
+    if (!self->settingCheck) win->raise(u, Event::Clicked, {}, false);
+  });
   Identify(*item, d.name);
   c.item = item;
 }
@@ -171,10 +191,13 @@ void Builder::BuildButton(Control& c, const ControlDesc& d) {
   c.widget = c.button = b;
   WindowInstance* win = &w;
   b->signal_clicked().connect([win, u = c.unit] { win->raise(u, Event::Clicked, {}, false); });
+  // A button with a menu (menu=1) raises MenuAsked on a right click or a held press.
+  if (auto* picture = dynamic_cast<PictureButton*>(b); picture && d.Int("menu") != 0)
+    picture->onMenuAsked = [win, u = c.unit] { win->raise(u, Event::MenuAsked, {}, false); };
 }
 
 void Builder::BuildEdit(Control& c, const ControlDesc& d) {
-  c.widget = c.entry = MakeEditBox(w.raise, c.unit);
+  c.widget = c.entry = MakeEditBox(w.raise, c.unit, c.settingText);
 }
 
 void Builder::BuildLabel(Control& c, const ControlDesc& d) {
@@ -263,6 +286,24 @@ void Builder::BuildList(Control& c, const ControlDesc& d) {
     win->raise(u, Event::Clicked, a, true);
   };
   c.widget = &c.rows->Widget();
+}
+
+void Builder::BuildTable(Control& c, const ControlDesc& d) {
+  c.table = std::make_unique<Table>(d.name, FontCss(d.Text("font"), d.Int("fontsize")),
+                                    d.List("columns"), d.List("widths"));
+  WindowInstance* win = &w;
+  c.table->onOpened = [win, u = c.unit](int row) {
+    EventArgs a;
+    a.index = row;
+    win->raise(u, Event::RowOpened, a, true);
+  };
+  c.table->onKeyReleased = [win, u = c.unit](int keyCode, int modifiers) {
+    EventArgs a;
+    a.keyCode = keyCode;
+    a.modifiers = modifiers;
+    win->raise(u, Event::KeyReleased, a, false);
+  };
+  c.widget = &c.table->Widget();
 }
 
 // The strips' events start once the designed tabs are in: nothing is raised while building.

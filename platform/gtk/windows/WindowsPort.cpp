@@ -8,6 +8,8 @@
 #include "platform/gtk/widgets/EntryIcon.h"
 #include "platform/gtk/windows/Controls.h"
 #include "platform/gtk/windows/Fullscreen.h"
+#include "platform/gtk/windows/PictureButton.h"
+#include "platform/gtk/windows/WindowBuilder.h"
 
 namespace kivo::gtk {
 
@@ -158,6 +160,36 @@ void WindowsPort::ShowIconNote(ComponentRef edit, const std::string& heading,
                                const std::string& text) {
   Control* c = m_registry.Resolve(edit);
   if (c && c->entry) OpenEntryNote(*c->entry, ToUtf8(heading), ToUtf8(text));
+}
+
+void WindowsPort::PopUpMenu(ComponentRef control, const std::vector<std::string>& items) {
+  WindowInstance* w = nullptr;
+  Control* c = m_registry.Resolve(control, &w);
+  if (!c || !c->widget || items.empty()) return;
+  c->popupMenu = std::make_unique<Gtk::Menu>();
+  Gtk::Menu& menu = *c->popupMenu;
+  Identify(menu, c->name + ":菜单");
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto* item = Gtk::manage(new Gtk::MenuItem(ToUtf8(items[i])));
+    Identify(*item, c->name + ":菜单:" + std::to_string(i));
+    WindowInstance* win = w;
+    item->signal_activate().connect([win, u = c->unit, i] {
+      EventArgs a;
+      a.index = static_cast<int>(i);
+      win->raise(u, Event::MenuChosen, a, true);
+    });
+    menu.append(*item);
+  }
+  menu.show_all();
+  menu.attach_to_widget(*c->widget);
+  // Uncovered page parts are drawn again once the menu has gone, as under the menu bar.
+  menu.signal_hide().connect([win = w] { win->window->queue_draw(); });
+  // The press that asked for it lets the menu take the pointer as GTK wants.
+  std::unique_ptr<GdkEvent, void (*)(GdkEvent*)> current(gtk_get_current_event(), gdk_event_free);
+  const GdkEvent* trigger = current.get();
+  if (auto* picture = dynamic_cast<PictureButton*>(c->widget); picture && !trigger)
+    trigger = picture->MenuPress();
+  menu.popup_at_widget(c->widget, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, trigger);
 }
 
 }  // namespace kivo::gtk

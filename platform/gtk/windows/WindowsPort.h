@@ -31,6 +31,7 @@ class WindowsPort final : public Windows {
   void SetEditIcon(ComponentRef edit, EditIcon icon, const std::string& tooltip) override;
   void ShowIconNote(ComponentRef edit, const std::string& heading,
                     const std::string& text) override;
+  void PopUpMenu(ComponentRef control, const std::vector<std::string>& items) override;
 
  private:
   WindowRegistry& m_registry;

@@ -102,6 +102,26 @@ void FakeBoxes::Act(ComponentRef box, BrowseAction action) {
   m_store.log.push_back(std::string(names[static_cast<int>(action)]) + " " + m_store.NameOf(box));
 }
 
+std::vector<PageVisited> FakeBoxes::BackForwardList(ComponentRef box, bool forward) {
+  FakeControl& c = m_store.Live(box, __func__);
+  return forward ? c.forwardList : c.backList;
+}
+
+// The box moves along its list as the view would: the pages passed go to the other list.
+void FakeBoxes::GoBackForward(ComponentRef box, int steps) {
+  FakeControl& c = m_store.Live(box, __func__);
+  m_store.log.push_back("GoBackForward " + m_store.NameOf(box) + " " + std::to_string(steps));
+  std::vector<PageVisited>& from = steps < 0 ? c.backList : c.forwardList;
+  std::vector<PageVisited>& to = steps < 0 ? c.forwardList : c.backList;
+  const size_t n = static_cast<size_t>(steps < 0 ? -steps : steps);
+  if (n == 0 || n > from.size()) return;
+  to.insert(to.begin(), PageVisited{c.title, c.address});
+  for (size_t i = 0; i + 1 < n; ++i) to.insert(to.begin(), from[i]);
+  c.title = from[n - 1].title;
+  c.address = from[n - 1].address;
+  from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 ComponentRef FakeBoxes::CloneBrowseBox(ComponentRef templateBox) {
   FakeControl copy = m_store.Live(templateBox, __func__);
   copy.address.clear();

@@ -40,6 +40,8 @@ class FakeBoxes final : public BrowseBoxes {
   ComponentRef CloneBrowseBox(ComponentRef templateBox) override;
   std::string AddressName(const std::string& address) override;
   PageConnection Connection(ComponentRef box) override;
+  std::vector<PageVisited> BackForwardList(ComponentRef box, bool forward) override;
+  void GoBackForward(ComponentRef box, int steps) override;
 
  private:
   FakeControls& m_store;

@@ -14,6 +14,7 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/Component.h"
 #include "platform/RowLists.h"
+#include "platform/Suggestions.h"
 #include "platform/Windows.h"
 #include "ui/MainWindow.h"
 
@@ -34,6 +35,7 @@ struct FakeControl {
   int textColor = 0;
   std::string text;
   int selLength = 0;
+  bool checked = false;  // a menu item's tick
   bool destroyed = false;
   // Browse boxes.
   std::string address, title, statusText;
@@ -53,8 +55,17 @@ struct FakeControl {
   int images = 0;
   int scrolled = 0;                           // pixels the strip has scrolled
   std::map<std::string, int> appendedImages;  // bytes -> their image
-  // Lists.
+  // Lists and tables.
   std::vector<ListRow> rows;
+  std::vector<TableRow> tableRows;
+  std::vector<int> chosenRows;  // the rows of a table the user has chosen
+  // Edit boxes: the suggestion list below it (none shown: no rows, chosen -1).
+  std::vector<SuggestionRow> suggestions;
+  int chosenSuggestion = -1;
+  // Browse boxes: the pages back and forward, nearest first.
+  std::vector<PageVisited> backList, forwardList;
+  // Picture buttons: the items of the pop-up menu shown below it last.
+  std::vector<std::string> menuItems;
 };
 
 class FakeControls {

@@ -11,4 +11,17 @@ void FakeRows::SetRows(ComponentRef list, const std::vector<ListRow>& newRows) {
   c.rows = newRows;
 }
 
+void FakeRows::SetTableRows(ComponentRef table, const std::vector<TableRow>& newRows) {
+  FakeControl& c = m_store.Live(table, __func__);
+  if (c.kind != "table") ADD_FAILURE() << "SetTableRows on a " << c.kind;
+  c.tableRows = newRows;
+  c.chosenRows.clear();
+}
+
+std::vector<int> FakeRows::ChosenRows(ComponentRef table) {
+  FakeControl& c = m_store.Live(table, __func__);
+  if (c.kind != "table") ADD_FAILURE() << "ChosenRows on a " << c.kind;
+  return c.chosenRows;
+}
+
 }  // namespace kivo::test

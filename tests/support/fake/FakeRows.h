@@ -1,4 +1,4 @@
-// The double's row lists: a list's rows as a record.
+// The double's row lists and tables: a list's rows, a table's rows and its choice as a record.
 #pragma once
 
 #include <vector>
@@ -13,6 +13,8 @@ class FakeRows final : public RowLists {
   explicit FakeRows(FakeControls& store) : m_store(store) {}
 
   void SetRows(ComponentRef list, const std::vector<ListRow>& newRows) override;
+  void SetTableRows(ComponentRef table, const std::vector<TableRow>& newRows) override;
+  std::vector<int> ChosenRows(ComponentRef table) override;
 
  private:
   FakeControls& m_store;

@@ -48,6 +48,7 @@ int FakeWindows::GetInt(ComponentRef control, Prop prop) {
     case Prop::Visible: return c.visible ? 1 : 0;
     case Prop::TextColor: return c.textColor;
     case Prop::SelLength: return c.selLength;
+    case Prop::Checked: return c.checked ? 1 : 0;
   }
   return 0;
 }
@@ -63,6 +64,10 @@ void FakeWindows::SetInt(ComponentRef control, Prop prop, int value) {
     case Prop::TextColor: c.textColor = value; break;
     case Prop::SelLength:
       c.selLength = std::min(std::max(value, 0), static_cast<int>(c.text.size()));
+      break;
+    case Prop::Checked:
+      if (c.kind != "item") ADD_FAILURE() << "Checked on a " << c.kind;
+      c.checked = value != 0;
       break;
   }
 }
@@ -118,6 +123,11 @@ void FakeWindows::ShowIconNote(ComponentRef edit, const std::string& heading,
   if (c.icon == EditIcon::None) return;
   c.iconHeading = heading;
   c.iconNote = text;
+}
+
+void FakeWindows::PopUpMenu(ComponentRef control, const std::vector<std::string>& items) {
+  FakeControl& c = m_store.Live(control, __func__);
+  if (!items.empty()) c.menuItems = items;
 }
 
 }  // namespace kivo::test

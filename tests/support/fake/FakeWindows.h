@@ -50,6 +50,7 @@ class FakeWindows final : public Windows {
   void SetEditIcon(ComponentRef edit, EditIcon icon, const std::string& tooltip) override;
   void ShowIconNote(ComponentRef edit, const std::string& heading,
                     const std::string& text) override;
+  void PopUpMenu(ComponentRef control, const std::vector<std::string>& items) override;
 
  private:
   FakeControls& m_store;
