@@ -7,13 +7,15 @@ JOBS ?= $(shell nproc)
 
 # Everything the build, the browser and its tests need, from Debian's packages.
 PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
-  libcurl4-openssl-dev libsimpleini-dev libgtest-dev libgmock-dev libx11-dev \
+  libsoup-3.0-dev libsimpleini-dev libgtest-dev libgmock-dev libx11-dev \
   librsvg2-common librsvg2-bin fonts-wqy-microhei bubblewrap xdg-dbus-proxy \
   xvfb xauth x11-utils openbox dbus dbus-x11 at-spi2-core xdotool imagemagick python3 openssl \
   gstreamer1.0-alsa \
   python3-gi gir1.2-atspi-2.0 \
   clang-format \
   libsqlite3-dev unicode-data
+# WebKit's spell checking in text fields: the American English dictionary.
+PACKAGES += hunspell-en-us
 # gst-launch-1.0: the end-to-end tests make their video with it (VP8 in WebM).
 PACKAGES += gstreamer1.0-tools
 # The Debian package and its checks (make package, the package test).

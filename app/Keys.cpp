@@ -6,6 +6,7 @@
 #include "nav/Toolbar.h"
 #include "pagetools/Find.h"
 #include "pagetools/PageCommands.h"
+#include "pagetools/WebTools.h"
 #include "pagetools/Zoom.h"
 #include "settings/Bookmark.h"
 #include "tabs/ClosedTabs.h"
@@ -35,6 +36,7 @@ constexpr int kF4 = 0x73;
 constexpr int kF5 = 0x74;
 constexpr int kF6 = 0x75;
 constexpr int kF11 = 0x7A;
+constexpr int kF12 = 0x7B;
 constexpr int kPlus = 187;  // the "=" and "+" key
 constexpr int kMinus = 189;
 
@@ -57,6 +59,16 @@ bool FindStep(Program& program) {
   return true;
 }
 
+// The page's source in a tab of its own, before the trailing tab.
+void ViewSourceOf(Program& program, ComponentRef box) {
+  const std::string address = KeepPageSource(program, box);
+  if (!address.empty()) OpenAddressInNewTab(program, address);
+}
+
+void ViewSource(Program& program) {
+  ViewSourceOf(program, program.CurrentBrowseBox());
+}
+
 template <int n>
 bool TabNumber(Program& program) {
   ChooseTabNumber(program, n);
@@ -69,8 +81,9 @@ bool TabNumber(Program& program) {
 // itself, so a page never leaves them. So are reload and Esc, the way out of a page whose
 // script never lets go (a loop of dialogs, a loop that never ends), which would hold them;
 // Esc declines, and goes on to the page, unless the page loads, shows a dialog or has the
-// whole screen. A key that joins them (reopening a closed tab, quitting, the developer tools)
-// is listed here once it is bound.
+// whole screen. The inspector, the page's source and saving the page are the browser's too:
+// a page must not hide itself from them. A key that joins them (reopening a closed tab,
+// quitting) is listed here once it is bound.
 constexpr KeyBinding kBrowsersOwnKeys[] = {
     {'T', kCtrl, Always<OpenNewTab>},
     {'T', kCtrl | kShift, Always<ReopenClosedTab>},
@@ -91,6 +104,10 @@ constexpr KeyBinding kBrowsersOwnKeys[] = {
     {'R', kCtrl | kShift, Browse<BrowseAction::ReloadBypassingCache>},
     {kEscape, 0, Escape},
     {kF11, 0, Always<ToggleFullscreen>},
+    {kF12, 0, Always<ShowInspector>},
+    {'I', kCtrl | kShift, Always<ShowInspector>},
+    {'U', kCtrl, Always<ViewSource>},
+    {'S', kCtrl, Always<SavePage>},
 };
 
 // The other keys go to a page with the focus first, as a web editor's own Ctrl+F or Ctrl+D
@@ -202,6 +219,11 @@ void BindPageTools(Program& program) {
                  [&program](const EventArgs& e) { CloseTab(program, e.index); });
   p.windows.Bind(kMainWindow, mw::菜单打印, Event::Clicked,
                  [&program](const EventArgs&) { PrintPage(program); });
+  p.windows.Bind(kMainWindow, mw::超文本浏览框1, Event::SourceAsked, [&program](const EventArgs&) {
+    ViewSourceOf(program, program.platform.windows.Sender());
+  });
+  p.windows.Bind(kMainWindow, mw::菜单网页另存为, Event::Clicked,
+                 [&program](const EventArgs&) { SavePage(program); });
 }
 
 }  // namespace kivo

@@ -77,13 +77,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beside the libraries it links: libcurl, which it loads itself at the first GET; the web
-# process's sandbox; the fonts of its Chinese texts.
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.16.2)" bubblewrap xdg-dbus-proxy
+# Beside the libraries it links: the web process's sandbox; the fonts of its Chinese texts.
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS bubblewrap xdg-dbus-proxy
      "fonts-wqy-microhei | fonts-noto-cjk | fonts-wqy-zenhei")
-# What lets pages play common audio and video (WebM, Ogg, MP4 with H.264 and AAC, MP3).
+# What lets pages play common audio and video (WebM, Ogg, MP4 with H.264 and AAC, MP3), and
+# the English dictionary the text fields are checked with.
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS gstreamer1.0-plugins-good
-     gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-gl)
+     gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-gl hunspell-en-us)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 # The first line is the synopsis; a line holding only "." separates paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small tabbed web browser (小巧的多标签网页浏览器)

@@ -27,6 +27,7 @@ struct Program {
   // Each browse box's page as the history last recorded it, {address, title}, until its next
   // load starts: only that page's later titles are the history's.
   std::map<std::pair<int, int>, std::pair<std::string, std::string>> recordedPages;
+  bool historyNoticePending = false;  // the history was begun anew, not said yet
 
   // A control of the main window by its name ("" = the window itself).
   ComponentRef Main(const std::string& control) {

@@ -63,10 +63,18 @@ void RecordTitle(Program& program, ComponentRef box, const EventArgs& page) {
   program.platform.history.Retitle(page.address, title, ReadingsOf(title));
 }
 
+void SayHistoryNotice(Program& program) {
+  // A load in front would end with its own status over the notice at once: the notice waits
+  // for it, so that the user does get to read it.
+  if (!program.historyNoticePending || program.front.load.phase == LoadPhase::Loading) return;
+  program.historyNoticePending = false;
+  SayNotice(program, Notice::History, kHistoryStartedAnew);
+}
+
 void BindVisits(Program& program) {
   program.platform.history.OnChanged([&program] {
-    if (program.platform.history.TakeStartedAnew())
-      SayNotice(program, Notice::History, kHistoryStartedAnew);
+    if (program.platform.history.TakeStartedAnew()) program.historyNoticePending = true;
+    SayHistoryNotice(program);
   });
 }
 

@@ -20,6 +20,8 @@ void RecordTitle(Program& program, ComponentRef box, const EventArgs& page);
 
 // The status bar says once when the history's file was found broken and begun anew.
 void BindVisits(Program& program);
+// Says that the history was begun anew, once it is known and the page in front has loaded.
+void SayHistoryNotice(Program& program);
 inline constexpr const char* kHistoryStartedAnew = "历史记录文件已损坏，已重新开始记录。";
 
 }  // namespace kivo

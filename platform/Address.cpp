@@ -8,8 +8,8 @@
 namespace kivo {
 namespace {
 
-constexpr std::array<std::string_view, 9> kKnownSchemes = {
-    "http", "https", "file", "about", "data", "ftp", "javascript", "mailto", "blob"};
+constexpr std::array<std::string_view, 10> kKnownSchemes = {
+    "http", "https", "file", "about", "data", "ftp", "javascript", "mailto", "blob", "view-source"};
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';

@@ -56,6 +56,7 @@ enum class Event {
   RowOpened,            // table: index, the row opened with Enter or a double click
   MenuAsked,            // picture button: right click, or held down
   MenuChosen,           // picture button: index, the item of its pop-up menu chosen
+  SourceAsked,          // browse box: the user asked for its page's source in its menu
 };
 
 struct EventArgs {

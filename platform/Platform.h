@@ -18,6 +18,7 @@
 #include "platform/Suggestions.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
+#include "platform/WebTools.h"
 #include "platform/Windows.h"
 
 namespace kivo {
@@ -38,6 +39,7 @@ struct Roles {
   BrowsingData& browsingData;
   History& history;
   Suggestions& suggestions;
+  WebTools& webTools;
   Sessions& sessions;
 };
 

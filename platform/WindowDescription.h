@@ -29,7 +29,7 @@ enum class ControlKind {
   Browse,
   Status,
   Menu,
-  Item,  // "check=radio" (or any value): a tick before it; an item named as parent: a submenu
+  Item,   // "check=radio" (or any value): a tick before it; an item named as parent: a submenu
   List,   // rows of text, each with buttons of its own
   Table,  // rows to choose in columns ("columns": their headings, "widths": their widths)
   Unknown

@@ -101,6 +101,7 @@ void OnLoadChanged(Program& program) {
   NoteTabLoad(program, program.platform.windows.Sender());
   RecordLoad(program, program.platform.windows.Sender());
   OnStatusOrLoad(program);
+  SayHistoryNotice(program);
 }
 
 std::string PermissionRefusedText(Permission kind) {

@@ -157,8 +157,8 @@ class Launch:
     def key(self, name):
         self.session.xdotool("key", name)
 
-    def memory(self):
-        return proctree.memory(self.proc.pid)
+    def settled_memory(self, since_ms=None):
+        return proctree.settled_memory(self.proc.pid, since_ms)
 
     def web_processes(self):
         return sum(1 for _, n in proctree.processes(self.proc.pid) if proctree.is_web_process(n))

@@ -7,11 +7,9 @@ them; times start at the probe's record of the key or button press."""
 import os
 import time
 
-from . import proctree
 from .launch import LOAD_FINISHED, State, Timeout
 from .pages import page_title
-from .scenarios import (SETTLE_MS, _close_with_button, _memory, _on_tabs_page, _type_address,
-                        now_ms, sleep_until, start_up)
+from .scenarios import _close_with_button, _memory, _on_tabs_page, _type_address, now_ms, start_up
 
 THIRTY = 30
 HUNDRED = 100
@@ -106,7 +104,6 @@ def thirty(launch, into, server, folder):
     start_up(launch, into)
     for k in range(2, THIRTY + 1):
         _open_page(launch, server, k)
-    sleep_until(now_ms() + SETTLE_MS)
     _memory(launch, "thirty_", into)
     switch = pressure_env(folder)["KIVO_MEMORY_PRESSURE_FILE"]
     open(switch, "w").close()
@@ -114,7 +111,6 @@ def thirty(launch, into, server, folder):
         _wait_web_processes(launch, into["one_web"], 60)
     finally:
         os.remove(switch)
-    sleep_until(now_ms() + SETTLE_MS)
     _memory(launch, "slept_", into)
     index, rect = _visible_other_tab(launch)
     into["wake_ms"] = _switch(launch, index, rect, server.url("/page%d.html" % (index + 1)),
@@ -128,14 +124,12 @@ def hundred(launch, into, server):
     hundred tabs a new tab, a switch and a close, each a few times."""
     start_up(launch, into)
     _open_page(launch, server, 2)
-    sleep_until(now_ms() + SETTLE_MS)
-    own = proctree.own_memory(launch.proc.pid)
-    into["ui2_pss"], into["ui2_anon"] = own["pss"], own["anon"]
+    _memory(launch, "two_", into)
+    into["ui2_pss"], into["ui2_anon"] = into.pop("two_ui_pss"), into.pop("two_ui_anon")
     for k in range(3, HUNDRED + 1):
         _open_page(launch, server, k)
-    sleep_until(now_ms() + SETTLE_MS)
-    own = proctree.own_memory(launch.proc.pid)
-    into["ui100_pss"], into["ui100_anon"] = own["pss"], own["anon"]
+    _memory(launch, "hundred_", into)
+    into["ui100_pss"], into["ui100_anon"] = into.pop("hundred_ui_pss"), into.pop("hundred_ui_anon")
     for _ in range(REPEATS):
         shown, _ = _new_tab(launch)
         into.setdefault("newtab100", []).append(shown)

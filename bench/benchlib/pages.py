@@ -75,8 +75,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         elif url.path in ("/slow/", "/never/"):
             self._send(200, _html(STALL_PAGES[url.path.strip("/")][1], TEXT))
         elif url.path == "/slow/favicon.ico":
+            asked = time.monotonic() * 1e3
             time.sleep(ICON_DELAY_S)
             self._send(200, server.icon, "image/png")
+            server.answered(asked)
         elif url.path == "/never/favicon.ico":
             server.stopping.wait(600)  # holds the connection, never answers
             self.close_connection = True
@@ -94,6 +96,7 @@ class PageServer:
         self.icon = _png16()
         self.stopping = threading.Event()
         self.requests = []
+        self.answers = []  # (asked, answered) of the slow icon, CLOCK_MONOTONIC ms
         self._lock = threading.Lock()
         self._http = _Server(("127.0.0.1", 0), _Handler)
         self._http.owner = self
@@ -106,6 +109,16 @@ class PageServer:
     def record(self, path):
         with self._lock:
             self.requests.append((time.monotonic() * 1e3, path))
+
+    def answered(self, asked_ms):
+        with self._lock:
+            self.answers.append((asked_ms, time.monotonic() * 1e3))
+
+    def icon_delays_since(self, t_ms):
+        """How long the slow icon took, as the server timed it (its own thread is scheduled
+        on a busy machine too), for each answer asked for since t_ms."""
+        with self._lock:
+            return [b - a for a, b in self.answers if a >= t_ms]
 
     def requests_since(self, t_ms, path):
         with self._lock:

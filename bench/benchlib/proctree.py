@@ -1,6 +1,15 @@
 """A program's process tree and its proportional set size, read from /proc."""
 import os
 import signal
+import time
+
+# Memory counts as settled when this many samples this far apart lie within this fraction of
+# each other, for the whole tree and for the program's own process alike, with no process come
+# or gone between them; after CAP_S it is read as it is, and said to be unsettled.
+SAMPLES = 3
+INTERVAL_S = 0.5
+WITHIN = 0.01
+CAP_S = 20.0
 
 
 def _stat(pid):
@@ -82,6 +91,41 @@ def memory(root):
         pss, anon = pss + one[0], anon + one[1]
     return {"pss": pss / 1024.0, "anon": anon / 1024.0, "processes": len(names),
             "web": sum(1 for n in names if is_web_process(n))}
+
+
+def _steady(values):
+    return max(values) - min(values) <= WITHIN * max(values)
+
+
+def settled_memory(root, since_ms=None, cap_s=CAP_S):
+    """memory(root) once it has settled, with the program's own process ("own_pss",
+    "own_anon"), "settle_ms" (from since_ms, CLOCK_MONOTONIC ms, or from the call, until the
+    last sample) and "settled" (False when cap_s ran out first)."""
+    return settled_memories([root], since_ms, cap_s)[0]
+
+
+def settled_memories(roots, since_ms=None, cap_s=CAP_S):
+    """settled_memory of several programs that run side by side, sampled together until all
+    of them have settled."""
+    start = time.monotonic() * 1e3 if since_ms is None else since_ms
+    deadline = time.monotonic() + cap_s
+    history = [[] for _ in roots]
+    while True:
+        for root, past in zip(roots, history):
+            m = memory(root)
+            own = own_memory(root) or {"pss": 0.0, "anon": 0.0}
+            m["own_pss"], m["own_anon"] = own["pss"], own["anon"]
+            past.append(m)
+            last = past[-SAMPLES:]
+            m["settled"] = (len(last) == SAMPLES and
+                            len({x["processes"] for x in last}) == 1 and
+                            all(_steady([x[k] for x in last]) for k in ("pss", "own_pss")))
+        latest = [past[-1] for past in history]
+        if all(m["settled"] for m in latest) or time.monotonic() + INTERVAL_S > deadline:
+            for m in latest:
+                m["settle_ms"] = time.monotonic() * 1e3 - start
+            return latest
+        time.sleep(INTERVAL_S)
 
 
 def own_memory(pid):

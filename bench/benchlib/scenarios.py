@@ -7,10 +7,10 @@ Ctrl+W to close one. Times are CLOCK_MONOTONIC milliseconds, shared by the drive
 import subprocess
 import time
 
+from . import proctree, smaps
 from .launch import LOAD_FINISHED, PROBE_WIDGETS, Launch, Timeout
 from .pages import GO_TITLE, PAGE_COUNT, STALL_PAGES, page_title
 
-SETTLE_MS = 2000  # memory is read this long after the last page's title shows
 CLOSED_TABS = PAGE_COUNT - 1
 RESPONSIVE_MS = 100  # a pong this quick means the window answers again
 DWELL_S = 0.3  # how long the reference shows each of its tabs
@@ -20,16 +20,16 @@ def now_ms():
     return time.monotonic() * 1e3
 
 
-def sleep_until(t_ms):
-    left = (t_ms - now_ms()) / 1e3
-    if left > 0:
-        time.sleep(left)
-
-
-def _memory(launch, prefix, into):
-    m = launch.memory()
+def _memory(launch, prefix, into, since_ms=None):
+    """The tree's memory once it has settled (see proctree), from since_ms on: its PSS, the
+    anonymous part, the processes, and the program's own process (the UI process) alone."""
+    m = launch.settled_memory(since_ms)
     into[prefix + "pss"], into[prefix + "anon"] = m["pss"], m["anon"]
     into[prefix + "procs"], into[prefix + "web"] = m["processes"], m["web"]
+    into[prefix + "ui_pss"], into[prefix + "ui_anon"] = m["own_pss"], m["own_anon"]
+    into.setdefault("settle_ms", []).append(m["settle_ms"])
+    if not m["settled"]:
+        into["unsettled"] = into.get("unsettled", 0) + 1
 
 
 def start_up_only(launch, into):
@@ -47,10 +47,9 @@ def start_up_only(launch, into):
 
 
 def start_up(launch, into):
-    """Start-up, then the memory 2 s after the page's title shows."""
+    """Start-up, then the memory once it has settled after the page's title showed."""
     title = start_up_only(launch, into)
-    sleep_until(title.t + SETTLE_MS)
-    _memory(launch, "one_", into)
+    _memory(launch, "one_", into, title.t)
 
 
 def _on_tabs_page(state, n, before, loaded):
@@ -91,13 +90,13 @@ def _centre(rect):
 
 
 def _wait_processes_gone(launch, web_before, into):
-    """Waits (up to 10 s) until no more web processes run than with one page."""
+    """Waits (up to 10 s) until no more web processes run than with one page; then the memory
+    once it has settled."""
     t = now_ms()
     deadline = t + 10000
     while launch.web_processes() > web_before and now_ms() < deadline:
         time.sleep(0.02)
     into["web_gone_ms"] = now_ms() - t if launch.web_processes() <= web_before else None
-    sleep_until(now_ms() + SETTLE_MS)
     _memory(launch, "closed_", into)
 
 
@@ -112,8 +111,7 @@ def browser_main(launch, into, server):
         since = launch.mark()
         launch.key("Return")
         last = launch.wait_title(page_title(k), 30, since)
-    sleep_until(last.t + SETTLE_MS)
-    _memory(launch, "five_", into)
+    _memory(launch, "five_", into, last.t)
     for _ in range(CLOSED_TABS):
         _close_with_button(launch)
     _wait_processes_gone(launch, into["one_web"], into)
@@ -183,8 +181,7 @@ def reference_five(launch, into, server, web_one):
         launch.click(geometry["tabs"][k])
         shown = launch.wait_title(page_title(k + 1), 10, since)
         time.sleep(DWELL_S)
-    sleep_until(shown.t + SETTLE_MS)
-    _memory(launch, "five_", into)
+    _memory(launch, "five_", into, shown.t)
     for _ in range(CLOSED_TABS):
         state = launch.last_state()
         since = launch.mark()
@@ -214,6 +211,9 @@ def title_stall(launch, into, server, case):
         raise Timeout("the window did not answer again within 60 s")
     into["stall_" + case] = largest
     into["icon_requests_" + case] = len(server.requests_since(t_start, path + "favicon.ico"))
+    delays = server.icon_delays_since(t_start)
+    if delays:
+        into["icon_delay_" + case] = max(delays)
 
 
 def go_url(server, case):
@@ -241,6 +241,40 @@ def _seen_from_outside(watcher, launch, into):
     if watcher.returncode != 0 or not line:
         raise Timeout("the title watcher saw no window with the page's title")
     into.setdefault("startup_outside", []).append(float(line) - launch.t0)
+
+
+def side_by_side(session, programs, probe, url, keep=None, mappings=False):
+    """Programs ([(label, exe)], started in that order, all on url) running at once: the PSS of
+    each one's tree and of its own process, read together once all of them have settled.
+    Running at once, they split what they share and meet the machine's other programs alike.
+    Returns {label: figures}, with mappings: also "mappings", the own process's PSS by mapping
+    (see smaps); a failure is the first program's "error"."""
+    out = {label: {} for label, _ in programs}
+    launches = []
+    try:
+        for label, exe in programs:
+            launches.append(Launch(session, exe, [url], probe, label))
+        shown = [launch.wait_title(page_title(1)).t for launch in launches]
+        read = proctree.settled_memories([launch.proc.pid for launch in launches], max(shown))
+        for (label, _), m in zip(programs, read):
+            into = out[label]
+            into["sbs_pss"], into["sbs_anon"] = m["pss"], m["anon"]
+            into["ui_pss"], into["ui_anon"] = m["own_pss"], m["own_anon"]
+            into["settle_ms"] = [m["settle_ms"]]
+            if not m["settled"]:
+                into["unsettled"] = 1
+        if mappings:
+            for (label, _), launch in zip(programs, launches):
+                out[label]["mappings"] = smaps.by_mapping(launch.proc.pid)
+    except Exception as e:  # noqa: BLE001 - reported; the other runs go on
+        error = "side by side: %s: %s" % (type(e).__name__, e)
+        if keep and launches:
+            error += " (kept in %s)" % ", ".join(launch.keep(keep) for launch in launches)
+        out[programs[0][0]]["error"] = error
+    finally:
+        for launch in launches:
+            launch.close()
+    return out
 
 
 class _ended:

@@ -7,10 +7,10 @@
 #include "platform/gtk/browse/FindsPort.h"
 #include "platform/gtk/browse/SleepPort.h"
 #include "platform/gtk/browse/ToolsPort.h"
+#include "platform/gtk/browse/WebToolsPort.h"
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
 #include "platform/gtk/history/HistoryPort.h"
-#include "platform/gtk/net/HttpPreload.h"
 #include "platform/gtk/net/NetworkPort.h"
 #include "platform/gtk/session/SessionsPort.h"
 #include "platform/gtk/system/BrowsingDataPort.h"
@@ -42,6 +42,7 @@ struct Rooms {
   gtk::BoxesPort boxesPort{registry};
   gtk::FindsPort findsPort{registry};
   gtk::ToolsPort toolsPort{registry};
+  gtk::WebToolsPort webToolsPort{registry};
   gtk::SleepPort sleepPort{registry};
   gtk::StripsPort stripsPort{registry};
   gtk::DownloadsPort downloadsPort{registry};
@@ -52,13 +53,10 @@ struct Rooms {
   gtk::HistoryPort historyPort;
   gtk::SessionsPort sessionsPort{registry};
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
-  gtk::HttpPreload httpPreload;  // last: its thread is joined once the windows are gone
 };
 
 Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, arguments) {
   registry.onShown = [this](bool startWindow) {
-    // Off the GUI thread and after start-up: the first site icon then finds HTTP ready.
-    httpPreload.StartAfter(500);
     // The history's file is opened and checked on its own thread once the window is up (or
     // at its first use, if that comes sooner): start-up does not wait for the disk.
     historyPort.StartAfter(500);
@@ -83,7 +81,8 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort, suggestionsPort, sessionsPort}) {}
+                       browsingDataPort, historyPort, suggestionsPort, webToolsPort,
+                       sessionsPort}) {}
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The one real adapter: gtkmm, WebKitGTK, libcurl, SimpleIni and GLib behind the port.
+// The one real adapter: gtkmm, WebKitGTK, libsoup, SimpleIni and GLib behind the port.
 // This header stays free of toolkit types so the program's entry can include it.
 #pragma once
 

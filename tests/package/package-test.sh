@@ -49,8 +49,9 @@ has "$(field Maintainer)" "@kivo-browser.cn>"
 has "$(field Section)" web
 # Computed from the executable's libraries, and what it needs beside them.
 has "$(field Depends)" "libc6 (>=" "libgtk-3-0 (>=" "libgtkmm-3.0-1v5 (>=" \
-  "libwebkit2gtk-4.1-0 (>=" libcurl4 bubblewrap xdg-dbus-proxy fonts-wqy-microhei
-has "$(field Recommends)" gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  "libwebkit2gtk-4.1-0 (>=" "libsoup-3.0-0 (>=" bubblewrap xdg-dbus-proxy fonts-wqy-microhei
+has "$(field Recommends)" gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav \
+  hunspell-en-us
 description=$(field Description)
 has "$description" "small tabbed web browser" "小巧的多标签网页浏览器" "KIVO Browser M1 is" \
   "KIVO浏览器M1 是"

@@ -119,6 +119,14 @@ Reply Route(const Request& r) {
     return Redirect("/hop/" + std::to_string(n - 1));
   }
   if (t == "/to-file") return Redirect("file:///etc/passwd");
+  if (t == "/gzip") {  // "<p>压缩的正文</p>", gzip-encoded
+    static const char kGzip[] =
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\xb0\x7b\xda\xd7\xfd\x7c\xcf\xca\xe7"
+        "\xb3\x5a\x9e\xad\x5d\xfc\x6c\x5a\xbb\x8d\x7e\x81\x1d\x00\xcb\xff\xfe\x39\x16\x00\x00\x00";
+    Reply gzip = Answer(200, std::string(kGzip, sizeof kGzip - 1));
+    gzip.headers.push_back("Content-Encoding: gzip");
+    return gzip;
+  }
   return Answer(404, "no route", "text/plain");
 }
 
@@ -131,6 +139,10 @@ TEST_F(HttpTest, BodyComesBackWhateverTheStatus) {
   EXPECT_EQ(HttpGet(m_server.Url("/page"), kDirect), "<p>正文</p>");
   EXPECT_EQ(HttpGet(m_server.Url("/missing"), kDirect), "<h1>404 没有这一页</h1>");
   EXPECT_TRUE(m_server.Saw("GET /page HTTP/1.1"));
+}
+
+TEST_F(HttpTest, AnEncodedBodyComesBackDecoded) {
+  EXPECT_EQ(HttpGet(m_server.Url("/gzip"), kDirect), "<p>压缩的正文</p>");
 }
 
 TEST_F(HttpTest, RefusedPortGivesEmpty) {
@@ -174,7 +186,7 @@ TEST_F(HttpTest, OnlyHttpAndHttpsAreFetched) {
 
 TEST_F(HttpTest, GoesThroughTheProxyOfItsScheme) {
   LoopbackServer proxy([](const Request& r) {
-    if (r.method == "CONNECT") return Answer(502, "");
+    if (r.method == "CONNECT") return Answer(502, "<h1>代理拒绝了隧道</h1>");
     return Answer(200, "via proxy");
   });
   std::string hostPort = "127.0.0.1:" + std::to_string(proxy.Port());

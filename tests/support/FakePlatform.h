@@ -30,6 +30,7 @@
 #include "tests/support/fake/FakeStrips.h"
 #include "tests/support/fake/FakeSuggestions.h"
 #include "tests/support/fake/FakeTools.h"
+#include "tests/support/fake/FakeWebTools.h"
 #include "tests/support/fake/FakeWindows.h"
 
 namespace kivo::test {
@@ -51,6 +52,7 @@ struct FakeRoleSet {
   FakeBrowsingData fakeBrowsingData{store};
   FakeHistory fakeHistory{store};
   FakeSuggestions fakeSuggestions{store};
+  FakeWebTools fakeWebTools{store};
   FakeSessions fakeSessions{store};
 };
 
@@ -73,6 +75,8 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   FullscreenMode& fullscreen = fakeTools.fullscreen;
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
+  SaveOutcome& saveOutcome = fakeWebTools.saveOutcome;
+  std::map<std::string, std::string>& sources = fakeWebTools.sources;
   FakeHistory& historyStore = fakeHistory;    // its entries, clock and broken-at-start flag
   FakeSessions& sessionStore = fakeSessions;  // the saved sessions and the restore bar
 

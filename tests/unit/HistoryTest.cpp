@@ -151,6 +151,17 @@ TEST_F(VisitsTest, AStoreBegunAnewIsSaidOnceInTheStatusBar) {
   EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);
 }
 
+TEST_F(VisitsTest, AStoreFoundBrokenWhileThePageLoadsIsSaidOnceTheLoadEnds) {
+  fake.LoadStarts(Box(1), "http://a.example/");
+  fake.historyStore.FoundBroken();
+  EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);  // the load's end would cover it
+  fake.PageLoaded(Box(1), "http://a.example/", "甲");
+  fake.LoadEnds(Box(1));
+  EXPECT_EQ(Main(mw::状态条1).text, kHistoryStartedAnew);
+  Loads(Box(1), "http://b.example/", "乙");
+  EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);  // once
+}
+
 TEST_F(VisitsTest, ClearingBrowsingDataForgetsTheHistory) {
   Loads(Box(1), "http://a.example/", "甲");
   Click(mw::菜单清除浏览数据);

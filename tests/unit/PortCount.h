@@ -31,12 +31,13 @@ class CountedPlatform final : public Windows,
                               public BrowsingData,
                               public History,
                               public Suggestions,
+                              public WebTools,
                               public Sessions,
                               public Platform {
  public:
   explicit CountedPlatform(Platform& wrapped)
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                       *this, *this, *this, *this}),
+                       *this, *this, *this, *this, *this}),
         inner(wrapped) {}
 
   Platform& inner;
@@ -166,6 +167,11 @@ class CountedPlatform final : public Windows,
                (ComponentRef e, const std::vector<SuggestionRow>& r), (e, r))
   KIVO_COUNTED(suggestions, int, ChosenSuggestion, (ComponentRef e), (e))
   KIVO_COUNTED(suggestions, void, ChooseSuggestion, (ComponentRef e, int row), (e, row))
+  KIVO_COUNTED(webTools, void, ShowInspector, (ComponentRef b), (b))
+  KIVO_COUNTED(webTools, bool, InspectorShown, (ComponentRef b), (b))
+  KIVO_COUNTED(webTools, std::string, KeepSource, (ComponentRef b, const std::string& c), (b, c))
+  KIVO_COUNTED(webTools, void, SavePage,
+               (ComponentRef b, std::function<void(const SaveOutcome&)> d), (b, std::move(d)))
   KIVO_COUNTED(sessions, std::string, PreviousSession, (), ())
   KIVO_COUNTED(sessions, void, ForgetPrevious, (), ())
   KIVO_COUNTED(sessions, void, KeepSession, (std::function<std::string(bool)> c), (std::move(c)))

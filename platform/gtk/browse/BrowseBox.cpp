@@ -23,6 +23,8 @@ BrowseBox::Impl::Impl(BrowseBox& box, Impl* openerBox)
   if (opener) relatives = opener->relatives;
   openedByPage = opener != nullptr;
   widget = Glib::wrap(GTK_WIDGET(view));
+  // The inspector, for F12 and the menu's "检查元素".
+  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view), TRUE);
   ConnectBrowseBox(*this);
 }
 

@@ -85,6 +85,7 @@ class BrowseBox {
   // code, the modifiers); answers whether it was used, and then goes no further.
   // Fullscreen: the page takes the screen (true) or leaves it (false).
   // ConnectionChanged: a page came in (every commit, the box's own pages too).
+  // SourceAsked: the user chose the page's source in its right-click menu.
   std::function<void()> onTitleChanged;
   std::function<void()> onAddressChanged;
   std::function<void()> onStatusTextChanged;
@@ -99,6 +100,7 @@ class BrowseBox {
   std::function<void(bool on)> onFullscreen;
   std::function<void(int)> onPopupsBlocked;
   std::function<void()> onConnectionChanged;
+  std::function<void()> onSourceAsked;
 
   struct Impl;
 

@@ -11,6 +11,7 @@
 #include "platform/gtk/browse/BrowseBoxRequests.h"
 #include "platform/gtk/browse/PageConnection.h"
 #include "platform/gtk/browse/PageInput.h"
+#include "platform/gtk/browse/PageMenu.h"
 #include "platform/gtk/downloads/Downloads.h"
 #include "platform/gtk/net/Http.h"
 #include "platform/gtk/net/ProcessProxy.h"
@@ -233,6 +234,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "button-release-event", G_CALLBACK(PageButtonCb), data);
   g_signal_connect(box.view, "key-press-event", G_CALLBACK(PageKeyCb), data);
   g_signal_connect(box.view, "key-release-event", G_CALLBACK(PageKeyCb), data);
+  g_signal_connect(box.view, "context-menu", G_CALLBACK(PageMenuCb), data);
   g_signal_connect(box.view, "map", G_CALLBACK(PageShownCb), data);
   g_signal_connect(box.view, "unmap", G_CALLBACK(PageShownCb), data);
   WatchCertificatePages(box);

@@ -27,9 +27,9 @@ struct HttpLimits {
 // address.
 //
 // "Failed to connect" means no TCP connection to the host (or the proxy) came about: its name
-// was not resolved, it refused, it was unreachable, or the time ran out before it answered
-// (curl's connect time reads 0). An answer of any status, a time-out after connecting, a TLS
-// or proxy-tunnel failure count as connected. A GET that succeeds clears its host.
+// was not resolved, it refused, it was unreachable, or the time ran out before it answered.
+// An answer of any status, a time-out after connecting, a TLS or proxy-tunnel failure count
+// as connected. A GET that succeeds clears its host.
 std::string HttpGet(const std::string& address, const ProxyList& proxy,
                     const HttpLimits& limits = {});
 
@@ -41,8 +41,5 @@ void RememberUnreachable(const std::string& address, const ProxyList& proxy,
 
 // A page load reached the host (or its proxy): it is asked again at once.
 void ForgetUnreachable(const std::string& address, const ProxyList& proxy);
-
-// Loads libcurl now (safe from any thread): the first GET then does not wait for it.
-void PrepareHttp();
 
 }  // namespace kivo::gtk

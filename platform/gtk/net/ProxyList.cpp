@@ -15,8 +15,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// "host:port" or "[v6]:port". The port is required: without one curl would use 1080 and
-// WebKit 80, so one list would mean two different proxies.
+// "host:port" or "[v6]:port". The port is required: without one, readers of the list take
+// different defaults (1080, 80), so one list would mean two different proxies.
 bool IsHostPort(std::string_view s) {
   size_t colon = s.rfind(':');
   if (colon == std::string_view::npos || !proxy::IsPort(s.substr(colon + 1))) return false;

@@ -1,5 +1,5 @@
 // The proxy GLib's default resolver (the one WebKit's pages follow) gives for an address, in
-// the form curl takes.
+// the form of the command line's proxy list.
 #include "platform/gtk/net/ProxyResolver.h"
 
 #include <gio/gio.h>

@@ -5,15 +5,22 @@
 #include <gtkmm/main.h>
 #include <gtkmm/settings.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/gtk/system/ColourScheme.h"
 #include "platform/gtk/system/Desktop.h"
 #include "platform/gtk/system/Language.h"
 
 namespace kivo::gtk {
 
 std::vector<std::string> StartToolkit(int argc, char** argv) {
+  // One malloc arena for the UI process, before its first threads: an arena of its own for
+  // each of GLib's and WebKit's threads, which allocate little and seldom at once, kept about
+  // half a MiB touched in all.
+  mallopt(M_ARENA_MAX, 1);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   static char fallbackName[] = "kivo";
@@ -33,6 +40,7 @@ std::vector<std::string> StartToolkit(int argc, char** argv) {
   (void)sandboxed;
   // The program selects an edit box's text itself; focus must not.
   Gtk::Settings::get_default()->property_gtk_entry_select_on_focus() = false;
+  FollowDesktopColourScheme();
   return arguments;
 }
 

@@ -18,10 +18,13 @@ bool LoadDescription(const std::string& window, WindowDesc& out);
 Glib::RefPtr<Gdk::Pixbuf> LoadPicture(const std::string& file, int width, int height);
 
 // A picture at its own size and, where the program has one, drawn at twice that size for
-// windows scaled by 2 or more (GDK_SCALE=2), so it stays sharp there.
+// windows scaled by 2 or more (GDK_SCALE=2), so it stays sharp there. The doubled one is
+// decoded when a scaled window first shows it: most windows never need it.
 struct Picture {
   Glib::RefPtr<Gdk::Pixbuf> normal;
-  Glib::RefPtr<Gdk::Pixbuf> doubled;  // null when there is none
+  mutable Glib::RefPtr<Gdk::Pixbuf> doubled;  // null until shown scaled, or when there is none
+  std::string doubledFile;                    // "" when there is none
+  int width = 0, height = 0;                  // the size asked for, 0 for its own
   explicit operator bool() const { return static_cast<bool>(normal); }
 };
 

@@ -64,6 +64,8 @@ Control& AddBrowseBox(WindowInstance& w, const std::string& name, std::unique_pt
   };
   c->box->onPageCommitted = [&raise, u] { raise(u, Event::PageCommitted, {}, false); };
   c->box->onConnectionChanged = [&raise, u] { raise(u, Event::ConnectionChanged, {}, false); };
+  // Later: the handlers open a tab, which WebKit must not see from inside its menu.
+  c->box->onSourceAsked = [&raise, u] { raise(u, Event::SourceAsked, {}, true); };
   c->box->onLinkForNewTab = [&raise, u](const std::string& address) {
     EventArgs a;
     a.address = address;
