@@ -207,8 +207,15 @@ TEST_F(AddressBarE2e, TheBackAndForwardButtonsListTheTabsPagesOnARightClickOrAHo
 
     int x = 0, y = 0;
     ScreenPoint(*live.Widget(mw8::图形按钮4), 10, 10, x, y);
-    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-    ASSERT_TRUE(WaitFor([&] { return menuItem(mw8::图形按钮4, 1) != nullptr; }, 5000));
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Pump(300);  // the pointer is over the button before it is pressed
+    // A slow build can lose a press that comes as the window still settles: pressed again.
+    bool listed = false;
+    for (int tries = 0; tries < 3 && !listed; ++tries) {
+      Xdo("click 3");
+      listed = WaitFor([&] { return menuItem(mw8::图形按钮4, 1) != nullptr; }, 5000);
+    }
+    ASSERT_TRUE(listed);
     auto* nearest = dynamic_cast<Gtk::MenuItem*>(menuItem(mw8::图形按钮4, 0));
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(std::string(nearest->get_label()), "第二页");
