@@ -59,11 +59,16 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
     for (const auto& [path, title] : pages) {
       OpenAddressInNewTab(live.Prog(), server.Url(path));
       ASSERT_TRUE(live.WaitForTitle(live.Box(live.Prog().globals.BrowserList.Length()), title));
-      if (title == "有声")
-        Click(*live.Widget(mw8::高级选择夹1), 300, 150);  // into the page in front
+      if (title != "有声") continue;
+      // Into the page in front. A click that comes before the page takes the pointer is lost
+      // (seen on a fast machine running many tests), so it is given again while no tone plays.
+      bool playing = false;
+      for (int tries = 0; tries < 4 && !playing; ++tries) {
+        Click(*live.Widget(mw8::高级选择夹1), 300, 150);
+        playing = WaitFor([&] { return p.sleep.PlayingAudio(live.Box(3)); }, 4000);
+      }
+      ASSERT_TRUE(playing) << "the tone plays";
     }
-    ASSERT_TRUE(WaitFor([&] { return p.sleep.PlayingAudio(live.Box(3)); }, 15000))
-        << "the tone plays";
     ASSERT_TRUE(WaitFor([&] { return p.sleep.GuardsLeaving(live.Box(4)); }));
     const int awake = OurWebProcesses();
     ASSERT_GE(awake, 5);
