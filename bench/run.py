@@ -33,6 +33,8 @@ def _webkit_version():
 # Start-up only launches per run and program, besides the main one: their side-by-side pairs
 # decide the start-up targets, and a launch's start-up spreads far on a shared machine.
 EXTRA_STARTUPS = 8
+# Side-by-side launches of the browser and the barest window per run, for the UI process row.
+UI_PAIRS = 3
 
 
 class Bench:
@@ -84,24 +86,33 @@ class Bench:
         return (figures.get("startup", [None])[0], figures.get("startup_outside", [None])[0])
 
     def side_by_side_figures(self, index, figures):
-        """Two pairs, each started together on one page (which one first turns each run) and
-        read together once both have settled: the browser and the reference for the tree's
-        PSS, the browser and the barest window for the UI process's. Two, not three at once:
-        what they share is then split between two programs, as in each pair."""
-        for other, keys in ((report.REFERENCE, ("sbs_pss", "sbs_anon")),
-                            (report.BAREST, ("ui_pss", "ui_anon"))):
+        """Pairs, each started together on one page (which one first turns from pair to pair)
+        and read together once both have settled: the browser and the reference once for the
+        tree's PSS, the browser and the barest window UI_PAIRS times for the UI process's (a
+        few MiB whose pairs scatter by a few per cent with what the X server and the machine
+        do at the moment). Two programs at once, not three: what they share is then split
+        between two, as in each pair."""
+        rounds = [(report.REFERENCE, ("sbs_pss", "sbs_anon"), index)]
+        rounds += [(report.BAREST, ("ui_pss", "ui_anon"), index + k) for k in range(UI_PAIRS)]
+        for other, keys, turn in rounds:
             pair = [(report.BROWSER, self.args.kivo),
                     (other, self.args.barest if other == report.BAREST else self.args.reference)]
-            got = scenarios.side_by_side(self.session, pair[index % 2:] + pair[:index % 2],
+            got = scenarios.side_by_side(self.session, pair[turn % 2:] + pair[:turn % 2],
                                          self.args.probe, self.server.url("/page1.html"),
                                          self.args.keep)
+            if any("error" in into for into in got.values()):
+                for into in got.values():
+                    if "error" in into:
+                        self.errors.append(into.pop("error"))
+                        _say("  error: " + self.errors[-1].splitlines()[0])
+                continue  # a pair counts whole or not at all: the k-th with the k-th
             for name, into in got.items():
-                if "error" in into:
-                    self.errors.append(into.pop("error"))
-                    _say("  error: " + self.errors[-1].splitlines()[0])
                 for key in keys:
                     if key in into:
-                        figures[name][key] = into[key]
+                        if other == report.BAREST:
+                            figures[name].setdefault(key, []).append(into[key])
+                        else:
+                            figures[name][key] = into[key]
                 figures[name].setdefault("settle_ms", []).extend(into.get("settle_ms", []))
                 figures[name]["unsettled"] = (figures[name].get("unsettled", 0) +
                                               into.get("unsettled", 0))

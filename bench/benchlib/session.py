@@ -99,6 +99,9 @@ class Session:
         env.update(DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus_address,
                    XDG_RUNTIME_DIR=self.runtime, GDK_BACKEND="x11", NO_AT_BRIDGE="1",
                    GSETTINGS_BACKEND="memory", LANG="C.UTF-8")
+        # The browser asks gettext for the Chinese translations whatever the locale; the other
+        # programs get them too, so that each reads the same translations of GTK and WebKit.
+        env["LANGUAGE"] = "zh_CN"
         return env
 
     def program_env(self):

@@ -15,6 +15,7 @@
 #include "platform/gtk/downloads/Downloads.h"
 #include "platform/gtk/net/Http.h"
 #include "platform/gtk/net/ProcessProxy.h"
+#include "platform/gtk/system/Spelling.h"
 
 namespace kivo::gtk {
 namespace {
@@ -202,6 +203,20 @@ gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
   return DecideContinue(box, decision, type, action) || DecideNewTab(box, decision, action);
 }
 
+// The first input that may put text into a page's field turns spelling on, before WebKit passes
+// the input on to the page.
+gboolean SpellingInputCb(GtkWidget*, GdkEvent* event, gpointer) {
+  const GdkEventType type = event->type;
+  if (type == GDK_BUTTON_PRESS || type == GDK_KEY_PRESS || type == GDK_TOUCH_BEGIN)
+    SpellingNeeded();
+  return FALSE;
+}
+
+gboolean SpellingDropCb(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer) {
+  SpellingNeeded();
+  return FALSE;
+}
+
 }  // namespace
 
 void ConnectBrowseBox(BrowseBox::Impl& box) {
@@ -237,6 +252,8 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "context-menu", G_CALLBACK(PageMenuCb), data);
   g_signal_connect(box.view, "map", G_CALLBACK(PageShownCb), data);
   g_signal_connect(box.view, "unmap", G_CALLBACK(PageShownCb), data);
+  g_signal_connect(box.view, "event", G_CALLBACK(SpellingInputCb), data);
+  g_signal_connect(box.view, "drag-motion", G_CALLBACK(SpellingDropCb), data);
   WatchCertificatePages(box);
   // And the page's own word, through the view's content manager, that it asks before it is
   // left.

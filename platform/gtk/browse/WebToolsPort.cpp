@@ -8,6 +8,7 @@
 #include "platform/gtk/browse/BrowseBox.h"
 #include "platform/gtk/browse/PageSaving.h"
 #include "platform/gtk/browse/PageSource.h"
+#include "platform/gtk/system/Spelling.h"
 
 namespace kivo::gtk {
 
@@ -24,8 +25,10 @@ bool ShowsWebPage(BrowseBox& box) {
 }  // namespace
 
 void WebToolsPort::ShowInspector(ComponentRef box) {
-  if (BrowseBox* b = m_registry.Box(box))
-    webkit_web_inspector_show(webkit_web_view_get_inspector(b->View()));
+  BrowseBox* b = m_registry.Box(box);
+  if (!b) return;
+  SpellingNeeded();  // the inspector's fields are edited in a window of its own
+  webkit_web_inspector_show(webkit_web_view_get_inspector(b->View()));
 }
 
 bool WebToolsPort::InspectorShown(ComponentRef box) {

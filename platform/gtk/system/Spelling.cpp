@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "platform/gtk/system/WebContext.h"
 #include "platform/gtk/system/WebProfile.h"
 
 namespace kivo::gtk {
@@ -21,31 +23,38 @@ constexpr const char* kEnglish = "en_US";
 constexpr const char* kHan = "zh_CN";
 constexpr gunichar kHanRanges[][2] = {{0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}};
 
-// The Han dictionary in hunspell's form: every character a word that compounds with any
-// other, so any run of them is a word. In the profile's folder, which enchant reads in
-// place of its own (learned words then stay with the profile too).
+// The Han dictionary in hunspell's form: every Han character is ignored, so a run of them
+// leaves nothing to check and is a word, while anything else is none of its words. One line of
+// ignored characters costs a tenth of a word per character in memory. In the profile's folder,
+// which enchant reads in place of its own (learned words then stay with the profile too); a
+// dictionary of an older form there is written anew.
 void ProvideHanDictionary() {
   const std::string folder = WebProfileFolders().data + "/spelling";
   const std::string hunspell = folder + "/hunspell";
   if (g_mkdir_with_parents(hunspell.c_str(), 0700) != 0) return;
   const std::string dic = hunspell + "/" + kHan + ".dic";
   const std::string aff = hunspell + "/" + kHan + ".aff";
-  if (!g_file_test(dic.c_str(), G_FILE_TEST_EXISTS) ||
-      !g_file_test(aff.c_str(), G_FILE_TEST_EXISTS)) {
-    std::string words;
-    int count = 0;
-    for (const auto& range : kHanRanges)
-      for (gunichar c = range[0]; c <= range[1]; ++c, ++count) {
-        char utf8[6];
-        words.append(utf8, static_cast<size_t>(g_unichar_to_utf8(c, utf8)));
-        words += "/A\n";
-      }
-    words = std::to_string(count) + "\n" + words;
-    const std::string rules = "SET UTF-8\nCOMPOUNDMIN 1\nCOMPOUNDRULE 1\nCOMPOUNDRULE A*\n";
-    // Atomic writes: a run that ends halfway leaves no broken dictionary.
-    if (!g_file_set_contents(aff.c_str(), rules.data(), static_cast<gssize>(rules.size()),
+  std::string rules = "SET UTF-8\nIGNORE ";
+  for (const auto& range : kHanRanges)
+    for (gunichar c = range[0]; c <= range[1]; ++c) {
+      char utf8[6];
+      rules.append(utf8, static_cast<size_t>(g_unichar_to_utf8(c, utf8)));
+    }
+  rules += '\n';
+  gchar* had = nullptr;
+  gsize hadLength = 0;
+  const bool current = g_file_get_contents(aff.c_str(), &had, &hadLength, nullptr) &&
+                       std::string_view(had, hadLength) == rules &&
+                       g_file_test(dic.c_str(), G_FILE_TEST_EXISTS);
+  g_free(had);
+  if (!current) {
+    // hunspell wants a word count first; no word follows it.
+    const std::string words = "1\n";
+    // Atomic writes: a run that ends halfway leaves no broken file. The words first: rules of
+    // the current form then mean current words beside them.
+    if (!g_file_set_contents(dic.c_str(), words.data(), static_cast<gssize>(words.size()),
                              nullptr) ||
-        !g_file_set_contents(dic.c_str(), words.data(), static_cast<gssize>(words.size()), nullptr))
+        !g_file_set_contents(aff.c_str(), rules.data(), static_cast<gssize>(rules.size()), nullptr))
       return;
   }
   setenv("ENCHANT_CONFIG_DIR", folder.c_str(), 1);
@@ -99,6 +108,13 @@ void EnableSpelling(WebKitWebContext* context) {
   names.push_back(nullptr);
   webkit_web_context_set_spell_checking_languages(context, names.data());
   webkit_web_context_set_spell_checking_enabled(context, TRUE);
+}
+
+void SpellingNeeded() {
+  static bool enabled = false;
+  if (enabled) return;
+  enabled = true;
+  EnableSpelling(SharedWebContext());
 }
 
 }  // namespace kivo::gtk
