@@ -388,6 +388,11 @@ std::unique_ptr<WindowInstance> BuildWindow(const WindowDesc& desc, int id, Gtk:
     b.menuBar->show_all();
   }
   column->pack_start(*w.client, true, true);
+  // A new text asks for a layout at the same size: these would redraw the whole window, page and
+  // all, each time. A control that moves or resizes still redraws where it was and is.
+  win.set_redraw_on_allocate(false);
+  column->set_redraw_on_allocate(false);
+  w.client->set_redraw_on_allocate(false);
   win.add(*column);
   column->show();
   w.client->show();
