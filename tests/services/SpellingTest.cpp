@@ -35,7 +35,7 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
 test::Reply Route(const test::Request&) {
   return test::Answer(200,
                       "<!DOCTYPE html><html><head><meta charset=utf-8><title>拼写</title></head>"
-                      "<body><textarea id=t spellcheck=true autofocus></textarea></body></html>");
+                      "<body><textarea id=t spellcheck=true></textarea></body></html>");
 }
 
 bool SpellingOn() {
@@ -58,13 +58,19 @@ TEST(Spelling, DictionariesWaitForTheFirstKeyOnAPageAndAreThereWhenItArrives) {
   window.show_all();
   box.Load(server.Url("/"));
   ASSERT_TRUE(RunUntil([&] { return box.Title() == "拼写"; }, kWaitMs));
-  // The page's own script is no input of the user's.
-  EXPECT_EQ(test::PageScriptResult(&box.Widget(), "document.activeElement.id", kWaitMs), "t");
+  // The page's own script, which puts the caret in its field, is no input of the user's.
+  ASSERT_EQ(test::PageScriptResult(
+                &box.Widget(), "document.getElementById('t').focus(); document.activeElement.id",
+                kWaitMs),
+            "t");
   EXPECT_FALSE(SpellingOn());
   EXPECT_TRUE(SpellingLanguagesSet().empty());
 
+  // The keys go where X has its focus: the window active, the page focused in it.
   window.present();
+  ASSERT_TRUE(RunUntil([&] { return window.is_active(); }, kWaitMs));
   box.Widget().grab_focus();
+  ASSERT_TRUE(RunUntil([&] { return box.Widget().has_focus(); }, kWaitMs));
   Glib::spawn_command_line_sync("xdotool type --delay 20 ab");
   ASSERT_TRUE(RunUntil(
       [&] {
