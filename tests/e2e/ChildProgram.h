@@ -86,6 +86,20 @@ class ChildProgram {
     }
     return -1;
   }
+  // Asked from outside to end (SIGTERM, as at a logout); its exit code, or -1 when it did
+  // not end.
+  int Terminate() {
+    kill(m_pid, SIGTERM);
+    for (int i = 0; i < 300 * kDeadlineRoom; ++i) {
+      int status = 0;
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      usleep(100000);
+    }
+    return -1;
+  }
   void Kill() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGKILL);

@@ -153,6 +153,44 @@ TEST_F(SessionE2e, AfterAKillTheBarSaysSoAndTheMenuItemRestoresOnceTheBarWasClos
   });
 }
 
+TEST_F(SessionE2e, ASigtermEndsTheRunAsClosingDoesWithTheLatestTitlesAndNoSourceTab) {
+  PageServer server;
+  // A page that changes its title well after it has loaded, once its history has been kept.
+  const fs::path later = SessionFolder().parent_path().parent_path() / "titled-late.html";
+  fs::create_directories(later.parent_path());
+  std::ofstream(later) << "<html><head><title>First</title></head><body><script>"
+                          "setTimeout(function(){document.title='Second';},2500)</script></body>"
+                          "</html>";
+  {
+    ChildProgram first({server.Url("/a.html"), "file://" + later.string()});
+    ASSERT_TRUE(Eventually([&] { return first.Caption() == Caption("First"); }))
+        << first.Caption();
+    ASSERT_TRUE(Eventually([&] { return first.Caption() == Caption("Second"); }))
+        << first.Caption();
+    first.Keys("ctrl+u");
+    ASSERT_TRUE(Eventually([&] { return first.Caption() == Caption("源代码：Second"); }))
+        << first.Caption();
+    EXPECT_EQ(first.Terminate(), 0);
+  }
+  const SavedSession saved = OnlySavedSession();
+  EXPECT_TRUE(saved.endedCleanly);
+  ASSERT_EQ(saved.tabs.size(), 2u) << "a page's source is this run's alone";
+  EXPECT_EQ(saved.tabs[1].title, "Second");
+  EXPECT_NE(saved.tabs[1].history.find("Second"), std::string::npos)
+      << "the history's entry has the page's title as it is now";
+  EXPECT_EQ(saved.front, 1);
+  LiveProgram live({});
+  live.Run([&] {
+    Gtk::Widget* button = BarButton(live);
+    ASSERT_NE(button, nullptr) << "no restore bar";
+    EXPECT_EQ(BarText(live), "恢复上次的 2 个选项卡") << "ended as a normal close ends";
+    ClickCentre(*button);
+    ASSERT_TRUE(WaitFor([&] { return PageTabs(live) == 2; }));
+    EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Second"));
+    EXPECT_EQ(U8(live.Look().TabCaption(Strip(live), 0)), "Page A             ");
+  });
+}
+
 TEST_F(SessionE2e, TwoCopiesKeepASessionEachAndTheNextStartOffersTheOneThatEndedLast) {
   PageServer server;
   {
