@@ -33,12 +33,25 @@ struct ClosedTab {
   SavedTab tab;
 };
 
+// A session being restored: the front tab is placed at once and its page loads; the others
+// are placed around it once that page has shown, a few at a time, so that the window shows
+// it first and never waits long.
+struct RestoreInProgress {
+  ComponentRef front;           // the front tab's box
+  ComponentRef lastAfter;       // the last tab placed after it (front, before any)
+  std::deque<SavedTab> before;  // still to go just before the front tab, in their order
+  std::deque<SavedTab> after;   // still to go just after lastAfter, in their order
+  int waitedMs = 0;             // for the front tab's page
+  bool Active() const { return !before.empty() || !after.empty(); }
+};
+
 struct SessionMemory {
   static constexpr size_t kClosedKept = 20;
 
   SavedSession offered;          // the previous run's tabs, until restored or forgotten
   bool offerOpen = false;        // those can still be restored
   std::deque<ClosedTab> closed;  // newest first
+  RestoreInProgress restoring;
   // The main window's tab strip, kept from its creation: the run's last session is composed
   // once the window has closed, when it can no longer be found by name.
   ComponentRef strip;

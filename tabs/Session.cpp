@@ -15,6 +15,12 @@ namespace mw = ui::MainWindow;
 namespace {
 
 constexpr const char* kStrip = mw::高级选择夹1;
+// A restore's other tabs wait for the front tab's page this long at most, and are then placed
+// this many at a step, with a pause between steps in which the window draws and answers.
+constexpr int kFrontFirstMs = 1000;
+constexpr int kWaitStepMs = 20;
+constexpr int kTabsPerStep = 8;
+constexpr int kPlaceStepMs = 10;
 
 void ShowMenuOffer(Program& program, bool shown) {
   program.platform.windows.SetInt(program.Main(mw::菜单恢复上次的选项卡), Prop::Visible,
@@ -41,6 +47,53 @@ bool Untouched(Program& program) {
          !p.sleep.Asleep(first);
 }
 
+// The tab that shows box, -1 when none does.
+int TabIndexOf(Program& program, ComponentRef box) {
+  const BrowserListType& list = program.globals.BrowserList;
+  if (!box.Valid()) return -1;
+  for (int k = 1; k <= list.Length(); ++k)
+    if (list.Element(k) == box) return k - 1;
+  return -1;
+}
+
+// Places the restore's waiting tabs, a few at each step, once the front tab's page has
+// shown (or has taken long enough); the previous run's session is forgotten once all are in.
+void PlaceRestoredTabs(Program& program) {
+  Platform& p = program.platform;
+  RestoreInProgress& restoring = program.session.restoring;
+  if (!restoring.Active()) {
+    restoring = {};
+    p.sessions.ForgetPrevious();  // restored, it is this run's session now
+    return;
+  }
+  const int front = TabIndexOf(program, restoring.front);
+  if (front >= 0 && restoring.waitedMs < kFrontFirstMs &&
+      p.boxes.Loading(restoring.front).phase == LoadPhase::Loading) {
+    restoring.waitedMs += kWaitStepMs;
+    p.tools.After(kWaitStepMs, [&program] { PlaceRestoredTabs(program); });
+    return;
+  }
+  restoring.waitedMs = kFrontFirstMs;
+  const ComponentRef strip = program.Main(kStrip);
+  for (int placed = 0; placed < kTabsPerStep && restoring.Active(); ++placed) {
+    if (!restoring.before.empty()) {
+      // Just before the front tab, which moves up by one; at the end once it has gone.
+      const int k = TabIndexOf(program, restoring.front);
+      const int at = k >= 0 ? k : p.strips.TabCount(strip) - 1;
+      PutToSleepAs(program, at, CreatePageTab(program, at, "", false), restoring.before.front());
+      restoring.before.pop_front();
+      continue;
+    }
+    int k = TabIndexOf(program, restoring.lastAfter);
+    if (k < 0) k = TabIndexOf(program, restoring.front);
+    const int at = k >= 0 ? k + 1 : p.strips.TabCount(strip) - 1;
+    restoring.lastAfter = CreatePageTab(program, at, "", false);
+    PutToSleepAs(program, at, restoring.lastAfter, restoring.after.front());
+    restoring.after.pop_front();
+  }
+  p.tools.After(kPlaceStepMs, [&program] { PlaceRestoredTabs(program); });
+}
+
 // A page the run holds in memory, as a page's source tab: a later run cannot show it.
 bool OfThisRunOnly(const SavedTab& tab) {
   return tab.address.rfind("view-source:", 0) == 0;
@@ -54,14 +107,29 @@ std::string ComposeCurrentSession(Program& program, bool ending) {
   SavedSession session;
   session.endedCleanly = ending;
   const int current = p.strips.CurrentTab(program.session.strip);
+  // The tab in front, or when it shows no page of the user's, the nearest kept before it.
+  auto keep = [&](const SavedTab& tab, bool beforeCurrent) {
+    session.tabs.push_back(tab);
+    if (beforeCurrent) session.front = static_cast<int>(session.tabs.size()) - 1;
+  };
+  // Tabs of a restore still to be placed are this run's already, where they will go.
+  const RestoreInProgress& restoring = program.session.restoring;
+  const int front = TabIndexOf(program, restoring.front);
+  int anchor = TabIndexOf(program, restoring.lastAfter);
+  if (anchor < 0) anchor = front;
   const BrowserListType& list = program.globals.BrowserList;
-  for (int k = 1; k <= list.Length(); ++k) {
-    SavedTab tab = TabAsItIs(program, list.Element(k));
-    if (!ShowsUserPage(tab) || OfThisRunOnly(tab)) continue;
-    session.tabs.push_back(std::move(tab));
-    // The tab in front, or when it shows no page of the user's, the nearest kept before it.
-    if (k - 1 <= current) session.front = static_cast<int>(session.tabs.size()) - 1;
+  for (int k = 0; k < list.Length(); ++k) {
+    if (k == front)
+      for (const SavedTab& waiting : restoring.before) keep(waiting, k <= current);
+    const SavedTab tab = TabAsItIs(program, list.Element(k + 1));
+    if (ShowsUserPage(tab) && !OfThisRunOnly(tab)) keep(tab, k <= current);
+    if (k == anchor)
+      for (const SavedTab& waiting : restoring.after) keep(waiting, k < current);
   }
+  if (front < 0)
+    for (const SavedTab& tab : restoring.before) keep(tab, false);
+  if (anchor < 0)
+    for (const SavedTab& tab : restoring.after) keep(tab, false);
   return session.tabs.empty() ? std::string() : ComposeSession(session);
 }
 
@@ -99,27 +167,31 @@ void RestorePreviousSession(Program& program) {
   memory.offered = {};
   ShowMenuOffer(program, false);
   p.sessions.WithdrawOffer(program.Main(""));
-  // Restored, it is this run's session now.
-  p.sessions.ForgetPrevious();
   const ComponentRef strip = program.Main(kStrip);
   const size_t front = static_cast<size_t>(session.front);
-  size_t placed = 0;  // tabs of the session in their place, from the first on
-  int first = p.strips.TabCount(strip) - 1;
+  RestoreInProgress& restoring = memory.restoring;
+  restoring = {};
+  size_t first = 0;  // the first of the session's tabs not yet in a tab
+  int at = p.strips.TabCount(strip) - 1;
   if (Untouched(program)) {
-    PutToSleepAs(program, 0, program.Main(mw::超文本浏览框1), session.tabs[placed++]);
-    first = 0;
+    const ComponentRef box = program.Main(mw::超文本浏览框1);
+    PutToSleepAs(program, 0, box, session.tabs[first++]);
+    at = 1;
+    if (front == 0) restoring.front = box;
   }
-  // The tab in front first, so that its page loads while the others are made; each other one
-  // then goes to its place, before or after it.
-  auto place = [&](size_t i, size_t at) {
-    const int k = first + static_cast<int>(at);
-    PutToSleepAs(program, k, CreatePageTab(program, k, "", false), session.tabs[i]);
-  };
-  if (front >= placed) place(front, placed);  // right after those placed: the rest go around it
-  p.strips.SetCurrentTab(strip, first + static_cast<int>(std::min(front, placed)));
-  SelectTab(program, first + static_cast<int>(std::min(front, placed)));
-  for (size_t i = placed; i < session.tabs.size(); ++i)
-    if (i != front) place(i, i);
+  if (!restoring.front.Valid()) {
+    restoring.front = CreatePageTab(program, at, "", false);
+    PutToSleepAs(program, at, restoring.front, session.tabs[front]);
+  }
+  restoring.lastAfter = restoring.front;
+  for (size_t i = first; i < front; ++i) restoring.before.push_back(session.tabs[i]);
+  for (size_t i = front + 1; i < session.tabs.size(); ++i)
+    restoring.after.push_back(session.tabs[i]);
+  // Shown, it wakes and its page loads while the other tabs wait.
+  const int shown = TabIndexOf(program, restoring.front);
+  p.strips.SetCurrentTab(strip, shown);
+  SelectTab(program, shown);
+  PlaceRestoredTabs(program);
 }
 
 void BindSession(Program& program) {

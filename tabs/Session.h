@@ -21,7 +21,8 @@ void OfferPreviousSession(Program& program);
 std::string OfferText(const SavedSession& session);
 // 恢复: the tabs open again behind those open now, or in place of the untouched tabs page,
 // and the one in front then is in front again; only the front tab loads, each other one when
-// first shown. Nothing once restored or forgotten.
+// first shown. The front tab comes first; the others join it once its page has shown, a few
+// at a time. Nothing once restored or forgotten.
 void RestorePreviousSession(Program& program);
 
 void BindSession(Program& program);

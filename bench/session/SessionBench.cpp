@@ -1,13 +1,16 @@
 // The session's figures for the benchmark (bench/session_rows.py), from the real program in
 // this process under the display it is given, against pages at the address given:
-//   one      a page opened in a new tab, five times (the median, ms), and the UI process's
-//            memory with that one page tab (KiB);
-//   restore  a saved session of 50 tabs restored as 恢复 does: how long that holds the window,
-//            from then until the front tab's page has loaded (ms), and the UI process's memory
-//            once settled with the other 49 still asleep (KiB);
-//   keep     a tab opened every 100 ms up to 100, the session composed as its keeping does
-//            about once a second: the median and the longest that took on the window's
-//            thread (ms); the bytes are written on a thread of their own.
+//   one      the UI process's memory with one page tab, once settled (KiB);
+//   memory   a saved session of 50 tabs restored as 恢复 does, and the UI process's memory once
+//            settled with the other 49 still asleep (KiB);
+//   restore  pairs, side by side in this one process: a page opened in a new tab, then a
+//            session of 50 tabs restored behind the tabs open (how long restoring holds the
+//            window, and from 恢复 until the front tab's page has loaded), its tabs then
+//            closed again; one "pair NEW_MS RESTORE_MS CALL_MS" line each;
+//   keep     a tab opened every 100 ms up to 100 while the session is kept as the program
+//            keeps it (about once a second): how long each keeping took on the window's
+//            thread, the median and the longest (ms); the bytes are written on a thread of
+//            their own.
 // Prints one "name value" line per figure. Usage: kivo_session_bench MODE BASE_ADDRESS
 #include <glibmm/main.h>
 #include <unistd.h>
@@ -66,12 +69,18 @@ std::string Page(const std::string& base, int k) {
   return base + "/page" + std::to_string(k) + ".html";
 }
 
-// A session of n tabs, as a copy that ended well would have left it, in the profile's folder.
-void LeaveSession(const std::string& base, int n) {
+// A session of n tabs at the server's pages from + 1 on, the middle one in front.
+SavedSession Tabs(const std::string& base, int n, int from) {
   SavedSession s;
-  for (int k = 1; k <= n; ++k) s.tabs.push_back({Page(base, 100 + k), "Bench Page", ""});
+  for (int k = 1; k <= n; ++k) s.tabs.push_back({Page(base, from + k), "Bench Page", ""});
   s.front = n / 2;
   s.endedCleanly = true;
+  return s;
+}
+
+// A session of n tabs, as a copy that ended well would have left it, in the profile's folder.
+void LeaveSession(const std::string& base, int n) {
+  const SavedSession s = Tabs(base, n, 100);
   const char* data = std::getenv("XDG_DATA_HOME");
   const std::filesystem::path folder =
       std::filesystem::path(data ? data : (std::string(std::getenv("HOME")) + "/.local/share")) /
@@ -80,20 +89,14 @@ void LeaveSession(const std::string& base, int n) {
   std::ofstream(folder / "1-1.session", std::ios::binary) << ComposeSession(s);
 }
 
+// Every page tab but the first closes, and their web processes have time to go.
+void CloseAllButFirst(Program& program) {
+  const ComponentRef strip = program.Main(ui::MainWindow::高级选择夹1);
+  for (int k = program.platform.strips.TabCount(strip) - 2; k >= 1; --k) CloseTab(program, k);
+  Settle(1500);
+}
+
 void One(Program& program, const std::string& base) {
-  std::vector<double> took;
-  for (int i = 0; i < 5; ++i) {
-    const auto start = Clock::now();
-    OpenAddressInNewTab(program, Page(base, 10 + i));
-    const ComponentRef box = program.CurrentBrowseBox();
-    if (!WaitFor([&] { return Loaded(program, box); })) return;
-    took.push_back(Ms(Clock::now() - start));
-    Settle(300);
-    CloseCurrentTab(program);
-    Settle(300);
-  }
-  std::sort(took.begin(), took.end());
-  std::printf("new_tab_ms %.2f\n", took[took.size() / 2]);
   OpenAddressInNewTab(program, Page(base, 1));
   const ComponentRef box = program.CurrentBrowseBox();
   WaitFor([&] { return Loaded(program, box); });
@@ -101,13 +104,11 @@ void One(Program& program, const std::string& base) {
   std::printf("one_tab_kib %ld\n", RssKiB());
 }
 
-void Restore(Program& program) {
-  const auto start = Clock::now();
+void Memory(Program& program) {
   RestorePreviousSession(program);
-  std::printf("restore_call_ms %.2f\n", Ms(Clock::now() - start));
   const ComponentRef front = program.CurrentBrowseBox();
   if (!WaitFor([&] { return Loaded(program, front); })) return;
-  std::printf("restore_ms %.2f\n", Ms(Clock::now() - start));
+  WaitFor([&] { return program.globals.BrowserList.Length() == 50; });
   Settle(3000);
   int asleep = 0;
   for (int k = 1; k <= program.globals.BrowserList.Length(); ++k)
@@ -116,35 +117,63 @@ void Restore(Program& program) {
   std::printf("restored_kib %ld\n", RssKiB());
 }
 
+void Restore(Program& program, const std::string& base, int pairs) {
+  // The first tab shows a page, as the user's would: every restore goes behind it, the same way.
+  program.platform.boxes.SetAddress(program.globals.BrowserList.Element(1), Page(base, 2));
+  WaitFor([&] { return Loaded(program, program.globals.BrowserList.Element(1)); });
+  Settle(1000);
+  for (int i = 0; i < pairs; ++i) {
+    auto start = Clock::now();
+    OpenAddressInNewTab(program, Page(base, 10 + i));
+    const ComponentRef box = program.CurrentBrowseBox();
+    if (!WaitFor([&] { return Loaded(program, box); })) return;
+    const double newTab = Ms(Clock::now() - start);
+    CloseAllButFirst(program);
+    // As the start offers it; the page addresses differ from those of the new tabs.
+    program.session.offered = Tabs(base, 50, 1000 + 100 * i);
+    program.session.offerOpen = true;
+    start = Clock::now();
+    RestorePreviousSession(program);
+    const double call = Ms(Clock::now() - start);
+    const ComponentRef front = program.CurrentBrowseBox();
+    if (!WaitFor([&] { return Loaded(program, front); })) return;
+    const double restore = Ms(Clock::now() - start);
+    std::printf("pair %.2f %.2f %.2f\n", newTab, restore, call);
+    std::fflush(stdout);
+    WaitFor([&] { return program.globals.BrowserList.Length() == 51; });
+    CloseAllButFirst(program);
+  }
+}
+
 void Keep(Program& program, const std::string& base) {
+  // The program's own keeping, timed: its clock calls compose about once a second.
   std::vector<double> took;
-  auto lastCompose = Clock::now();
+  program.platform.sessions.KeepSession([&program, &took](bool ending) {
+    const auto start = Clock::now();
+    std::string bytes = ComposeCurrentSession(program, ending);
+    took.push_back(Ms(Clock::now() - start));
+    return bytes;
+  });
   for (int k = 1; k < 100; ++k) {
     OpenInBackgroundTab(program, Page(base, 200 + k));
-    const auto next = Clock::now() + std::chrono::milliseconds(100);
-    WaitFor([&] { return Clock::now() >= next; });
-    if (Clock::now() - lastCompose >= std::chrono::seconds(1)) {
-      lastCompose = Clock::now();
-      const auto start = Clock::now();
-      const std::string bytes = ComposeCurrentSession(program, false);
-      took.push_back(Ms(Clock::now() - start));
-      if (bytes.empty()) return;
-    }
+    Settle(100);
   }
-  if (took.empty()) return;
+  Settle(2500);  // the last tabs' pages have loaded and been kept
+  if (took.size() < 5) return;
   std::sort(took.begin(), took.end());
-  std::printf("keep_ms_median %.3f\nkeep_ms_max %.3f\n", took[took.size() / 2], took.back());
+  std::printf("keep_count %zu\nkeep_ms_median %.3f\nkeep_ms_max %.3f\n", took.size(),
+              took[took.size() / 2], took.back());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s one|restore|keep BASE_ADDRESS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s one|memory|restore|keep BASE_ADDRESS\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1], base = argv[2];
-  if (mode == "restore") LeaveSession(base, 50);
+  if (mode == "memory") LeaveSession(base, 50);
   char* args[] = {argv[0], nullptr};
   std::unique_ptr<Platform> platform = MakeGtkPlatform(1, args);
   Program program(*platform);
@@ -154,7 +183,8 @@ int main(int argc, char** argv) {
         WaitFor([&] { return Loaded(program, program.globals.BrowserList.Element(1)); });
         Settle(1000);
         if (mode == "one") One(program, base);
-        if (mode == "restore") Restore(program);
+        if (mode == "memory") Memory(program);
+        if (mode == "restore") Restore(program, base, 5);
         if (mode == "keep") Keep(program, base);
         std::fflush(stdout);
         platform->windows.CloseWindow(platform->windows.Find(kMainWindow, ""));

@@ -143,6 +143,14 @@ TEST_F(SessionTest, RestoreTakesThePlaceOfTheUntouchedTabsPageAndOnlyTheFrontTab
   fake.sessionStore.previous = ComposeSession(Sample(true, 1));
   Start();
   fake.sessionStore.AnswerOffer(true);
+  // The front tab first, beside the first one in the tabs page's place; the third waits for
+  // the front tab's page, and is this run's session already.
+  ASSERT_EQ(Tabs(), 3);
+  EXPECT_EQ(fake.raised, Box(2));
+  EXPECT_EQ(Kept(), Sample(false, 1));
+  EXPECT_EQ(fake.sessionStore.previousForgotten, 0);
+  fake.LoadEnds(Box(2));
+  fake.PassTime(50);
   ASSERT_EQ(Tabs(), 4);
   EXPECT_EQ(Current(), 1);
   const SavedSession s = Sample(true);
@@ -181,12 +189,51 @@ TEST_F(SessionTest, RestoreGoesBehindATabInUseAndTheMenuOffersItAfterTheBarWasCl
   EXPECT_TRUE(MenuOffers()) << "for the rest of the run";
   EXPECT_EQ(fake.sessionStore.previousForgotten, 0);
   Click(mw::菜单恢复上次的选项卡);
+  ASSERT_EQ(Tabs(), 3);
+  EXPECT_EQ(Current(), 1);
+  fake.PassTime(999);
+  EXPECT_EQ(Tabs(), 3) << "the others wait for the front tab's page";
+  fake.PassTime(100);  // which never comes: they wait no longer
   ASSERT_EQ(Tabs(), 5);
   EXPECT_EQ(fake.Control(Box(1)).address, "http://mine.example/");
   EXPECT_EQ(fake.Control(Box(2)).address, "http://a.example/");
   EXPECT_EQ(fake.Control(Box(4)).address, "file:///tmp/c.html");
   EXPECT_EQ(Current(), 3) << "the tab in front then, behind the one in use";
   EXPECT_FALSE(fake.Control(Box(4)).asleep);
+}
+
+TEST_F(SessionTest, ManyRestoredTabsArePlacedAFewAtATimeAndAreKeptAllAlongInTheirPlaces) {
+  SavedSession many;
+  for (int i = 0; i < 20; ++i) {
+    const std::string address = "http://t" + std::to_string(i) + ".example/";
+    many.tabs.push_back({address, "标签" + std::to_string(i), "history of " + address});
+  }
+  many.front = 10;
+  many.endedCleanly = true;
+  fake.sessionStore.previous = ComposeSession(many);
+  Start();
+  fake.PageLoaded(Box(1), "http://mine.example/", "我的");  // in use: the tabs go behind it
+  fake.sessionStore.AnswerOffer(true);
+  ASSERT_EQ(Tabs(), 3);
+  SavedSession expected = many;
+  expected.endedCleanly = false;
+  expected.tabs.insert(expected.tabs.begin(),
+                       {"http://mine.example/", "我的", "history of http://mine.example/"});
+  expected.front = 11;
+  EXPECT_EQ(Kept(), expected);
+  fake.PageLoaded(Box(2), "http://t10.example/", "标签10");
+  fake.LoadEnds(Box(2));
+  fake.PassTime(20);
+  EXPECT_LT(Tabs(), 21) << "not all at once";
+  EXPECT_GT(Tabs(), 3);
+  EXPECT_EQ(Kept(), expected) << "halfway";
+  fake.PassTime(100);
+  ASSERT_EQ(Tabs(), 22);
+  EXPECT_EQ(Kept(), expected);
+  EXPECT_EQ(Current(), 11);
+  EXPECT_EQ(fake.raised, Box(12));
+  for (int k = 2; k <= 21; ++k) EXPECT_EQ(fake.Control(Box(k)).asleep, k != 12) << k;
+  EXPECT_EQ(fake.sessionStore.previousForgotten, 1);
 }
 
 TEST_F(SessionTest, TheSessionKeptIsTheUsersTabsInOrderWithTheFrontOneAndHowTheRunEnded) {
