@@ -6,7 +6,7 @@ display of its own).
 
 Each target is judged as the others are (benchlib/report.py): on the median of its figures and
 their 95 % bootstrap interval, MET when all of the interval lies within the target. Restoring is
-timed against a new tab in pairs, side by side in one process (a new tab, then a restore, five
+timed against a new tab in pairs, side by side in one process (a new tab, then a restore, eight
 times), in three processes; memory in three pairs of processes, one page tab against 50
 restored tabs; the window's wait in three 100-tab sessions, one figure each: the longest.
 """
@@ -93,10 +93,11 @@ def rows(args, say):
          " tab) over %d pairs of runs; target <= 1" % (_fmt(memory_iv, "%.3f"), len(memory))),
         (report.judge(keep_iv, KEEP_MS),
          "keeping the session, 100 tabs, one opened every 100 ms: the window's longest wait"
-         " %s ms over %d runs (largest of all %s ms; median keeping %s ms, %d keepings a run);"
-         " target <= %.0f ms" % (
+         " %s ms over %d runs (largest of all %s ms; the longest the thread itself ran in"
+         " one %s ms; median keeping %s ms, %d keepings a run); target <= %.0f ms" % (
              _fmt(keep_iv, "%.2f"), len(keeps),
              "-" if not keeps else "%.2f" % max(k["keep_ms_max"] for k in keeps),
+             "-" if not keeps else "%.2f" % max(k.get("keep_cpu_ms_max", 0) for k in keeps),
              _median([k["keep_ms_median"] for k in keeps], "%.2f"),
              min(int(k.get("keep_count", 0)) for k in keeps) if keeps else 0, KEEP_MS)),
     ]

@@ -20,7 +20,7 @@ constexpr const char* kStrip = mw::高级选择夹1;
 constexpr int kFrontFirstMs = 1000;
 constexpr int kWaitStepMs = 20;
 constexpr int kTabsPerStep = 8;
-constexpr int kPlaceStepMs = 10;
+constexpr int kPlaceStepMs = 30;
 
 void ShowMenuOffer(Program& program, bool shown) {
   program.platform.windows.SetInt(program.Main(mw::菜单恢复上次的选项卡), Prop::Visible,
@@ -66,14 +66,14 @@ void PlaceRestoredTabs(Program& program) {
     p.sessions.ForgetPrevious();  // restored, it is this run's session now
     return;
   }
-  const int front = TabIndexOf(program, restoring.front);
-  if (front >= 0 && restoring.waitedMs < kFrontFirstMs &&
-      p.boxes.Loading(restoring.front).phase == LoadPhase::Loading) {
-    restoring.waitedMs += kWaitStepMs;
-    p.tools.After(kWaitStepMs, [&program] { PlaceRestoredTabs(program); });
+  if (restoring.waitedMs < kFrontFirstMs) {
+    const bool loading = TabIndexOf(program, restoring.front) >= 0 &&
+                         p.boxes.Loading(restoring.front).phase == LoadPhase::Loading;
+    // Loaded, the page is drawn before the first tabs join it.
+    restoring.waitedMs = loading ? restoring.waitedMs + kWaitStepMs : kFrontFirstMs;
+    p.tools.After(loading ? kWaitStepMs : kPlaceStepMs, [&program] { PlaceRestoredTabs(program); });
     return;
   }
-  restoring.waitedMs = kFrontFirstMs;
   const ComponentRef strip = program.Main(kStrip);
   for (int placed = 0; placed < kTabsPerStep && restoring.Active(); ++placed) {
     if (!restoring.before.empty()) {

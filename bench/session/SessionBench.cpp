@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,13 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 60) {
 void Settle(int ms) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   WaitFor([&] { return Clock::now() >= end; });
+}
+
+// The time this thread has run, which the machine's other work does not lengthen.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 long RssKiB() {
@@ -147,11 +155,13 @@ void Restore(Program& program, const std::string& base, int pairs) {
 
 void Keep(Program& program, const std::string& base) {
   // The program's own keeping, timed: its clock calls compose about once a second.
-  std::vector<double> took;
-  program.platform.sessions.KeepSession([&program, &took](bool ending) {
+  std::vector<double> took, worked;  // the window's wait, and the time the thread ran in it
+  program.platform.sessions.KeepSession([&program, &took, &worked](bool ending) {
+    const double cpu = ThreadCpuMs();
     const auto start = Clock::now();
     std::string bytes = ComposeCurrentSession(program, ending);
     took.push_back(Ms(Clock::now() - start));
+    worked.push_back(ThreadCpuMs() - cpu);
     return bytes;
   });
   for (int k = 1; k < 100; ++k) {
@@ -159,10 +169,14 @@ void Keep(Program& program, const std::string& base) {
     Settle(100);
   }
   Settle(2500);  // the last tabs' pages have loaded and been kept
+  // The run's end keeps it as ever, once the figures here are gone.
+  program.platform.sessions.KeepSession(
+      [&program](bool ending) { return ComposeCurrentSession(program, ending); });
   if (took.size() < 5) return;
   std::sort(took.begin(), took.end());
-  std::printf("keep_count %zu\nkeep_ms_median %.3f\nkeep_ms_max %.3f\n", took.size(),
-              took[took.size() / 2], took.back());
+  std::printf("keep_count %zu\nkeep_ms_median %.3f\nkeep_ms_max %.3f\nkeep_cpu_ms_max %.3f\n",
+              took.size(), took[took.size() / 2], took.back(),
+              *std::max_element(worked.begin(), worked.end()));
 }
 
 }  // namespace
@@ -184,7 +198,7 @@ int main(int argc, char** argv) {
         Settle(1000);
         if (mode == "one") One(program, base);
         if (mode == "memory") Memory(program);
-        if (mode == "restore") Restore(program, base, 5);
+        if (mode == "restore") Restore(program, base, 8);
         if (mode == "keep") Keep(program, base);
         std::fflush(stdout);
         platform->windows.CloseWindow(platform->windows.Find(kMainWindow, ""));

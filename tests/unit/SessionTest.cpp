@@ -150,7 +150,7 @@ TEST_F(SessionTest, RestoreTakesThePlaceOfTheUntouchedTabsPageAndOnlyTheFrontTab
   EXPECT_EQ(Kept(), Sample(false, 1));
   EXPECT_EQ(fake.sessionStore.previousForgotten, 0);
   fake.LoadEnds(Box(2));
-  fake.PassTime(50);
+  fake.PassTime(100);
   ASSERT_EQ(Tabs(), 4);
   EXPECT_EQ(Current(), 1);
   const SavedSession s = Sample(true);
@@ -223,7 +223,7 @@ TEST_F(SessionTest, ManyRestoredTabsArePlacedAFewAtATimeAndAreKeptAllAlongInThei
   EXPECT_EQ(Kept(), expected);
   fake.PageLoaded(Box(2), "http://t10.example/", "标签10");
   fake.LoadEnds(Box(2));
-  fake.PassTime(20);
+  fake.PassTime(50);
   EXPECT_LT(Tabs(), 21) << "not all at once";
   EXPECT_GT(Tabs(), 3);
   EXPECT_EQ(Kept(), expected) << "halfway";

@@ -14,6 +14,7 @@ namespace {
 struct HistoryCache {
   WebKitBackForwardList* list = nullptr;  // our own reference
   gulong changed = 0;
+  unsigned titleChanges = 0;  // the view's, when the bytes were made
   bool fresh = false;
   bool asleep = false;                      // of the box asleep, with this state
   WebKitWebViewSessionState* of = nullptr;  // held, so that no later state takes its place
@@ -23,10 +24,6 @@ struct HistoryCache {
 constexpr const char* kCacheKey = "kivo-history";
 
 void ListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer cache) {
-  static_cast<HistoryCache*>(cache)->fresh = false;
-}
-
-void TitleChanged(GObject*, GParamSpec*, gpointer cache) {
   static_cast<HistoryCache*>(cache)->fresh = false;
 }
 
@@ -44,8 +41,6 @@ HistoryCache& CacheOf(WebKitWebView* view) {
   cache = new HistoryCache;
   cache->list = WEBKIT_BACK_FORWARD_LIST(g_object_ref(webkit_web_view_get_back_forward_list(view)));
   cache->changed = g_signal_connect(cache->list, "changed", G_CALLBACK(ListChanged), cache);
-  // The view's own handlers go before it drops its data: nothing to disconnect.
-  g_signal_connect(view, "notify::title", G_CALLBACK(TitleChanged), cache);
   g_object_set_data_full(G_OBJECT(view), kCacheKey, cache, DropCache);
   return *cache;
 }
@@ -66,7 +61,9 @@ std::string BrowseBox::History() const {
   const Impl& box = *m_impl;
   HistoryCache& cache = CacheOf(box.view);
   WebKitWebViewSessionState* of = box.asleep ? box.sleepState : nullptr;
-  if (cache.fresh && cache.asleep == box.asleep && cache.of == of) return cache.bytes;
+  if (cache.fresh && cache.asleep == box.asleep && cache.of == of &&
+      (box.asleep || cache.titleChanges == box.titleChanges))
+    return cache.bytes;
   if (box.asleep) {
     cache.bytes = box.sleepState ? Serialised(box.sleepState) : std::string();
   } else if (!webkit_back_forward_list_get_current_item(cache.list)) {
@@ -77,6 +74,7 @@ std::string BrowseBox::History() const {
     if (state) webkit_web_view_session_state_unref(state);
   }
   cache.asleep = box.asleep;
+  cache.titleChanges = box.titleChanges;
   if (cache.of) webkit_web_view_session_state_unref(cache.of);
   cache.of = of ? webkit_web_view_session_state_ref(of) : nullptr;
   cache.fresh = true;
