@@ -163,8 +163,7 @@ TEST_F(SessionE2e, ASigtermEndsTheRunAsClosingDoesWithTheLatestTitlesAndNoSource
                           "</html>";
   {
     ChildProgram first({server.Url("/a.html"), "file://" + later.string()});
-    ASSERT_TRUE(Eventually([&] { return first.Caption() == Caption("First"); }))
-        << first.Caption();
+    ASSERT_TRUE(Eventually([&] { return first.Caption() == Caption("First"); })) << first.Caption();
     ASSERT_TRUE(Eventually([&] { return first.Caption() == Caption("Second"); }))
         << first.Caption();
     first.Keys("ctrl+u");

@@ -10,7 +10,8 @@
 namespace kivo::gtk {
 
 EndSignals::EndSignals(std::function<void()> end) : m_end(std::move(end)) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) m_sources.push_back(g_unix_signal_add(signal, Arrived, this));
+  for (int signal : {SIGTERM, SIGHUP, SIGINT})
+    m_sources.push_back(g_unix_signal_add(signal, Arrived, this));
 }
 
 EndSignals::~EndSignals() {
