@@ -103,6 +103,7 @@ TEST_F(SessionE2e, AfterANormalEndTheNextStartOffersTheTabsAndRestoresThemWithTh
     EXPECT_EQ(live.P().strips.CurrentTab(Strip(live)), 1);
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
     EXPECT_EQ(live.Caption(), Caption("Page B"));
+    Screenshot("session-restored.png");
     // The others wait asleep with their captions, and load nothing until shown.
     EXPECT_TRUE(live.P().sleep.Asleep(live.Box(1)));
     EXPECT_TRUE(live.P().sleep.Asleep(live.Box(3)));
