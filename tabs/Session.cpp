@@ -1,8 +1,6 @@
 // Keeping the session, offering it at the next start and restoring it.
 #include "tabs/Session.h"
 
-#include <algorithm>
-
 #include "tabs/ClosedTabs.h"
 #include "tabs/SessionFile.h"
 #include "tabs/TabSet.h"
