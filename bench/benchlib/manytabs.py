@@ -14,6 +14,7 @@ from .scenarios import _close_with_button, _memory, _on_tabs_page, _type_address
 THIRTY = 30
 HUNDRED = 100
 REPEATS = 5  # new tabs, switches and closes measured at a hundred tabs
+WAKES = 3  # sleeping tabs woken at thirty tabs
 
 
 def pressure_env(folder):
@@ -68,13 +69,14 @@ def _wait_web_processes(launch, most, timeout_s):
         time.sleep(0.05)
 
 
-def _visible_other_tab(launch):
-    """A page tab other than the current one whose header is on screen: (index, rect)."""
+def _visible_other_tab(launch, besides=()):
+    """A page tab other than the current one (and those besides) whose header is on screen:
+    (index, rect)."""
     _, geometry = launch.ping()
     state = launch.last_state()
     tabs = geometry["tabs"]
     trailing = state.n - 1
-    choices = sorted(i for i in tabs if i not in (state.cur, trailing))
+    choices = sorted(i for i in tabs if i not in (state.cur, trailing, *besides))
     if not choices:
         raise Timeout("no other tab header on screen")
     return choices[0], tabs[choices[0]]
@@ -112,11 +114,22 @@ def thirty(launch, into, server, folder):
     finally:
         os.remove(switch)
     _memory(launch, "slept_", into)
-    index, rect = _visible_other_tab(launch)
-    into["wake_ms"] = _switch(launch, index, rect, server.url("/page%d.html" % (index + 1)),
-                              reloads=True)
-    ready, page = _open_page(launch, server, index + 1)[1:]
-    into["new_tab_page_ms"] = ready + page
+    # A few sleeping tabs woken, then the same pages in new tabs, the k-th with the k-th: one
+    # wake alone scatters by a third on a shared machine.
+    woken = []
+    for _ in range(WAKES):
+        try:
+            index, rect = _visible_other_tab(launch, woken)
+        except Timeout:
+            if woken:
+                break  # fewer headers on screen than wakes wanted
+            raise
+        into.setdefault("wake_ms", []).append(_switch(
+            launch, index, rect, server.url("/page%d.html" % (index + 1)), reloads=True))
+        woken.append(index)
+    for index in woken:
+        ready, page = _open_page(launch, server, index + 1)[1:]
+        into.setdefault("new_tab_page_ms", []).append(ready + page)
 
 
 def hundred(launch, into, server):

@@ -291,12 +291,14 @@ def verdicts(results):
     line(judge(pct, ASLEEP_PCT),
          "29 background tabs asleep cost %s %% of what they cost awake (target <= %.0f %%)"
          % (_iv(pct, "%.1f"), ASLEEP_PCT))
-    wake, fresh = _median(results, BROWSER, "wake_ms"), _median(results, BROWSER,
-                                                               "new_tab_page_ms")
-    line(NO_DATA if not (wake and fresh) else MET if wake <= WAKE_RATIO * fresh else NOT_MET,
-         "waking a sleeping tab: median %s ms = %s x loading its page in a new tab, %s ms"
-         " (target <= %.1f x)" % (_fmt(wake), _fmt(wake / fresh if wake and fresh else None,
-                                                   "%.2f"), _fmt(fresh), WAKE_RATIO))
+    wakes = [w / f for run in results[BROWSER] for w, f in zip(
+        run.get("wake_ms", []), run.get("new_tab_page_ms", [])) if f]
+    wake_iv = interval(wakes)
+    line(judge(wake_iv, WAKE_RATIO),
+         "waking a sleeping tab: %s x loading its page in a new tab over %d pairs (median of the"
+         " ratios, 95 %% interval); medians %s / %s ms (target <= %.1f x)" % (
+             _iv(wake_iv, "%.2f"), len(wakes), _fmt(_median(results, BROWSER, "wake_ms")),
+             _fmt(_median(results, BROWSER, "new_tab_page_ms")), WAKE_RATIO))
     for key, what, limit in (("newtab100", "new tab", MANY_NEW_TAB_MS),
                              ("switch100", "tab switch", MANY_SWITCH_MS),
                              ("close100", "closing a tab", MANY_CLOSE_MS)):
