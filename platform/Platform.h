@@ -6,6 +6,7 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/BrowsingData.h"
 #include "platform/Component.h"
+#include "platform/ContentFilters.h"
 #include "platform/Desktop.h"
 #include "platform/Downloads.h"
 #include "platform/History.h"
@@ -39,6 +40,7 @@ struct Roles {
   History& history;
   Suggestions& suggestions;
   WebTools& webTools;
+  ContentFilters& filters;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the

@@ -10,6 +10,7 @@
 #include "platform/gtk/browse/WebToolsPort.h"
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
+#include "platform/gtk/filters/FiltersPort.h"
 #include "platform/gtk/history/HistoryPort.h"
 #include "platform/gtk/net/NetworkPort.h"
 #include "platform/gtk/system/BrowsingDataPort.h"
@@ -50,6 +51,7 @@ struct Rooms {
   gtk::DesktopPort desktopPort;
   gtk::BrowsingDataPort browsingDataPort;
   gtk::HistoryPort historyPort;
+  gtk::FiltersPort filtersPort;
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
 };
 
@@ -58,6 +60,9 @@ Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, 
     // The history's file is opened and checked on its own thread once the window is up (or
     // at its first use, if that comes sooner): start-up does not wait for the disk.
     historyPort.StartAfter(500);
+    // The content filters are read and made ready once the window is up: pages load
+    // unfiltered till then.
+    filtersPort.StartAfter(500);
     if (startWindow) pressure.Start();
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the
@@ -76,7 +81,8 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort, suggestionsPort, webToolsPort}) {}
+                       browsingDataPort, historyPort, suggestionsPort, webToolsPort, filtersPort}) {
+  }
 };
 
 }  // namespace

@@ -72,6 +72,11 @@ awk '$1 !~ /^d/ {print $6}' "$tmp/contents" | sort >"$tmp/files"
   echo ./usr/share/man/zh_CN/man1/kivo.1.gz
   echo "./usr/share/doc/$name/changelog.gz"
   echo "./usr/share/doc/$name/copyright"
+  # The content filters the build converted, with the lists' notice.
+  if [ -d "$build/filters" ]; then
+    echo "./usr/share/$name/filters/NOTICE"
+    for json in "$build"/filters/*.json; do echo "./usr/share/$name/filters/${json##*/}"; done
+  fi
 } | sort >"$tmp/expected"
 diff "$tmp/expected" "$tmp/files" >&2 || fail "the package's files differ (< expected, > packed)"
 awk '$2 != "root/root" {print}' "$tmp/contents" | grep . >&2 && fail "files not owned by root"

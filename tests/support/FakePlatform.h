@@ -20,6 +20,7 @@
 #include "tests/support/fake/FakeControls.h"
 #include "tests/support/fake/FakeDesktop.h"
 #include "tests/support/fake/FakeDownloads.h"
+#include "tests/support/fake/FakeFilters.h"
 #include "tests/support/fake/FakeFinds.h"
 #include "tests/support/fake/FakeHistory.h"
 #include "tests/support/fake/FakeIni.h"
@@ -52,6 +53,7 @@ struct FakeRoleSet {
   FakeHistory fakeHistory{store};
   FakeSuggestions fakeSuggestions{store};
   FakeWebTools fakeWebTools{store};
+  FakeFilters fakeFilters;
 };
 
 class FakePlatform final : private FakeRoleSet, public Platform {
@@ -76,6 +78,7 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
   SaveOutcome& saveOutcome = fakeWebTools.saveOutcome;
   std::map<std::string, std::string>& sources = fakeWebTools.sources;
+  FakeFilters& filterSwitches = fakeFilters;  // what the handlers set, the site switch
 
   // What a test reads back.
   std::vector<std::string>& log = store.log;

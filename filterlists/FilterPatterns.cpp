@@ -1,0 +1,183 @@
+// The network patterns of the lists as WebKit's url-filter regular expressions, and the check
+// of a list's own regular expressions against the subset WebKit compiles.
+#include <cctype>
+#include <string>
+
+#include "filterlists/FilterRules.h"
+
+namespace kivo::filterlists {
+
+namespace {
+
+bool Printable(const std::string& s) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c > 0x7e) return false;
+  }
+  return true;
+}
+
+bool IsAlnum(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+// The scheme, any user, and any sub-domains before a host the pattern names with ||.
+const char kHostAnchor[] = "^[^:]+://+([^/:]*\\.)?";
+// The lists' ^: one character that cannot be part of a host or a path word.
+const char kSeparator[] = "[^a-z0-9_.%-]";
+
+}  // namespace
+
+std::string PatternToUrlFilter(const std::string& pattern) {
+  if (!Printable(pattern)) return "";
+  std::string p = pattern, out;
+  bool startAnchor = false;
+  if (p.rfind("||", 0) == 0) {
+    out = kHostAnchor;
+    p.erase(0, 2);
+    startAnchor = true;
+  } else if (p.rfind("|", 0) == 0) {
+    out = "^";
+    p.erase(0, 1);
+    startAnchor = true;
+  }
+  bool endAnchor = false;
+  if (!p.empty() && p.back() == '|') {
+    p.pop_back();
+    endAnchor = true;
+  }
+  // Stars at an open end say nothing: the filter matches anywhere in the address.
+  if (!startAnchor)
+    while (!p.empty() && p.front() == '*') p.erase(0, 1);
+  if (!endAnchor)
+    while (!p.empty() && p.back() == '*') p.pop_back();
+  for (char c : p) {
+    switch (c) {
+      case '*': out += ".*"; break;
+      case '^': out += kSeparator; break;
+      case '.':
+      case '+':
+      case '?':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+      case '\\':
+      case '$':
+      case '|':
+        out += '\\';
+        out += c;
+        break;
+      default: out += c;
+    }
+  }
+  if (endAnchor) out += '$';
+  return out.empty() ? ".*" : out;
+}
+
+bool UrlFilterAccepts(const std::string& regex) {
+  if (regex.empty() || !Printable(regex)) return false;
+  int depth = 0;
+  bool canRepeat = false;  // a repeat needs something before it to repeat
+  for (size_t i = 0; i < regex.size(); ++i) {
+    const char c = regex[i];
+    switch (c) {
+      case '^':
+        if (i != 0) return false;
+        canRepeat = false;
+        break;
+      case '$':
+        if (i + 1 != regex.size() || depth != 0) return false;
+        canRepeat = false;
+        break;
+      case '|':
+      case '{':
+      case '}': return false;
+      case '\\':
+        if (i + 1 >= regex.size() || IsAlnum(regex[i + 1])) return false;
+        ++i;
+        canRepeat = true;
+        break;
+      case '(':
+        if (i + 1 < regex.size() && (regex[i + 1] == '?' || regex[i + 1] == ')')) return false;
+        ++depth;
+        canRepeat = false;
+        break;
+      case ')':
+        if (--depth < 0) return false;
+        canRepeat = true;
+        break;
+      case '*':
+      case '+':
+      case '?':
+        if (!canRepeat) return false;
+        canRepeat = false;  // no lazy or stacked repeats
+        break;
+      case '[': {
+        size_t j = i + 1;
+        if (j < regex.size() && regex[j] == '^') ++j;
+        const size_t first = j;
+        for (; j < regex.size() && (regex[j] != ']' || j == first); ++j) {
+          if (regex[j] == '[') return false;
+          if (regex[j] == '\\') {
+            if (j + 1 >= regex.size() || IsAlnum(regex[j + 1])) return false;
+            ++j;
+          }
+        }
+        if (j >= regex.size()) return false;
+        i = j;
+        canRepeat = true;
+        break;
+      }
+      case ']': return false;
+      default: canRepeat = true;
+    }
+  }
+  return depth == 0;
+}
+
+std::string JsonString(const std::string& s) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::vector<std::string> FilterJson(const Conversion& conversion, size_t maxRules) {
+  std::vector<const Rule*> blocks, exceptions, important;
+  for (const Rule& rule : conversion.rules)
+    (rule.exception ? exceptions : rule.important ? important : blocks).push_back(&rule);
+  const size_t fixed = exceptions.size() + important.size();
+  if (fixed >= maxRules) return {};
+  const size_t share = maxRules - fixed;
+  std::vector<std::string> filters;
+  for (size_t start = 0; start < blocks.size() || filters.empty(); start += share) {
+    std::string json = "[";
+    auto add = [&json](const Rule* rule) {
+      if (json.size() > 1) json += ",\n";
+      json += rule->json;
+    };
+    for (size_t i = start; i < blocks.size() && i < start + share; ++i) add(blocks[i]);
+    for (const Rule* rule : exceptions) add(rule);
+    if (filters.empty())
+      for (const Rule* rule : important) add(rule);
+    filters.push_back(json + "]\n");
+  }
+  return filters;
+}
+
+}  // namespace kivo::filterlists
