@@ -10,6 +10,16 @@ kivo_include_root(kivo_filterlists PUBLIC filterlists)
 add_executable(kivo_filter_convert filterlists/convert_main.cpp)
 target_link_libraries(kivo_filter_convert PRIVATE kivo_filterlists)
 
+# The compiler the browser starts for filters not yet compiled (WebKit's work, out of the
+# browser's process); beside the program in the build, in libexec in the package.
+add_executable(kivo_filter_compile platform/gtk/filters/compile_main.cpp
+                                   platform/gtk/filters/FilterFiles.cpp)
+set_target_properties(kivo_filter_compile PROPERTIES OUTPUT_NAME kivo-filter-compile)
+kivo_include_root(kivo_filter_compile PRIVATE platform/gtk/filters)
+target_link_libraries(kivo_filter_compile PRIVATE PkgConfig::WEBKIT)
+install(TARGETS kivo_filter_compile RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kivo-browser)
+add_dependencies(kivo kivo_filter_compile)
+
 set(KIVO_FILTER_LIST_DIR
     "/usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}/uBlock0@raymondhill.net/assets/thirdparties/easylist"
     CACHE PATH "Folder of the EasyList and EasyPrivacy filter lists")
@@ -31,7 +41,7 @@ if(EXISTS ${KIVO_FILTER_LIST_DIR}/easylist.txt AND EXISTS ${KIVO_FILTER_LIST_DIR
     COMMENT "Converting the ad and tracker lists into content filters")
   add_custom_target(kivo_filters ALL DEPENDS ${stamp})
   install(DIRECTORY ${KIVO_FILTERS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kivo-browser/filters
-          FILES_MATCHING PATTERN "*.json" PATTERN "NOTICE")
+          FILES_MATCHING PATTERN "*.json" PATTERN "*.checksum" PATTERN "NOTICE")
 else()
   message(WARNING "No filter lists in ${KIVO_FILTER_LIST_DIR} (make deps installs "
                   "webext-ublock-origin-firefox): the browser is built without ad blocking")

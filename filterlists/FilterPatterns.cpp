@@ -1,6 +1,8 @@
 // The network patterns of the lists as WebKit's url-filter regular expressions, and the check
 // of a list's own regular expressions against the subset WebKit compiles.
+#include <algorithm>
 #include <cctype>
+#include <set>
 #include <string>
 
 #include "filterlists/FilterRules.h"
@@ -21,21 +23,24 @@ bool IsAlnum(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
-// The scheme, any user, and any sub-domains before a host the pattern names with ||.
-const char kHostAnchor[] = "^[^:]+://+([^/:]*\\.)?";
+// The scheme before a host the pattern names with ||, and the one or two labels of its
+// sub-domains. Labels are spelt out one by one: a repeat of any labels ahead of the host makes
+// WebKit's automaton for the lists' tens of thousands of hosts many times larger, and every
+// page's process holds it.
+const char kHostAnchor[] = "^[^:]+://+";
+const char kLabel[] = "[^./:]+\\.";
 // The lists' ^: one character that cannot be part of a host or a path word.
 const char kSeparator[] = "[^a-z0-9_.%-]";
 
 }  // namespace
 
-std::string PatternToUrlFilter(const std::string& pattern) {
-  if (!Printable(pattern)) return "";
+std::vector<std::string> PatternToUrlFilters(const std::string& pattern) {
+  if (!Printable(pattern)) return {};
   std::string p = pattern, out;
-  bool startAnchor = false;
+  bool startAnchor = false, hostAnchor = false;
   if (p.rfind("||", 0) == 0) {
-    out = kHostAnchor;
     p.erase(0, 2);
-    startAnchor = true;
+    startAnchor = hostAnchor = true;
   } else if (p.rfind("|", 0) == 0) {
     out = "^";
     p.erase(0, 1);
@@ -74,7 +79,15 @@ std::string PatternToUrlFilter(const std::string& pattern) {
     }
   }
   if (endAnchor) out += '$';
-  return out.empty() ? ".*" : out;
+  if (!hostAnchor) return {out.empty() ? ".*" : out};
+  // The host itself and one label more; a registrable domain (two labels) two more, as its
+  // servers often sit deeper (a.b.example.com).
+  std::vector<std::string> forms = {kHostAnchor + out,
+                                    kHostAnchor + std::string(kLabel) + out};
+  const std::string host = p.substr(0, p.find_first_of("/^:*|?"));
+  if (std::count(host.begin(), host.end(), '.') == 1)
+    forms.push_back(kHostAnchor + std::string(kLabel) + kLabel + out);
+  return forms;
 }
 
 bool UrlFilterAccepts(const std::string& regex) {
@@ -158,23 +171,37 @@ std::string JsonString(const std::string& s) {
 }
 
 std::vector<std::string> FilterJson(const Conversion& conversion, size_t maxRules) {
-  std::vector<const Rule*> blocks, exceptions, important;
+  // A rule both lists carry (or one line given twice) is one rule.
+  std::set<std::string> seen;
+  std::vector<const Rule*> blocks, exceptions, important, hiding;
   for (const Rule& rule : conversion.rules)
-    (rule.exception ? exceptions : rule.important ? important : blocks).push_back(&rule);
-  const size_t fixed = exceptions.size() + important.size();
+    if (seen.insert(rule.json).second)
+      (rule.hiding      ? hiding
+       : rule.exception ? exceptions
+       : rule.important ? important
+                        : blocks)
+          .push_back(&rule);
+  const size_t fixed = exceptions.size() + important.size() + 1;
   if (fixed >= maxRules) return {};
-  const size_t share = maxRules - fixed;
   std::vector<std::string> filters;
+  auto add = [](std::string& json, const std::string& rule) {
+    json += json.size() > 1 ? ",\n" : "";
+    json += rule;
+  };
+  const size_t share = maxRules - fixed;
   for (size_t start = 0; start < blocks.size() || filters.empty(); start += share) {
     std::string json = "[";
-    auto add = [&json](const Rule* rule) {
-      if (json.size() > 1) json += ",\n";
-      json += rule->json;
-    };
-    for (size_t i = start; i < blocks.size() && i < start + share; ++i) add(blocks[i]);
-    for (const Rule* rule : exceptions) add(rule);
+    for (size_t i = start; i < blocks.size() && i < start + share; ++i) add(json, blocks[i]->json);
+    for (const Rule* rule : exceptions) add(json, rule->json);
     if (filters.empty())
-      for (const Rule* rule : important) add(rule);
+      for (const Rule* rule : important) add(json, rule->json);
+    add(json, kTopDocument);
+    filters.push_back(json + "]\n");
+  }
+  for (size_t start = 0; start < hiding.size(); start += maxRules) {
+    std::string json = "[";
+    for (size_t i = start; i < hiding.size() && i < start + maxRules; ++i)
+      add(json, hiding[i]->json);
     filters.push_back(json + "]\n");
   }
   return filters;

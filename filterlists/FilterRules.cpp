@@ -181,9 +181,12 @@ Conversion Converter::Finish() {
         if (std::find(except.begin(), except.end(), on) == except.end()) d.on.push_back(on);
       if (d.on.empty()) continue;
     }
-    out_.rules.push_back({"{\"trigger\":{\"url-filter\":\".*\"" + DomainTrigger(d) +
-                          "},\"action\":{\"type\":\"css-display-none\",\"selector\":" +
-                          JsonString(*selector) + "}}"});
+    Rule rule;
+    rule.json = "{\"trigger\":{\"url-filter\":\".*\"" + DomainTrigger(d) +
+                "},\"action\":{\"type\":\"css-display-none\",\"selector\":" +
+                JsonString(*selector) + "}}";
+    rule.hiding = true;
+    out_.rules.push_back(rule);
   }
   Conversion done = std::move(out_);
   *this = Converter();
@@ -239,17 +242,15 @@ void Converter::AddNetwork(const std::string& line) {
       if (!notTypes.count(t)) types.insert(t);
     if (types.empty()) return Skip("types");
   }
-  std::string filter;
+  std::vector<std::string> filters;
   if (pattern.size() >= 2 && pattern.front() == '/' && pattern.back() == '/') {
-    filter = pattern.substr(1, pattern.size() - 2);
-    if (!UrlFilterAccepts(filter)) return Skip("regex");
+    filters = {pattern.substr(1, pattern.size() - 2)};
+    if (!UrlFilterAccepts(filters[0])) return Skip("regex");
   } else {
-    filter = PatternToUrlFilter(pattern);
-    if (filter.empty()) return Skip("pattern");
+    filters = PatternToUrlFilters(pattern);
+    if (filters.empty()) return Skip("pattern");
   }
   ++out_.converted;
-  std::string common = "{\"trigger\":{\"url-filter\":" + JsonString(filter);
-  if (caseSensitive) common += ",\"url-filter-is-case-sensitive\":true";
   std::string tail;
   if (!loadType.empty()) tail += ",\"load-type\":[\"" + loadType + "\"]";
   tail += DomainTrigger(domains);
@@ -258,14 +259,22 @@ void Converter::AddNetwork(const std::string& line) {
   // A frame is a document loaded into a page: WebKit says so by the load's context.
   const bool frame = types.erase("frame") > 0;
   std::vector<std::string> other(types.begin(), types.end());
-  if (!other.empty() || !frame)
-    out_.rules.push_back(
-        {common + (other.empty() ? "" : ",\"resource-type\":" + JsonList(other)) + tail, exception,
-         important && !exception});
-  if (frame)
-    out_.rules.push_back(
-        {common + ",\"resource-type\":[\"document\"],\"load-context\":[\"child-frame\"]" + tail,
-         exception, important && !exception});
+  for (const std::string& filter : filters) {
+    std::string common = "{\"trigger\":{\"url-filter\":" + JsonString(filter);
+    if (caseSensitive) common += ",\"url-filter-is-case-sensitive\":true";
+    Rule rule;
+    rule.exception = exception;
+    rule.important = important && !exception;
+    if (!other.empty() || !frame) {
+      rule.json = common + (other.empty() ? "" : ",\"resource-type\":" + JsonList(other)) + tail;
+      out_.rules.push_back(rule);
+    }
+    if (frame) {
+      rule.json =
+          common + ",\"resource-type\":[\"document\"],\"load-context\":[\"child-frame\"]" + tail;
+      out_.rules.push_back(rule);
+    }
+  }
 }
 
 }  // namespace kivo::filterlists

@@ -14,6 +14,7 @@ struct Rule {
   std::string json;
   bool exception = false;  // ignore-previous-rules: it must follow the rules it lifts
   bool important = false;  // a block no exception lifts: it follows the exceptions
+  bool hiding = false;     // element hiding: in filters of its own, which no exception reaches
 };
 
 // What a list gave: the rules in the order they apply, the lines read as rules, and those
@@ -52,9 +53,10 @@ class Converter {
   size_t hidingOrder_ = 0;
 };
 
-// The regular expression WebKit's url-filter takes for a pattern of the lists' network syntax
-// (|| host anchor, | ends, * and ^), or "" when none can say it.
-std::string PatternToUrlFilter(const std::string& pattern);
+// The regular expressions WebKit's url-filter takes for a pattern of the lists' network syntax
+// (| ends, * and ^): one, or for a || host anchor one for the host and one for each depth of
+// sub-domain it reaches; none when none can say it.
+std::vector<std::string> PatternToUrlFilters(const std::string& pattern);
 
 // Whether WebKit's url-filter subset takes the regular expression: ASCII, no alternatives,
 // no counted repeats, no character classes by letter (\d, \w, \b …), no back references or
@@ -71,10 +73,18 @@ namespace kivo::filterlists {
 // The largest number of rules WebKit takes in one content filter (its documented limit).
 inline constexpr size_t kMaxRulesPerFilter = 50000;
 
-// The rules as content filters of at most maxRules rules each, every one a JSON array. An
-// exception lifts only rules of its own filter, so every filter carries all the exceptions
-// after its share of the blocks; the blocks no exception lifts come after them in the first.
-// None when the exceptions alone fill a filter.
+// The last rule of every network filter: no block holds for the document of a tab itself.
+inline constexpr char kTopDocument[] =
+    R"({"trigger":{"url-filter":".*","resource-type":["document"],"load-context":["top-frame"]},)"
+    R"("action":{"type":"ignore-previous-rules"}})";
+
+// The rules as content filters of at most maxRules rules each, every one a JSON array: first
+// the network filters, then the element hiding's. An exception lifts only rules of its own
+// filter, so every network filter carries all the exceptions after its share of the blocks;
+// the blocks no exception lifts come after them in the first; and last in each, a rule that
+// lifts them all from the page's own document (kTopDocument), so an address the user goes to
+// always loads. The element hiding sits apart, where that rule (which would also lift the
+// hiding from every page) cannot reach it. None when the exceptions alone fill a filter.
 std::vector<std::string> FilterJson(const Conversion& conversion,
                                     size_t maxRules = kMaxRulesPerFilter);
 

@@ -81,8 +81,8 @@ size_t RulesIn(const std::string& filter) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> f = kivo::fuzz::Fields(data, size, 1);
-  const std::string filter = PatternToUrlFilter(f[0]);
-  FUZZ_CHECK(filter.empty() || UrlFilterAccepts(filter));
+  for (const std::string& filter : PatternToUrlFilters(f[0]))
+    FUZZ_CHECK(UrlFilterAccepts(filter));
 
   Converter converter;
   converter.AddList(f[1]);
@@ -91,18 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char ch : f[1]) lines += ch == '\n';
   for (const auto& [kind, count] : c.skipped) skipped += count;
   FUZZ_CHECK(c.converted + skipped <= lines);
-  size_t exceptions = 0, important = 0;
+  size_t exceptions = 0, important = 0, hiding = 0;
+  std::set<std::string> distinct;
   for (const Rule& rule : c.rules) {
     FUZZ_CHECK(rule.json.rfind("{\"trigger\":{\"url-filter\":", 0) == 0);
     FUZZ_CHECK(rule.json.find("\"action\":{\"type\":") != std::string::npos);
     FUZZ_CHECK(WholeJson(rule.json));
+    if (!distinct.insert(rule.json).second) continue;  // a rule given twice is one
     exceptions += rule.exception;
     important += rule.important;
-    FUZZ_CHECK(!(rule.exception && rule.important));
+    hiding += rule.hiding;
+    FUZZ_CHECK(rule.exception + rule.important + rule.hiding <= 1);
   }
   const size_t max = 3 + size % 5;
   const std::vector<std::string> filters = FilterJson(c, max);
-  if (exceptions + important >= max) {
+  if (exceptions + important + 1 >= max) {
     FUZZ_CHECK(filters.empty());
     return 0;
   }
@@ -113,6 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(RulesIn(json) <= max);
     total += RulesIn(json);
   }
-  FUZZ_CHECK(total == c.rules.size() + (filters.size() - 1) * exceptions);
+  // Every network filter has the exceptions and the rule for the tab's own document; the
+  // element hiding's filters follow them.
+  const size_t hidingFilters = (hiding + max - 1) / max;
+  FUZZ_CHECK(filters.size() > hidingFilters);
+  const size_t network = filters.size() - hidingFilters;
+  FUZZ_CHECK(total == distinct.size() + (network - 1) * exceptions + network);
   return 0;
 }

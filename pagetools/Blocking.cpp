@@ -1,7 +1,9 @@
-// The blocking switches: each write goes to Blocking.ini at once and holds from the next load.
+// The blocking switches: each write goes to Blocking.ini at once and holds from the next load;
+// the run keeps them even when the file cannot be written.
 #include "pagetools/Blocking.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/FrontPage.h"
 #include "ui/MainWindow.h"
@@ -30,33 +32,47 @@ std::vector<std::string> StoredHosts(Program& program) {
   return UnfilteredHosts(program.platform.ini.IniRead(BlockingPath(program), kSection, kSitesKey));
 }
 
-void ToggleBlocking(Program& program) {
-  Platform& p = program.platform;
-  const bool on = !BlockingOn(program);
-  const bool stored = p.ini.IniWrite(BlockingPath(program), kSection, kOnKey, on ? "1" : "0");
-  p.filters.SetBlocking(on, StoredHosts(program));
-  const ComponentRef item = program.Main(mw::菜单拦截广告);
-  if (item.Valid()) p.windows.SetInt(item, Prop::Checked, on ? 1 : 0);
-  SayNotice(program, Notice::Blocking,
-            std::string(on ? "已开启广告和跟踪器拦截" : "已关闭广告和跟踪器拦截") +
-                "，网页下次载入时生效" + (stored ? "" : kNotWritten));
+// The switches as this run has them: read from the file at start, and kept here once set, so
+// a file that cannot be written still lets each switch turn both ways for the run.
+struct Switches {
+  bool on = true;
+  std::vector<std::string> hosts;
+  bool toldUnsaved = false;  // a failed write is said once a run
+};
+
+// What a failed write adds to the notice, the first time.
+std::string Unsaved(Switches& s, bool stored) {
+  if (stored || s.toldUnsaved) return "";
+  s.toldUnsaved = true;
+  return kNotWritten;
 }
 
-void ToggleSite(Program& program, const std::string& host) {
+void ToggleBlocking(Program& program, Switches& s) {
   Platform& p = program.platform;
-  std::vector<std::string> hosts = StoredHosts(program);
-  const auto it = std::find(hosts.begin(), hosts.end(), host);
-  const bool nowFiltered = it != hosts.end();
+  s.on = !s.on;
+  const bool stored = p.ini.IniWrite(BlockingPath(program), kSection, kOnKey, s.on ? "1" : "0");
+  p.filters.SetBlocking(s.on, s.hosts);
+  const ComponentRef item = program.Main(mw::菜单拦截广告);
+  if (item.Valid()) p.windows.SetInt(item, Prop::Checked, s.on ? 1 : 0);
+  SayNotice(program, Notice::Blocking,
+            std::string(s.on ? "已开启广告和跟踪器拦截" : "已关闭广告和跟踪器拦截") +
+                "，网页下次载入时生效" + Unsaved(s, stored));
+}
+
+void ToggleSite(Program& program, Switches& s, const std::string& host) {
+  Platform& p = program.platform;
+  const auto it = std::find(s.hosts.begin(), s.hosts.end(), host);
+  const bool nowFiltered = it != s.hosts.end();
   if (nowFiltered)
-    hosts.erase(it);
+    s.hosts.erase(it);
   else
-    hosts.push_back(host);
+    s.hosts.push_back(host);
   const bool stored =
-      p.ini.IniWrite(BlockingPath(program), kSection, kSitesKey, UnfilteredValue(hosts));
-  p.filters.SetBlocking(BlockingOn(program), hosts);
+      p.ini.IniWrite(BlockingPath(program), kSection, kSitesKey, UnfilteredValue(s.hosts));
+  p.filters.SetBlocking(s.on, s.hosts);
   SayNotice(program, Notice::Blocking,
             std::string(nowFiltered ? "已在此网站上启用拦截（" : "已在此网站上停用拦截（") + host +
-                "），网页下次载入时生效" + (stored ? "" : kNotWritten));
+                "），网页下次载入时生效" + Unsaved(s, stored));
 }
 
 }  // namespace
@@ -85,15 +101,20 @@ std::string UnfilteredValue(const std::vector<std::string>& hosts) {
 
 void BindBlocking(Program& program) {
   Platform& p = program.platform;
-  p.filters.SetBlocking(BlockingOn(program), StoredHosts(program));
+  auto switches = std::make_shared<Switches>();
+  switches->on = BlockingOn(program);
+  switches->hosts = StoredHosts(program);
+  p.filters.SetBlocking(switches->on, switches->hosts);
   p.filters.OnPreparing([&program] {
     if (program.Main(mw::状态条1).Valid())
       SayNotice(program, Notice::Blocking, "正在准备广告拦截…");
   });
   p.filters.OfferSiteSwitch("在此网站上停用拦截", "在此网站上启用拦截",
-                            [&program](const std::string& host) { ToggleSite(program, host); });
+                            [&program, switches](const std::string& host) {
+                              ToggleSite(program, *switches, host);
+                            });
   p.windows.Bind(kMainWindow, mw::菜单拦截广告, Event::Clicked,
-                 [&program](const EventArgs&) { ToggleBlocking(program); });
+                 [&program, switches](const EventArgs&) { ToggleBlocking(program, *switches); });
 }
 
 void ShowBlockingTick(Program& program) {

@@ -60,9 +60,6 @@ Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, 
     // The history's file is opened and checked on its own thread once the window is up (or
     // at its first use, if that comes sooner): start-up does not wait for the disk.
     historyPort.StartAfter(500);
-    // The content filters are read and made ready once the window is up: pages load
-    // unfiltered till then.
-    filtersPort.StartAfter(500);
     if (startWindow) pressure.Start();
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the

@@ -1,7 +1,9 @@
 // Ads and trackers blocked in the real program, with a small list of the test's own converted
-// by the build's converter and compiled by WebKit: a listed script is never asked for, an
-// excepted one is, a hidden element is hidden; the menu's switch, the site's switch over a
-// restart, file: pages, and a Blocking.ini that cannot be written.
+// by the build's converter and compiled by WebKit (through the build's compiler): a listed
+// script is never asked for, an excepted one is, a hidden element is hidden, a page a rule of
+// no type names still opens in a tab; the first page after a start is filtered; the menu's
+// switch, the site's switch over a restart, file: pages, and a Blocking.ini that cannot be
+// written.
 #include "tests/e2e/LiveProgram.h"
 #include "tests/support/PageScript.h"
 #include "ui8/MainWindow.h"
@@ -23,6 +25,7 @@ class BlockingE2e : public ::testing::Test {
     std::ofstream(root + "/list.txt") << "[Adblock Plus 2.0]\n! the test's list\n"
                                          "||127.0.0.1^*/track/$script\n"
                                          "@@||127.0.0.1^*/track/allowed.js\n"
+                                         "||127.0.0.1^*/listed/\n"
                                          "##.kivo-ad\n";
     std::string out, err;
     int status = 0;
@@ -32,9 +35,11 @@ class BlockingE2e : public ::testing::Test {
     ASSERT_EQ(status, 0) << err;
     ASSERT_TRUE(fs::exists(filters + "/test-1.json")) << out;
     setenv("KIVO_FILTERS_DIR", filters.c_str(), 1);
+    setenv("KIVO_FILTER_COMPILER", KIVO_FILTER_COMPILER, 1);
   }
   void TearDown() override {
     unsetenv("KIVO_FILTERS_DIR");
+    unsetenv("KIVO_FILTER_COMPILER");
     fs::remove_all(root);
     fs::remove_all(Ini());
   }
@@ -58,8 +63,16 @@ std::string StatusBar(LiveProgram& live) {
 // Loads the page anew (an address of its own each time) and waits till its scripts have run;
 // whether the listed script was asked for, by what the server saw after the page.
 struct Load {
-  bool listedAsked = false, exceptedAsked = false, listedRan = false;
+  bool listedAsked = false, exceptedAsked = false, listedRan = false, untypedAsked = false;
 };
+
+// What the server saw of the page's scripts for query.
+void ReadLog(PageServer& server, const std::string& query, Load& load) {
+  const std::string log = server.Log();
+  load.listedAsked = log.find("/track/ad.js?" + query) != std::string::npos;
+  load.exceptedAsked = log.find("/track/allowed.js?" + query) != std::string::npos;
+  load.untypedAsked = log.find("/listed/any.js?" + query) != std::string::npos;
+}
 Load LoadAds(LiveProgram& live, PageServer& server, int& loads, const std::string& file = "") {
   const std::string query = "n=" + std::to_string(++loads);
   const std::string address = file.empty() ? server.Url("/ads.html?" + query) : "file://" + file;
@@ -72,9 +85,7 @@ Load LoadAds(LiveProgram& live, PageServer& server, int& loads, const std::strin
     return load;
   }
   load.listedRan = Evaluate(live, "String(window.adRan)") == "1";
-  const std::string log = server.Log();
-  load.listedAsked = log.find("/track/ad.js?" + query) != std::string::npos;
-  load.exceptedAsked = log.find("/track/allowed.js?" + query) != std::string::npos;
+  ReadLog(server, query, load);
   return load;
 }
 
@@ -131,9 +142,15 @@ TEST_F(BlockingE2e, AListedScriptIsNotAskedForAnExceptedOneIsAndAListedElementIs
     EXPECT_FALSE(load.listedAsked);
     EXPECT_FALSE(load.listedRan);
     EXPECT_TRUE(load.exceptedAsked);
+    EXPECT_FALSE(load.untypedAsked);
     EXPECT_TRUE(
         WaitFor([&] { return Evaluate(live, "getComputedStyle(ad).display") == "none"; }, 10000));
     EXPECT_EQ(Evaluate(live, "getComputedStyle(plain).display"), "block");
+    // The rule of no type holds for a page's parts, not for the page a tab opens.
+    live.P().boxes.SetAddress(live.Box(1), Gb(server.Url("/listed/page.html")));
+    EXPECT_TRUE(WaitFor([&] { return Evaluate(live, "document.title") == "列出的网页"; }, 20000))
+        << Evaluate(live, "location.href");
+    EXPECT_NE(server.Log().find("/listed/page.html"), std::string::npos);
     // A file: page is never filtered: its listed script is asked for.
     const std::string file = root + "/ads.html";
     const std::string query = "n=" + std::to_string(loads + 1);
@@ -143,6 +160,29 @@ TEST_F(BlockingE2e, AListedScriptIsNotAskedForAnExceptedOneIsAndAListedElementIs
     const Load local = LoadAds(live, server, loads, file);
     EXPECT_TRUE(local.listedRan);
     EXPECT_TRUE(local.listedAsked);
+  });
+}
+
+TEST_F(BlockingE2e, TheFirstPageAfterAStartWithCompiledFiltersIsFiltered) {
+  {
+    LiveProgram live({});
+    live.Run([&] { ASSERT_TRUE(LoadUntilFiltered(live, server, loads)); });
+  }
+  const std::string address = server.Url("/ads.html?n=first");
+  LiveProgram again({address});
+  again.Run([&] {
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Evaluate(again, "location.href == '" + address + "' && String(window.allowedRan)") ==
+                 "1";
+        },
+        20000));
+    Load first;
+    first.listedRan = Evaluate(again, "String(window.adRan)") == "1";
+    ReadLog(server, "n=first", first);
+    EXPECT_FALSE(first.listedRan);
+    EXPECT_FALSE(first.listedAsked);
+    EXPECT_TRUE(first.exceptedAsked);
   });
 }
 
@@ -199,7 +239,7 @@ TEST_F(BlockingE2e, TheSiteSwitchHoldsOverARestart) {
   EXPECT_EQ(ReadFile(Ini()).find("127.0.0.1"), std::string::npos) << ReadFile(Ini());
 }
 
-TEST_F(BlockingE2e, ABlockingIniThatCannotBeWrittenIsSaidAndTheSwitchHoldsForTheRun) {
+TEST_F(BlockingE2e, ABlockingIniThatCannotBeWrittenIsSaidOnceAndTheSwitchTurnsBothWaysForTheRun) {
   fs::create_directories(Ini());  // a folder where the file goes: no write replaces it
   LiveProgram live({});
   live.Run([&] {
@@ -210,6 +250,13 @@ TEST_F(BlockingE2e, ABlockingIniThatCannotBeWrittenIsSaidAndTheSwitchHoldsForThe
              "已关闭广告和跟踪器拦截，网页下次载入时生效（无法写入 Blocking.ini，重启后不再保留）";
     })) << StatusBar(live);
     EXPECT_TRUE(LoadAds(live, server, loads).listedRan);
+    // The second click turns it back on, said without the failed write again.
+    ChooseMenuItem(mw8::菜单, mw8::菜单拦截广告);
+    EXPECT_TRUE(
+        WaitFor([&] { return StatusBar(live) == "已开启广告和跟踪器拦截，网页下次载入时生效"; }))
+        << StatusBar(live);
+    EXPECT_TRUE(Ticked(live));
+    EXPECT_FALSE(LoadAds(live, server, loads).listedRan);
   });
   EXPECT_TRUE(fs::is_directory(Ini()));
 }

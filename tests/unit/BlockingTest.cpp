@@ -45,7 +45,7 @@ TEST_F(BlockingTest, TheFileReachesTheFiltersAndTheTickAtStart) {
 
 TEST_F(BlockingTest, TheMenuSwitchWritesTellsAndSaysForTheNextLoad) {
   Start();
-  Store("停用网站", "a.example");
+  filters.siteChosen("a.example");
   Click(mw::菜单拦截广告);
   EXPECT_EQ(Stored("开启"), "0");
   EXPECT_FALSE(filters.blocking);
@@ -75,16 +75,25 @@ TEST_F(BlockingTest, TheSiteSwitchAddsAndTakesTheHostAndTheMenuOffersBothCaption
   EXPECT_TRUE(filters.blocking);
 }
 
-TEST_F(BlockingTest, AFailedWriteIsSaidAndTheSwitchHoldsForTheRun) {
+TEST_F(BlockingTest, AFailedWriteIsSaidOnceAndBothSwitchesStillTurnBothWaysForTheRun) {
   Start();
   fake.failIniWrites = true;
   Click(mw::菜单拦截广告);
   EXPECT_FALSE(filters.blocking);
   EXPECT_EQ(Status(),
             "已关闭广告和跟踪器拦截，网页下次载入时生效（无法写入 Blocking.ini，重启后不再保留）");
+  // The file still says on: the run's own switch turns it back.
+  Click(mw::菜单拦截广告);
+  EXPECT_TRUE(filters.blocking);
+  EXPECT_EQ(Main(mw::菜单拦截广告).checked, true);
+  EXPECT_EQ(Status(), "已开启广告和跟踪器拦截，网页下次载入时生效");
   filters.siteChosen("a.example");
-  EXPECT_EQ(filters.unfiltered, std::vector<std::string>{"a.example"});
-  EXPECT_NE(Status().find("（无法写入 Blocking.ini，重启后不再保留）"), std::string::npos);
+  filters.siteChosen("b.example");
+  EXPECT_EQ(filters.unfiltered, (std::vector<std::string>{"a.example", "b.example"}));
+  filters.siteChosen("a.example");
+  EXPECT_EQ(filters.unfiltered, std::vector<std::string>{"b.example"});
+  EXPECT_EQ(Status(), "已在此网站上启用拦截（a.example），网页下次载入时生效");
+  EXPECT_TRUE(filters.blocking);
 }
 
 TEST_F(BlockingTest, ThePreparingNoticeIsSaidInTheStatusBar) {

@@ -28,8 +28,6 @@ TEST(FilterRules, EachNetworkFormAndOptionGivesItsTrigger) {
     const char* line;
     const char* json;
   } cases[] = {
-      {"||ads.example^",
-       R"({"trigger":{"url-filter":"^[^:]+://+([^/:]*\\.)?ads\\.example[^a-z0-9_.%-]"},"action":{"type":"block"}})"},
       {"|https://t.example/x|",
        R"({"trigger":{"url-filter":"^https://t\\.example/x$"},"action":{"type":"block"}})"},
       {"/banner/*/ad_", R"({"trigger":{"url-filter":"/banner/.*/ad_"},"action":{"type":"block"}})"},
@@ -52,10 +50,31 @@ TEST(FilterRules, EachNetworkFormAndOptionGivesItsTrigger) {
        R"({"trigger":{"url-filter":"/Ad","url-filter-is-case-sensitive":true},"action":{"type":"block"}})"},
       {"/^https?:\\/\\/[a-z]+\\.example\\/ad/$script",
        R"({"trigger":{"url-filter":"^https?:\\/\\/[a-z]+\\.example\\/ad","resource-type":["script"]},"action":{"type":"block"}})"},
-      {"@@||cdn.example^$script",
-       R"({"trigger":{"url-filter":"^[^:]+://+([^/:]*\\.)?cdn\\.example[^a-z0-9_.%-]","resource-type":["script"]},"action":{"type":"ignore-previous-rules"}})"},
+      {"@@/cdn.js$script",
+       R"({"trigger":{"url-filter":"/cdn\\.js","resource-type":["script"]},"action":{"type":"ignore-previous-rules"}})"},
   };
   for (const auto& c : cases) EXPECT_EQ(OnlyRule(c.line), c.json) << c.line;
+}
+
+TEST(FilterRules, AHostAnchorGivesTheHostAndItsSubDomainsLabelByLabel) {
+  const Conversion domain = Convert("||ads.example^");
+  const std::vector<std::string> filters = {
+      R"("^[^:]+://+ads\\.example[^a-z0-9_.%-]")",
+      R"("^[^:]+://+[^./:]+\\.ads\\.example[^a-z0-9_.%-]")",
+      R"("^[^:]+://+[^./:]+\\.[^./:]+\\.ads\\.example[^a-z0-9_.%-]")",
+  };
+  ASSERT_EQ(domain.rules.size(), filters.size());
+  for (size_t i = 0; i < filters.size(); ++i)
+    EXPECT_EQ(domain.rules[i].json,
+              R"({"trigger":{"url-filter":)" + filters[i] + R"(},"action":{"type":"block"}})");
+  EXPECT_EQ(domain.converted, 1u);
+  // A host below a registrable domain: itself and one label more.
+  const Conversion host = Convert("@@||cdn.site.example^$script");
+  ASSERT_EQ(host.rules.size(), 2u);
+  for (const Rule& rule : host.rules) {
+    EXPECT_TRUE(rule.exception);
+    EXPECT_NE(rule.json.find(R"("resource-type":["script"])"), std::string::npos) << rule.json;
+  }
 }
 
 TEST(FilterRules, ASubdocumentBesideOtherTypesIsARuleOfItsOwn) {
@@ -81,8 +100,12 @@ TEST(FilterRules, ThePatternsMatchTheAddressesTheListsMean) {
   } cases[] = {
       {"||ads.example^", "https://ads.example/x.js", true},
       {"||ads.example^", "http://cdn.ads.example:8080/x", true},
+      {"||ads.example^", "https://a.cdn.ads.example/x", true},
       {"||ads.example^", "https://ads.example.org/x", false},
       {"||ads.example^", "https://badads.example/x", false},
+      {"||ads.example^", "https://site.example/?u=https://ads.example/", false},
+      {"||t.ads.example/p", "https://x.t.ads.example/p?q", true},
+      {"||t.ads.example/p", "https://ads.example/p", false},
       {"|https://a.example/", "https://a.example/p", true},
       {"|https://a.example/", "http://x.example/?u=https://a.example/", false},
       {"/ad.js|", "http://x.example/ad.js", true},
@@ -93,10 +116,12 @@ TEST(FilterRules, ThePatternsMatchTheAddressesTheListsMean) {
       {"a.b", "http://x.example/axb", false},
   };
   for (const auto& c : cases) {
-    const std::string filter = PatternToUrlFilter(c.pattern);
-    ASSERT_TRUE(UrlFilterAccepts(filter)) << filter;
-    EXPECT_EQ(std::regex_search(c.address, std::regex(filter, std::regex::icase)), c.matches)
-        << c.pattern << " on " << c.address << " as " << filter;
+    bool matches = false;
+    for (const std::string& filter : PatternToUrlFilters(c.pattern)) {
+      ASSERT_TRUE(UrlFilterAccepts(filter)) << filter;
+      matches = matches || std::regex_search(c.address, std::regex(filter, std::regex::icase));
+    }
+    EXPECT_EQ(matches, c.matches) << c.pattern << " on " << c.address;
   }
 }
 
@@ -142,7 +167,7 @@ TEST(FilterRules, WhatWebKitCannotSayIsSkippedAndCountedByKind) {
       "/x$domain=example.*\n"
       "caf\xc3\xa9/ad\n"
       "@@||site.example^$document\n"
-      "||ok.example^\n");
+      "/ok.js\n");
   const std::map<std::string, size_t> expected = {
       {"regex", 1},      {"$csp", 1},   {"$redirect", 1}, {"$removeparam", 1}, {"scriptlet", 1},
       {"procedural", 2}, {"domain", 1}, {"pattern", 1},   {"$document", 1}};
@@ -151,31 +176,56 @@ TEST(FilterRules, WhatWebKitCannotSayIsSkippedAndCountedByKind) {
   EXPECT_EQ(c.rules.size(), 1u);
 }
 
+// The rules of a filter, one a line.
+std::vector<std::string> RulesOf(const std::string& json) {
+  std::vector<std::string> rules;
+  for (size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos; start = end + 1)
+    rules.push_back(json.substr(start, end - start));
+  return rules;
+}
+
 TEST(FilterRules, ExceptionsFollowTheBlocksInEveryFilterAndImportantOnesFollowThem) {
   std::string list;
-  for (int i = 0; i < 7; ++i) list += "||block" + std::to_string(i) + ".example^\n";
-  list += "@@||allow.example^\n||must.example^$important\n";
-  const std::vector<std::string> filters = FilterJson(Convert(list), 5);
-  // Five rules a filter, two of them the exception and the important block: three blocks each.
+  for (int i = 0; i < 7; ++i) list += "/block" + std::to_string(i) + "/\n";
+  list += "@@/allow/\n/must/$important\n";
+  const std::vector<std::string> filters = FilterJson(Convert(list), 6);
+  // Six rules a filter, three of them the exception, the important block and the page's own
+  // document: three blocks each.
   ASSERT_EQ(filters.size(), 3u);
-  // Rule by rule (one a line): no block after an exception but the important one.
   for (const std::string& json : filters) {
+    const std::vector<std::string> rules = RulesOf(json);
+    ASSERT_FALSE(rules.empty());
+    // Last, what lifts every block from the tab's own document.
+    EXPECT_NE(rules.back().find(R"("load-context":["top-frame"])"), std::string::npos) << json;
+    EXPECT_NE(rules.back().find(R"("resource-type":["document"])"), std::string::npos) << json;
     bool excepted = false;
-    for (size_t start = 0, end; (end = json.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-      const std::string rule = json.substr(start, end - start);
-      if (rule.find("ignore-previous-rules") != std::string::npos) {
+    for (size_t i = 0; i + 1 < rules.size(); ++i) {
+      if (rules[i].find("ignore-previous-rules") != std::string::npos) {
         excepted = true;
       } else if (excepted) {
-        EXPECT_NE(rule.find("must"), std::string::npos) << rule;
+        EXPECT_NE(rules[i].find("must"), std::string::npos) << rules[i];
       }
     }
     EXPECT_TRUE(excepted) << json;
   }
-  EXPECT_GT(filters[0].find("must"), filters[0].find("ignore-previous-rules"));
+  EXPECT_GT(filters[0].find("must"), filters[0].find("allow"));
+  EXPECT_EQ(filters[1].find("must"), std::string::npos);
   EXPECT_NE(filters[2].find("block6"), std::string::npos);
-  EXPECT_TRUE(FilterJson(Convert("@@/a\n@@/b\n"), 2).empty());
-  EXPECT_EQ(FilterJson(Convert(""), 5), std::vector<std::string>{"[]\n"});
+  EXPECT_TRUE(FilterJson(Convert("@@/a\n@@/b\n"), 3).empty());
+  EXPECT_EQ(FilterJson(Convert(""), 5), std::vector<std::string>{"[" + std::string(kTopDocument) + "]\n"});
+}
+
+TEST(FilterRules, ElementHidingSitsInFiltersOfItsOwnAndARuleGivenTwiceIsOne) {
+  const std::vector<std::string> filters =
+      FilterJson(Convert("##.ad\n/x.js\n@@/y.js\n/x.js\nexample.com##.sponsor\n##.promo\n"), 4);
+  ASSERT_EQ(filters.size(), 2u);
+  const std::vector<std::string> network = RulesOf(filters[0]), hiding = RulesOf(filters[1]);
+  ASSERT_EQ(network.size(), 3u);  // /x.js once, the exception, the tab's own document
+  EXPECT_NE(network[0].find(R"("/x\\.js")"), std::string::npos) << network[0];
+  ASSERT_EQ(hiding.size(), 3u);
+  for (const std::string& rule : hiding)
+    EXPECT_NE(rule.find(R"("type":"css-display-none")"), std::string::npos) << rule;
+  EXPECT_EQ(FilterJson(Convert("##.a\n##.b\n##.c\n"), 2).size(), 3u);  // one network, two hiding
 }
 
 TEST(FilterRules, JsonStringsEscapeQuotesBackslashesAndControls) {

@@ -202,9 +202,10 @@ gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return DecideDownload(box, decision);
   WebKitNavigationAction* action = NavigationActionOf(decision, type);
   if (!action) return FALSE;
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-    FiltersPort::NavigationDecided(box.view, action, box.ownPagePending);
-  return DecideContinue(box, decision, type, action) || DecideNewTab(box, decision, action);
+  if (DecideContinue(box, decision, type, action) || DecideNewTab(box, decision, action))
+    return TRUE;
+  return type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+         FiltersPort::NavigationDecided(box.view, decision, action, box.ownPagePending);
 }
 
 }  // namespace

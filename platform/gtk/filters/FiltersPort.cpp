@@ -33,17 +33,25 @@ std::string HostOfUri(const char* uri) {
 
 }  // namespace
 
+// A navigation waiting for the filters: its view (gone: nothing to do) and its decision.
+struct Held {
+  GWeakRef view;
+  WebKitPolicyDecision* decision;
+  std::string uri;
+  bool ownPage;
+};
+
 struct FiltersPort::Impl {
   FilterStore store;
   bool on = false;
   bool started = false;
-  bool shown = false;                // the window is up: the start waits for it
   std::set<std::string> unfiltered;  // GB18030 from the handlers: hosts are ASCII
   std::function<void()> preparing;
   std::string offCaption, onCaption;  // UTF-8
   std::function<void(const std::string&)> chosen;
-  sigc::connection startTimer;
   std::set<WebKitWebView*> views;  // every view a page has started in, till it goes
+  std::vector<Held*> held;
+  sigc::connection heldTimer;
 
   // Each view as its page's host says, at once: WebKit takes a change of a view's filters
   // only from a load that starts a while after it.
@@ -54,13 +62,34 @@ struct FiltersPort::Impl {
   void Start() {
     if (started) return;
     started = true;
-    startTimer.disconnect();
     store.Ready(
-        FiltersFolder(),
+        FiltersFolder(), FilterCompiler(),
         [this] {
+          // To be compiled first: the waiting pages load unfiltered.
+          Release();
           if (preparing) Guarded("content filters preparing", preparing);
         },
-        [this] { ApplyToAll(); });
+        [this] {
+          ApplyToAll();
+          Release();
+        });
+  }
+
+  // The held navigations go on, filtered if the filters are there by now.
+  void Release() {
+    heldTimer.disconnect();
+    std::vector<Held*> going = std::move(held);
+    held.clear();
+    for (Held* h : going) {
+      if (auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&h->view))) {
+        Apply(view, !h->ownPage && Wanted(HostOfUri(h->uri.c_str())));
+        g_object_unref(view);
+      }
+      webkit_policy_decision_use(h->decision);
+      g_object_unref(h->decision);
+      g_weak_ref_clear(&h->view);
+      delete h;
+    }
   }
 
   bool Wanted(const std::string& host) const {
@@ -73,8 +102,8 @@ FiltersPort::FiltersPort() : impl_(new Impl) {
 }
 
 FiltersPort::~FiltersPort() {
+  impl_->Release();
   g_port = nullptr;
-  impl_->startTimer.disconnect();
   delete impl_;
 }
 
@@ -82,22 +111,8 @@ void FiltersPort::SetBlocking(bool on, const std::vector<std::string>& unfiltere
   impl_->on = on;
   impl_->unfiltered = std::set<std::string>(unfilteredHosts.begin(), unfilteredHosts.end());
   impl_->ApplyToAll();
-  // Turned on once the window is up and its wait is over: at once.
-  if (on && impl_->shown && !impl_->startTimer.connected()) impl_->Start();
-}
-
-void FiltersPort::StartAfter(unsigned ms) {
-  if (impl_->started || impl_->shown) return;
-  impl_->shown = true;
-  // SetBlocking before the window shows only records the switch: the start waits for this.
-  Impl* impl = impl_;
-  impl_->startTimer = Glib::signal_timeout().connect(
-      [impl] {
-        impl->startTimer = {};
-        if (impl->on) impl->Start();
-        return false;
-      },
-      ms);
+  // Only small files are read here, on a thread: the first page can have its filters.
+  if (on) impl_->Start();
 }
 
 void FiltersPort::OnPreparing(std::function<void()> listener) {
@@ -115,15 +130,32 @@ void FiltersPort::PageStarting(WebKitWebView* view, bool ownPage) {
   if (g_port) Apply(view, !ownPage && g_port->Wanted(HostOfUri(webkit_web_view_get_uri(view))));
 }
 
-void FiltersPort::NavigationDecided(WebKitWebView* view, WebKitNavigationAction* action,
-                                    bool ownPage) {
-  if (!g_port) return;
+bool FiltersPort::NavigationDecided(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                    WebKitNavigationAction* action, bool ownPage) {
+  if (!g_port) return false;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   // A frame's own address (about:blank, data:) says nothing of the page around it.
   if (!uri || !(g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
                 g_str_has_prefix(uri, "file:")))
-    return;
-  Apply(view, !ownPage && g_port->Wanted(HostOfUri(uri)));
+    return false;
+  Impl& port = *g_port;
+  const std::string host = HostOfUri(uri);
+  if (!ownPage && port.on && !host.empty() && !port.unfiltered.count(host) &&
+      port.store.Loading()) {
+    auto* h = new Held{{}, WEBKIT_POLICY_DECISION(g_object_ref(decision)), uri, ownPage};
+    g_weak_ref_init(&h->view, view);
+    port.held.push_back(h);
+    if (!port.heldTimer.connected())
+      port.heldTimer = Glib::signal_timeout().connect(
+          [] {
+            if (g_port) g_port->Release();
+            return false;
+          },
+          kFirstLoadWaitMs);
+    return true;
+  }
+  Apply(view, !ownPage && port.Wanted(host));
+  return false;
 }
 
 void FiltersPort::Apply(WebKitWebView* view, bool wanted) {
@@ -182,6 +214,18 @@ std::string FiltersFolder() {
     if (g_file_test(own.c_str(), G_FILE_TEST_IS_DIR)) return own;
   }
   return KIVO_FILTERS_INSTALL_DIR;
+}
+
+std::string FilterCompiler() {
+  if (const char* compiler = g_getenv("KIVO_FILTER_COMPILER")) return compiler;
+  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
+    gchar* dir = g_path_get_dirname(exe);
+    std::string own = std::string(dir) + "/kivo-filter-compile";
+    g_free(dir);
+    g_free(exe);
+    if (g_file_test(own.c_str(), G_FILE_TEST_IS_EXECUTABLE)) return own;
+  }
+  return KIVO_FILTER_COMPILER_INSTALLED;
 }
 
 }  // namespace kivo::gtk

@@ -25,15 +25,14 @@ class FiltersPort final : public ContentFilters {
   void OfferSiteSwitch(const std::string& offCaption, const std::string& onCaption,
                        std::function<void(const std::string& host)> chosen) override;
 
-  // Readies the filters ms after the window shows, if blocking is on by then (or at once when
-  // it is turned on later).
-  void StartAfter(unsigned ms);
-
   // The page about to load in view: filtered or not, as the switches say (own pages never).
   static void PageStarting(WebKitWebView* view, bool ownPage);
   // The same before a navigation goes out, by the address it goes to: WebKit takes a change
-  // of the filters made any later only from the load after.
-  static void NavigationDecided(WebKitWebView* view, WebKitNavigationAction* action, bool ownPage);
+  // of the filters made any later only from the load after. While the compiled filters are on
+  // their way from the store (just after start), a navigation that wants them waits for them,
+  // kFirstLoadWaitMs at most: true when it is held (decision is used once they are there).
+  static bool NavigationDecided(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                WebKitNavigationAction* action, bool ownPage);
   // The switch for the page's site at the end of its context menu.
   static void AddSiteSwitch(WebKitContextMenu* menu, WebKitWebView* view);
 
@@ -44,8 +43,13 @@ class FiltersPort final : public ContentFilters {
   Impl* impl_;
 };
 
+inline constexpr unsigned kFirstLoadWaitMs = 1500;
+
 // Where the converted filters are: KIVO_FILTERS_DIR, else the build's own beside the program,
 // else the installed ones.
 std::string FiltersFolder();
+// The compiler of the filters: KIVO_FILTER_COMPILER, else the build's own beside the program,
+// else the installed one.
+std::string FilterCompiler();
 
 }  // namespace kivo::gtk
