@@ -157,7 +157,7 @@ def _compile(store, parts):
         shown = launch.wait_title(FIRST_TITLE, 60)
         launch.ping()
         deadline = time.monotonic() + 300
-        while len(glob.glob(os.path.join(store, "*.sha256"))) < parts:
+        while len(glob.glob(os.path.join(store, "*.checksum"))) < parts:
             if time.monotonic() > deadline:
                 raise scenarios.Timeout("the filters were not compiled in 300 s")
             time.sleep(0.05)

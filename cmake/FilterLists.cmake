@@ -31,7 +31,11 @@ if(EXISTS ${KIVO_FILTER_LIST_DIR}/easylist.txt AND EXISTS ${KIVO_FILTER_LIST_DIR
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KIVO_FILTERS_DIR}
-    COMMAND kivo_filter_convert ${KIVO_FILTERS_DIR}/ads-and-trackers ${KIVO_FILTER_LISTS}
+    # The lists' element hiding for every site (some fourteen thousand selectors) would cost
+    # every page's process more than all the network rules together; the hiding for named
+    # sites stays.
+    COMMAND kivo_filter_convert --without-generic-hiding ${KIVO_FILTERS_DIR}/ads-and-trackers
+            ${KIVO_FILTER_LISTS}
             > ${stamp}
     COMMAND ${CMAKE_COMMAND} -E cat ${stamp}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/resources/package/filter-lists-notice

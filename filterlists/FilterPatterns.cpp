@@ -23,10 +23,10 @@ bool IsAlnum(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
-// The scheme before a host the pattern names with ||, and the one or two labels of its
-// sub-domains. Labels are spelt out one by one: a repeat of any labels ahead of the host makes
-// WebKit's automaton for the lists' tens of thousands of hosts many times larger, and every
-// page's process holds it.
+// The scheme before a host the pattern names with ||, and a label of its sub-domains. The
+// label is spelt out: a repeat of any labels ahead of the host makes WebKit's automaton for
+// the lists' hundred thousand hosts many times larger, and every page's process holds all of
+// it (each address it loads walks every part of it).
 const char kHostAnchor[] = "^[^:]+://+";
 const char kLabel[] = "[^./:]+\\.";
 // The lists' ^: one character that cannot be part of a host or a path word.
@@ -80,14 +80,12 @@ std::vector<std::string> PatternToUrlFilters(const std::string& pattern) {
   }
   if (endAnchor) out += '$';
   if (!hostAnchor) return {out.empty() ? ".*" : out};
-  // The host itself and one label more; a registrable domain (two labels) two more, as its
-  // servers often sit deeper (a.b.example.com).
-  std::vector<std::string> forms = {kHostAnchor + out,
-                                    kHostAnchor + std::string(kLabel) + out};
+  // The host itself; for a domain of two labels, its servers one label below too
+  // (www.example.com, static.example.com), where the lists' domains are asked for. A host of
+  // more labels names a server itself: each form more costs every page's process as much again.
   const std::string host = p.substr(0, p.find_first_of("/^:*|?"));
-  if (std::count(host.begin(), host.end(), '.') == 1)
-    forms.push_back(kHostAnchor + std::string(kLabel) + kLabel + out);
-  return forms;
+  if (std::count(host.begin(), host.end(), '.') != 1) return {kHostAnchor + out};
+  return {kHostAnchor + out, kHostAnchor + std::string(kLabel) + out};
 }
 
 bool UrlFilterAccepts(const std::string& regex) {

@@ -143,6 +143,7 @@ void Converter::AddHiding(const std::string& domainList, const std::string& sele
                           bool exception) {
   Domains d;
   if (!ReadDomains(domainList, ',', d)) return Skip("domain");
+  if (!exception && d.on.empty() && !genericHiding_) return Skip("generic hiding");
   ++out_.converted;
   if (exception) {
     if (d.on.empty())
@@ -182,14 +183,16 @@ Conversion Converter::Finish() {
       if (d.on.empty()) continue;
     }
     Rule rule;
-    rule.json = "{\"trigger\":{\"url-filter\":\".*\"" + DomainTrigger(d) +
-                "},\"action\":{\"type\":\"css-display-none\",\"selector\":" +
-                JsonString(*selector) + "}}";
+    rule.json =
+        "{\"trigger\":{\"url-filter\":\".*\"" + DomainTrigger(d) +
+        "},\"action\":{\"type\":\"css-display-none\",\"selector\":" + JsonString(*selector) + "}}";
     rule.hiding = true;
     out_.rules.push_back(rule);
   }
   Conversion done = std::move(out_);
+  const bool genericHiding = genericHiding_;
   *this = Converter();
+  genericHiding_ = genericHiding;
   return done;
 }
 

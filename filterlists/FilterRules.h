@@ -30,6 +30,9 @@ struct Conversion {
 // same Conversion, so they are settled by Finish().
 class Converter {
  public:
+  // Without the element hiding that holds on every site (##sel with no domain, each one a
+  // rule of the style sheet every page's process holds): skipped, counted as "generic hiding".
+  void LeaveOutGenericHiding() { genericHiding_ = false; }
   void AddList(const std::string& text);
   void AddLine(const std::string& line);
   // The element-hiding rules, their exceptions applied; then the conversion is complete.
@@ -51,11 +54,12 @@ class Converter {
   std::map<std::string, std::vector<std::string>> hidingExceptions_;  // selector → domains
   std::vector<std::string> genericHidingExceptions_;
   size_t hidingOrder_ = 0;
+  bool genericHiding_ = true;
 };
 
 // The regular expressions WebKit's url-filter takes for a pattern of the lists' network syntax
-// (| ends, * and ^): one, or for a || host anchor one for the host and one for each depth of
-// sub-domain it reaches; none when none can say it.
+// (| ends, * and ^): one, or for a || host anchor of a domain of two labels one for the domain
+// and one for the servers a label below it; none when none can say it.
 std::vector<std::string> PatternToUrlFilters(const std::string& pattern);
 
 // Whether WebKit's url-filter subset takes the regular expression: ASCII, no alternatives,

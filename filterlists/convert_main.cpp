@@ -1,5 +1,5 @@
 // The build's converter: filter lists in, content filters out.
-//   kivo-filter-convert OUT_PREFIX LIST...
+//   kivo-filter-convert [--without-generic-hiding] OUT_PREFIX LIST...
 // writes OUT_PREFIX-1.json, OUT_PREFIX-2.json … (each within WebKit's limit of rules), each with
 // its checksum beside it (OUT_PREFIX-1.checksum …: the browser compares it with the one its
 // compiled filter was made from, without reading the filter), and prints the lines converted and
@@ -35,11 +35,16 @@ bool Write(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kivo::filterlists::Converter converter;
+  if (argc > 1 && std::string(argv[1]) == "--without-generic-hiding") {
+    converter.LeaveOutGenericHiding();
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::cerr << "usage: kivo-filter-convert OUT_PREFIX LIST...\n";
+    std::cerr << "usage: kivo-filter-convert [--without-generic-hiding] OUT_PREFIX LIST...\n";
     return 2;
   }
-  kivo::filterlists::Converter converter;
   for (int i = 2; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     if (!in) {

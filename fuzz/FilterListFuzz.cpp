@@ -81,8 +81,7 @@ size_t RulesIn(const std::string& filter) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> f = kivo::fuzz::Fields(data, size, 1);
-  for (const std::string& filter : PatternToUrlFilters(f[0]))
-    FUZZ_CHECK(UrlFilterAccepts(filter));
+  for (const std::string& filter : PatternToUrlFilters(f[0])) FUZZ_CHECK(UrlFilterAccepts(filter));
 
   Converter converter;
   converter.AddList(f[1]);

@@ -109,10 +109,9 @@ void BindBlocking(Program& program) {
     if (program.Main(mw::状态条1).Valid())
       SayNotice(program, Notice::Blocking, "正在准备广告拦截…");
   });
-  p.filters.OfferSiteSwitch("在此网站上停用拦截", "在此网站上启用拦截",
-                            [&program, switches](const std::string& host) {
-                              ToggleSite(program, *switches, host);
-                            });
+  p.filters.OfferSiteSwitch(
+      "在此网站上停用拦截", "在此网站上启用拦截",
+      [&program, switches](const std::string& host) { ToggleSite(program, *switches, host); });
   p.windows.Bind(kMainWindow, mw::菜单拦截广告, Event::Clicked,
                  [&program, switches](const EventArgs&) { ToggleBlocking(program, *switches); });
 }

@@ -173,8 +173,8 @@ TEST_F(BlockingE2e, TheFirstPageAfterAStartWithCompiledFiltersIsFiltered) {
   again.Run([&] {
     ASSERT_TRUE(WaitFor(
         [&] {
-          return Evaluate(again, "location.href == '" + address + "' && String(window.allowedRan)") ==
-                 "1";
+          return Evaluate(again,
+                          "location.href == '" + address + "' && String(window.allowedRan)") == "1";
         },
         20000));
     Load first;
@@ -252,9 +252,9 @@ TEST_F(BlockingE2e, ABlockingIniThatCannotBeWrittenIsSaidOnceAndTheSwitchTurnsBo
     EXPECT_TRUE(LoadAds(live, server, loads).listedRan);
     // The second click turns it back on, said without the failed write again.
     ChooseMenuItem(mw8::菜单, mw8::菜单拦截广告);
-    EXPECT_TRUE(
-        WaitFor([&] { return StatusBar(live) == "已开启广告和跟踪器拦截，网页下次载入时生效"; }))
-        << StatusBar(live);
+    EXPECT_TRUE(WaitFor([&] {
+      return StatusBar(live) == "已开启广告和跟踪器拦截，网页下次载入时生效";
+    })) << StatusBar(live);
     EXPECT_TRUE(Ticked(live));
     EXPECT_FALSE(LoadAds(live, server, loads).listedRan);
   });

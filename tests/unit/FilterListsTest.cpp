@@ -56,25 +56,24 @@ TEST(FilterRules, EachNetworkFormAndOptionGivesItsTrigger) {
   for (const auto& c : cases) EXPECT_EQ(OnlyRule(c.line), c.json) << c.line;
 }
 
-TEST(FilterRules, AHostAnchorGivesTheHostAndItsSubDomainsLabelByLabel) {
+TEST(FilterRules, AHostAnchorGivesTheDomainAndItsServersALabelBelow) {
   const Conversion domain = Convert("||ads.example^");
   const std::vector<std::string> filters = {
       R"("^[^:]+://+ads\\.example[^a-z0-9_.%-]")",
       R"("^[^:]+://+[^./:]+\\.ads\\.example[^a-z0-9_.%-]")",
-      R"("^[^:]+://+[^./:]+\\.[^./:]+\\.ads\\.example[^a-z0-9_.%-]")",
   };
   ASSERT_EQ(domain.rules.size(), filters.size());
   for (size_t i = 0; i < filters.size(); ++i)
     EXPECT_EQ(domain.rules[i].json,
               R"({"trigger":{"url-filter":)" + filters[i] + R"(},"action":{"type":"block"}})");
   EXPECT_EQ(domain.converted, 1u);
-  // A host below a registrable domain: itself and one label more.
+  // A host of more labels: itself alone.
   const Conversion host = Convert("@@||cdn.site.example^$script");
-  ASSERT_EQ(host.rules.size(), 2u);
-  for (const Rule& rule : host.rules) {
-    EXPECT_TRUE(rule.exception);
-    EXPECT_NE(rule.json.find(R"("resource-type":["script"])"), std::string::npos) << rule.json;
-  }
+  ASSERT_EQ(host.rules.size(), 1u);
+  EXPECT_TRUE(host.rules[0].exception);
+  EXPECT_EQ(
+      host.rules[0].json,
+      R"({"trigger":{"url-filter":"^[^:]+://+cdn\\.site\\.example[^a-z0-9_.%-]","resource-type":["script"]},"action":{"type":"ignore-previous-rules"}})");
 }
 
 TEST(FilterRules, ASubdocumentBesideOtherTypesIsARuleOfItsOwn) {
@@ -100,11 +99,10 @@ TEST(FilterRules, ThePatternsMatchTheAddressesTheListsMean) {
   } cases[] = {
       {"||ads.example^", "https://ads.example/x.js", true},
       {"||ads.example^", "http://cdn.ads.example:8080/x", true},
-      {"||ads.example^", "https://a.cdn.ads.example/x", true},
       {"||ads.example^", "https://ads.example.org/x", false},
       {"||ads.example^", "https://badads.example/x", false},
       {"||ads.example^", "https://site.example/?u=https://ads.example/", false},
-      {"||t.ads.example/p", "https://x.t.ads.example/p?q", true},
+      {"||t.ads.example/p", "https://t.ads.example/p?q", true},
       {"||t.ads.example/p", "https://ads.example/p", false},
       {"|https://a.example/", "https://a.example/p", true},
       {"|https://a.example/", "http://x.example/?u=https://a.example/", false},
@@ -152,6 +150,20 @@ TEST(FilterRules, ElementHidingWithItsDomainsAndExceptions) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(c.rules[i].json, expected[i]);
   EXPECT_EQ(c.converted, 8u);
   EXPECT_TRUE(c.skipped.empty());
+}
+
+TEST(FilterRules, WithoutGenericHidingOnlyTheHidingForNamedSitesIsLeft) {
+  Converter converter;
+  converter.LeaveOutGenericHiding();
+  converter.AddList("##.ad\n~a.example##.promo\nb.example##.sponsor\nb.example#@#.ad\n/x.js\n");
+  const Conversion c = converter.Finish();
+  ASSERT_EQ(c.rules.size(), 2u);
+  EXPECT_NE(c.rules[0].json.find(R"("/x\\.js")"), std::string::npos);
+  EXPECT_EQ(
+      c.rules[1].json,
+      R"({"trigger":{"url-filter":".*","if-domain":["*b.example"]},"action":{"type":"css-display-none","selector":".sponsor"}})");
+  EXPECT_EQ(c.skipped, (std::map<std::string, size_t>{{"generic hiding", 2}}));
+  EXPECT_EQ(c.converted, 3u);
 }
 
 TEST(FilterRules, WhatWebKitCannotSayIsSkippedAndCountedByKind) {
@@ -212,7 +224,8 @@ TEST(FilterRules, ExceptionsFollowTheBlocksInEveryFilterAndImportantOnesFollowTh
   EXPECT_EQ(filters[1].find("must"), std::string::npos);
   EXPECT_NE(filters[2].find("block6"), std::string::npos);
   EXPECT_TRUE(FilterJson(Convert("@@/a\n@@/b\n"), 3).empty());
-  EXPECT_EQ(FilterJson(Convert(""), 5), std::vector<std::string>{"[" + std::string(kTopDocument) + "]\n"});
+  EXPECT_EQ(FilterJson(Convert(""), 5),
+            std::vector<std::string>{"[" + std::string(kTopDocument) + "]\n"});
 }
 
 TEST(FilterRules, ElementHidingSitsInFiltersOfItsOwnAndARuleGivenTwiceIsOne) {
