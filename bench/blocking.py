@@ -12,8 +12,13 @@ compiled by the first launch and loaded compiled by the later ones):
     window's largest stall meanwhile (the probe's 10 ms timer);
   - the ad page opened from a first page: Return to its title (the page's load event), and the
     requests that reached listed hosts, with the filters and with none;
-  - the web process's memory (PSS) 2 s after the ad page, with the filters and with none;
-  - start-up with compiled filters, exec to the first page's title, against the barest window.
+  - the web process's memory (PSS) 2 s after the ad page, with the filters and with none: the
+    two started side by side on the ad page (which one first turns each run) and read
+    together, so they split what they share and meet the machine's other programs alike, as
+    the main bench's memory rows do;
+  - start-up with compiled filters, exec to the first page's title, against the barest window
+    and against the same browser with no filters (what the filters themselves cost); seen from
+    outside (kivo-xtitle) when the bench has it, as the main start-up row is.
 
 make bench runs it after the other measures (one line in run.py); alone:
   python3 -B bench/blocking.py --kivo build-bench/kivo --barest build-bench/bench-tools/kivo-barest \\
@@ -31,6 +36,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from benchlib import proctree, report, scenarios  # noqa: E402
+from benchlib.launch import Launch  # noqa: E402
 from benchlib.pages import PageServer, page_title  # noqa: E402
 from benchlib.session import Session  # noqa: E402
 
@@ -54,6 +60,7 @@ ROWS = [
     ("block_web_off_mib", "  the same with no filters (MiB)", "%.1f"),
     ("block_startup_ms", "start-up, compiled filters (ms)", "%.0f"),
     ("block_startup_barest_ms", "  the barest window (ms)", "%.0f"),
+    ("block_startup_off_ms", "  the same browser with no filters (ms)", "%.0f"),
 ]
 
 AD_PAGE = ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>Ad Heavy</title>"
@@ -148,8 +155,28 @@ def _ad_page(suffix):
         into["block_load_%s_ms" % suffix] = shown.t - (keys[0] if keys else t_key)
         time.sleep(2)
         into["block_listed_" + suffix] = _listed_asked() - before
-        into["block_web_%s_mib" % suffix] = _web_pss(launch)
     return scenario
+
+
+def _memory_side_by_side(session, args, envs, keep=None):
+    """[web process PSS] of the browser under each env, started at once on the ad page."""
+    launches = []
+    try:
+        for n, env in enumerate(envs):
+            launches.append(Launch(session, args.kivo, [_url("/ads.html?side%d" % n)], args.probe,
+                                   report.BROWSER, env))
+        for launch in launches:
+            launch.wait_title(AD_TITLE, 60)
+        time.sleep(2)
+        return [_web_pss(launch) for launch in launches], None
+    except Exception as e:  # noqa: BLE001 - reported; the other runs go on
+        error = "side by side: %s: %s" % (type(e).__name__, e)
+        if keep and launches:
+            error += " (kept in %s)" % ", ".join(launch.keep(keep) for launch in launches)
+        return None, error
+    finally:
+        for launch in launches:
+            launch.close()
 
 
 def _compile(store, parts):
@@ -171,6 +198,14 @@ def _startup(title):
     def scenario(launch, into):
         into["startup"] = launch.wait_title(title, 60).t - launch.t0
     return scenario
+
+
+def _started(got):
+    """A launch's start-up: seen from outside when it was watched, else from inside."""
+    outside = got.get("startup_outside")
+    if isinstance(outside, list):
+        outside = outside[0] if outside else None
+    return outside if outside else got.get("startup")
 
 
 def _judge(vs, limit):
@@ -202,6 +237,8 @@ def text(runs):
              LOAD_RATIO, "x"),
             ("start-up with compiled filters / the barest window",
              ratios("block_startup_ms", "block_startup_barest_ms"), STARTUP_RATIO, "x"),
+            ("start-up with compiled filters / with none",
+             ratios("block_startup_ms", "block_startup_off_ms"), STARTUP_RATIO, "x"),
             ("web process memory, filters / none", ratios("block_web_on_mib", "block_web_off_mib"),
              MEMORY_RATIO, "x")):
         verdict, iv = _judge(vs, limit)
@@ -223,16 +260,22 @@ def rows(args, say):
         return 1
     runs, errors = [], []
     none = tempfile.mkdtemp(prefix="kivo-no-filters-")
-    proxy = {"http_proxy": _url("/").rstrip("/"), "no_proxy": "127.0.0.1"}
+    # The launches run a copy of the program in a folder of their own: the filters and their
+    # compiler are named from beside the original.
+    proxy = {"http_proxy": _url("/").rstrip("/"), "no_proxy": "127.0.0.1",
+             "KIVO_FILTER_COMPILER": os.path.join(os.path.dirname(os.path.abspath(args.kivo)),
+                                                  "kivo-filter-compile")}
     on = dict(proxy, KIVO_FILTERS_DIR=filters)
     off = dict(proxy, KIVO_FILTERS_DIR=none)
     say("blocking: %d runs" % args.runs)
     with Session() as session, PageServer() as pages:
         store = os.path.join(session.tmp, "home", "cache", "kivo-browser", "content-filters")
 
-        def launch(exe, urls, scenario, label, env):
+        watcher = getattr(args, "xtitle", None)
+
+        def launch(exe, urls, scenario, label, env, watch=False):
             got = scenarios.run_launch(session, exe, urls, args.probe, label, scenario,
-                                       args.keep, env=env)
+                                       args.keep, watcher if watch else None, env=env)
             if "error" in got:
                 errors.append(got.pop("error"))
             return got
@@ -244,12 +287,23 @@ def rows(args, say):
             run.update(launch(args.kivo, [_url("/first.html")], _ad_page("on"), report.BROWSER, on))
             run.update(launch(args.kivo, [_url("/first.html")], _ad_page("off"), report.BROWSER,
                               off))
-            k = launch(args.kivo, [pages.url("/page1.html")], _startup(page_title(1)),
-                       report.BROWSER, on)
-            b = launch(args.barest, [pages.url("/page1.html")], _startup(page_title(1)),
-                       report.BAREST, {})
-            if "startup" in k and "startup" in b:
-                run["block_startup_ms"], run["block_startup_barest_ms"] = k["startup"], b["startup"]
+            # The three start-ups in an order that turns each run.
+            starts = [("block_startup_ms", args.kivo, report.BROWSER, on),
+                      ("block_startup_barest_ms", args.barest, report.BAREST, {}),
+                      ("block_startup_off_ms", args.kivo, report.BROWSER, off)]
+            took = {}
+            for key, exe, label, env in starts[i % 3:] + starts[:i % 3]:
+                took[key] = _started(launch(exe, [pages.url("/page1.html")],
+                                            _startup(page_title(1)), label, env, watch=True))
+            if all(took.values()):
+                run.update(took)
+            pair = [("block_web_on_mib", on), ("block_web_off_mib", off)]
+            pair = pair[i % 2:] + pair[:i % 2]
+            pss, error = _memory_side_by_side(session, args, [env for _, env in pair], args.keep)
+            if error:
+                errors.append(error)
+            else:
+                run.update({key: v for (key, _), v in zip(pair, pss)})
             runs.append(run)
             say("blocking run %d: %s" % (i + 1, ", ".join(
                 "%s %.0f" % (key, v) for key, v in sorted(run.items()))))
@@ -268,6 +322,7 @@ def main():
     parser.add_argument("--kivo", required=True)
     parser.add_argument("--barest", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--xtitle", help="kivo-xtitle: start-up seen from outside")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--keep")
     args = parser.parse_args()
