@@ -4,6 +4,8 @@
 // filters keep within their rule count, each with all the exceptions, none lost or repeated.
 // Input: a pattern, NUL, the list (any bytes).
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "filterlists/FilterRules.h"
 #include "fuzz/FuzzInput.h"
