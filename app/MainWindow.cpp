@@ -19,6 +19,7 @@
 #include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
+#include "tabs/Session.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
 
@@ -31,6 +32,7 @@ void OnMainWindowCreated(Program& program) {
   ShowSearchEngine(program);
   ShowBlockingTick(program);
   StartWithCommandLine(program);
+  OfferPreviousSession(program);
 }
 
 void ApplyLayoutRule(Program& program) {
@@ -93,6 +95,7 @@ void BindAllWindows(Program& program) {
   BindHistoryWindow(program);
   BindVisits(program);
   BindBlocking(program);
+  BindSession(program);
 }
 
 }  // namespace kivo

@@ -15,6 +15,7 @@
 #include "platform/PageFinds.h"
 #include "platform/PageTools.h"
 #include "platform/RowLists.h"
+#include "platform/Sessions.h"
 #include "platform/Suggestions.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
@@ -41,6 +42,7 @@ struct Roles {
   Suggestions& suggestions;
   WebTools& webTools;
   ContentFilters& filters;
+  Sessions& sessions;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the
