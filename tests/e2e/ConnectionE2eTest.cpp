@@ -200,18 +200,11 @@ TEST_F(ConnectionE2e, APageShownPastACertificateErrorShowsTheWarningAndWhatWasWr
                  " + 8)")
             .c_str());
     ASSERT_GT(y, 0);
-    // Its button acts once the page has been on screen for a second.
-    evaluate("requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = 1)); 1");
-    ASSERT_TRUE(WaitFor([&] { return evaluate("window.drawn === 1") == "true"; }, 10000));
-    // On a busy machine the page may reach the screen later than the script heard: a click
-    // the button did not take yet is given again, as a user would.
-    bool went = false;
-    for (int click = 0; click < 3 && !went; ++click) {
-      Pump(1200);
-      Click(*live.Widget(mw8::超文本浏览框1), x, y);
-      went = live.WaitForTitle(live.Box(1), "Secure page", 8000);
-    }
-    ASSERT_TRUE(went) << U8(live.P().boxes.Title(live.Box(1)));
+    // Its button acts once the page has been on screen, in front, for a second.
+    ASSERT_TRUE(WaitForPageSeen(live.FrontPage(), 1000));
+    Click(*live.Widget(mw8::超文本浏览框1), x, y);
+    ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Secure page"))
+        << U8(live.P().boxes.Title(live.Box(1)));
     ASSERT_TRUE(WaitForIcon(live, EditIcon::Warning)) << static_cast<int>(Icon(live));
     EXPECT_EQ(Tooltip(live), "不安全：证书错误");
     Screenshot("connection-warning.png");

@@ -57,6 +57,7 @@ TEST_F(MainWindowE2e, AnEditLeftForALinkGivesWayButTypingDuringALoadStays) {
   LiveProgram live({server.Url("/link.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Link page"));
+    ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
     auto bar = [&] { return U8(live.P().windows.GetText(live.Main(mw8::编辑框1))); };
     ClickCentre(*live.Widget(mw8::编辑框1));
     Xdo("key --clearmodifiers End");

@@ -58,6 +58,7 @@ TEST_F(PageNamesE2e, APageMovingWithinItselfTakesTheBarAndTheTooltipAlong) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "接口浏览"));
     Gtk::Widget& page = *live.Widget(mw8::超文本浏览框1);
+    ASSERT_TRUE(WaitForPageDrawn(&page));
     auto follows = [&](const std::string& address) {
       EXPECT_TRUE(WaitFor([&] { return Bar(live) == address; })) << Bar(live) << " for " << address;
       EXPECT_TRUE(WaitFor([&] { return Tooltip(live, 0) == "接口浏览\r\n" + address; }))
