@@ -257,20 +257,28 @@ inline bool WaitForPageDrawn(Gtk::Widget* view, int ms = 15000) {
 
 // Waits until the page a view shows has been drawn and then seen, in front in the window with
 // the focus, for lookMs without a break (a break starts the time again): how long a page's
-// guarded button waits before it takes a click.
+// guarded button waits before it takes a click. A page put in its place meanwhile (the same
+// page shown anew) has been seen for no time: its look starts again.
 inline bool WaitForPageSeen(Gtk::Widget* view, int lookMs) {
-  if (!WaitForPageDrawn(view)) return false;
   auto* top = dynamic_cast<Gtk::Window*>(view->get_toplevel());
   const auto seen = [&] { return view->get_mapped() && top && top->is_active(); };
   // Past the look, a margin: the program hears of the focus a moment after the window has it.
   const auto look = std::chrono::milliseconds(lookMs + 500);
-  auto since = std::chrono::steady_clock::now();
-  return WaitFor(
-      [&] {
-        if (!seen()) since = std::chrono::steady_clock::now();
-        return seen() && std::chrono::steady_clock::now() - since >= look;
-      },
-      15000 + lookMs);
+  for (int tries = 0; tries < 3; ++tries) {
+    if (!WaitForPageDrawn(view)) return false;
+    auto since = std::chrono::steady_clock::now();
+    if (!WaitFor(
+            [&] {
+              if (!seen()) since = std::chrono::steady_clock::now();
+              return seen() && std::chrono::steady_clock::now() - since >= look;
+            },
+            15000 + lookMs))
+      return false;
+    // The mark WaitForPageDrawn left is still there: the same page all along.
+    if (PageScriptResult(view, "window.kivoTestDrawn === 1", 2000 * kDeadlineRoom) == "true")
+      return true;
+  }
+  return false;
 }
 
 // Once the named window shows, runs steps (which end by closing it). Modal windows and

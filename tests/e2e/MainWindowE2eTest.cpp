@@ -186,7 +186,7 @@ TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
     return searched == 0 && found.find(window) != std::string::npos;
   };
   int code = -1;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 300 * kDeadlineRoom; ++i) {
     if (i % 50 == 0 && windowShown()) {
       std::string ignoredOut, ignoredErr;
       Glib::spawn_command_line_sync(

@@ -168,7 +168,10 @@ TEST_F(PageNamesE2e, AVideoOrAPdfOpenedFromThePagesMenuIsCalledByItsName) {
       const std::string address = server.Url(c.path);
       EXPECT_TRUE(WaitFor([&] { return live.Caption() == c.name + kBrand; }, 15000))
           << live.Caption();
-      EXPECT_EQ(TabCaption(live, tabs - 1), Padded(c.name));
+      // The window may name a page that has not begun to load by its address at once; its tab
+      // follows with the page's title event.
+      EXPECT_TRUE(WaitFor([&] { return TabCaption(live, tabs - 1) == Padded(c.name); }))
+          << TabCaption(live, tabs - 1);
       EXPECT_EQ(Tooltip(live, tabs - 1), c.name + "\r\n" + address);
       EXPECT_EQ(Bar(live), address);
       EXPECT_EQ(TabCaption(live, 0), Padded("有视频"));
