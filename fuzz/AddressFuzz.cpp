@@ -5,13 +5,12 @@
 // called by, when it brings no title, is one line no longer than the address.
 // Input: the typed bytes (GB18030, anything).
 #include "Config.h"
-#include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SearchCheck.h"
+#include "fuzz/StartedProgram.h"
 #include "platform/Address.h"
 #include "platform/AddressName.h"
 #include "platform/gtk/Convert.h"
-#include "tests/support/FakePlatform.h"
 
 namespace {
 
@@ -53,26 +52,13 @@ void CheckCompletion(const std::string& s) {
   if (t.rfind("http://", 0) == 0 || t.rfind("https://", 0) == 0) FUZZ_CHECK(done == t);
 }
 
-// One program for every input: start-up is the expensive part and the fix-up keeps no state.
-struct Started {
-  test::FakePlatform fake;
-  Program program{fake};
-  ComponentRef edit, box;
-  Started() {
-    BindAllWindows(program);
-    fake.Start("MainWindow");
-    edit = fake.MainRef(test::Gb("编辑框1"));
-    box = fake.MainRef(test::Gb("超文本浏览框1"));
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string typed(reinterpret_cast<const char*>(data), size);
   CheckCompletion(typed);
 
-  static Started started;
+  static fuzz::StartedProgram started;
   test::FakePlatform& fake = started.fake;
   fake.log.clear();
   fake.windows.SetText(started.edit, typed);

@@ -4,13 +4,12 @@
 // words and marks by putting them back together; no piece begins or ends inside a character.
 // Input: the stored search address, NUL, a page's title, NUL, the typed bytes (GB18030,
 // anything).
-#include "app/MainWindow.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/SearchCheck.h"
+#include "fuzz/StartedProgram.h"
 #include "nav/Search.h"
 #include "nav/Suggest.h"
 #include "platform/Text.h"
-#include "tests/support/FakePlatform.h"
 
 namespace {
 
@@ -39,18 +38,6 @@ bool SameLetters(const std::string& a, const std::string& b) {
   }
   return true;
 }
-
-struct Started {
-  test::FakePlatform fake;
-  Program program{fake};
-  ComponentRef edit, box;
-  Started() {
-    BindAllWindows(program);
-    fake.Start("MainWindow");
-    edit = fake.MainRef(test::Gb("编辑框1"));
-    box = fake.MainRef(test::Gb("超文本浏览框1"));
-  }
-};
 
 }  // namespace
 
@@ -101,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Typed into the real handlers, with that search address stored and that page visited.
-  static Started started;
+  static fuzz::StartedProgram started;
   test::FakePlatform& fake = started.fake;
   fake.log.clear();
   fake.errors.clear();

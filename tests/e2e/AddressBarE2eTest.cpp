@@ -38,6 +38,9 @@ class AddressBarE2e : public ::testing::Test {
       Gtk::Clipboard::get()->set_text(text);
       Xdo("key --clearmodifiers ctrl+v");
     }
+    // The keys are sent at once but reach the bar only as the window takes them, later on a
+    // busy machine: the typing is done when the bar holds the whole text.
+    EXPECT_TRUE(WaitFor([&] { return Bar(live) == text; }, 10000)) << Bar(live);
     Pump(200);
   }
   int Chosen(LiveProgram& live) {
@@ -85,8 +88,8 @@ TEST_F(AddressBarE2e, SuggestionsFollowTheTypingAndRealKeysAndClicksChooseThem) 
     EXPECT_EQ(List(), nullptr);
 
     TypeInBar(live, "python");
-    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 4; }, 5000)) << RowsShown();
-    EXPECT_EQ(RowTitle(0), "http://python");
+    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 4 && RowTitle(0) == "http://python"; }, 10000))
+        << RowsShown() << " " << RowTitle(0);
     EXPECT_EQ(RowTitle(1), "搜索“python”");
     EXPECT_EQ(RowTitle(2), "Python 博客");  // visited twice
     EXPECT_EQ(RowTitle(3), "Python dataclasses 文档");

@@ -68,10 +68,10 @@ struct Writer {
       if (!any) return;  // both ends closed: it has ended
     }
   }
-  // Reads until it has said that a first visit landed, or deadlineMs pass.
-  void TakeFirstReport(int deadlineMs) {
+  // Reads until it has said that `visits` visits landed, or deadlineMs pass.
+  void TakeReports(size_t visits, int deadlineMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    while (Landed().empty() && std::chrono::steady_clock::now() < end) Take(20);
+    while (Landed().size() < visits && std::chrono::steady_clock::now() < end) Take(20);
   }
   int Wait() {
     int status = 0;
@@ -110,9 +110,10 @@ TEST(HistoryCrashTest, AKilledStoreKeepsAWholeFileAndEveryVisitItSaidItRecorded)
   for (int trial = 0; trial < Trials(); ++trial) {
     Writer writer(file, "http://trial" + std::to_string(trial) + ".example/", -1);
     ASSERT_GT(writer.pid, 0);
-    // Every other kill falls while it writes, the others at any moment from its start (while
-    // it opens and checks the file, too).
-    if (trial % 2) writer.TakeFirstReport(30000);
+    // Every other kill falls while it writes (one in four after several visits, however slow
+    // the build), the others at any moment from its start (while it opens and checks the
+    // file, too).
+    if (trial % 2) writer.TakeReports(trial % 4 == 3 ? 3 : 1, 30000);
     writer.Take(pauseMs(random));
     writer.Kill();
     EXPECT_EQ(writer.said.find("anew"), std::string::npos) << "trial " << trial;
