@@ -9,6 +9,7 @@
 #include "pagetools/WebTools.h"
 #include "pagetools/Zoom.h"
 #include "settings/Bookmark.h"
+#include "tabs/ClosedTabs.h"
 #include "tabs/TabMoves.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
@@ -85,6 +86,7 @@ bool TabNumber(Program& program) {
 // quitting) is listed here once it is bound.
 constexpr KeyBinding kBrowsersOwnKeys[] = {
     {'T', kCtrl, Always<OpenNewTab>},
+    {'T', kCtrl | kShift, Always<ReopenClosedTab>},
     {'W', kCtrl, Always<CloseCurrentTab>},
     {kF4, kCtrl, Always<CloseCurrentTab>},
     {kTab, kCtrl, Always<ChooseNextTab>},

@@ -18,6 +18,7 @@
 #include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"
 #include "tabs/PageEvents.h"
+#include "tabs/Session.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
 
@@ -29,6 +30,7 @@ void OnMainWindowCreated(Program& program) {
   program.globals.BrowserList.Append(program.Main(mw::超文本浏览框1));
   ShowSearchEngine(program);
   StartWithCommandLine(program);
+  OfferPreviousSession(program);
 }
 
 void ApplyLayoutRule(Program& program) {
@@ -90,6 +92,7 @@ void BindAllWindows(Program& program) {
   BindBackForwardLists(program);
   BindHistoryWindow(program);
   BindVisits(program);
+  BindSession(program);
 }
 
 }  // namespace kivo

@@ -13,4 +13,9 @@ void BrowserListType::Remove(int k) {
   m_items.erase(m_items.begin() + (k - 1));
 }
 
+void BrowserListType::Insert(int k, ComponentRef box) {
+  if (k < 1 || k > Length() + 1) k = Length() + 1;
+  m_items.insert(m_items.begin() + (k - 1), box);
+}
+
 }  // namespace kivo

@@ -16,6 +16,8 @@ class BrowserListType {
   // An index outside 1..Length gives the invalid reference.
   ComponentRef Element(int k) const;
   void Append(ComponentRef box) { m_items.push_back(box); }
+  // Before element k (k = Length + 1 appends); later elements move up by one.
+  void Insert(int k, ComponentRef box);
   // Removing past the end does nothing; later elements move down by one.
   void Remove(int k);
   void Clear() { m_items.clear(); }

@@ -12,4 +12,13 @@ void Program::GiveUpAddressEdit() {
   front.address = platform.windows.GetText(Main(ui::MainWindow::编辑框1));
 }
 
+void Program::ForgetSavedTabs() {
+  session.offered = {};
+  session.offerOpen = false;
+  session.closed.clear();
+  platform.sessions.ForgetPrevious();
+  platform.sessions.WithdrawOffer(Main(""));
+  platform.windows.SetInt(Main(ui::MainWindow::菜单恢复上次的选项卡), Prop::Visible, 0);
+}
+
 }  // namespace kivo

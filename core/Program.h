@@ -7,6 +7,7 @@
 
 #include "core/FrontPage.h"
 #include "core/Globals.h"
+#include "core/SessionMemory.h"
 #include "core/TabMemory.h"
 #include "platform/Platform.h"
 #include "ui/MainWindow.h"
@@ -21,7 +22,8 @@ struct Program {
   Platform& platform;
   Globals globals;
   TabMemory tabMemory;
-  FrontPage front;  // what the caption, the address bar and the status line say
+  SessionMemory session;  // the session offered at start and the tabs closed
+  FrontPage front;        // what the caption, the address bar and the status line say
   // Each browse box's page as the history last recorded it, {address, title}, until its next
   // load starts: only that page's later titles are the history's.
   std::map<std::pair<int, int>, std::pair<std::string, std::string>> recordedPages;
@@ -38,6 +40,9 @@ struct Program {
   // The user has left what they typed into the address bar (the focus went elsewhere, or a
   // page was asked for by other means than the bar): page events write the bar again.
   void GiveUpAddressEdit();
+
+  // The previous run's session and this run's closed tabs are forgotten: nothing offers them.
+  void ForgetSavedTabs();
 };
 
 }  // namespace kivo

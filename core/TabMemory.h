@@ -18,6 +18,7 @@ struct TabMemory {
   std::map<Key, long long> lastShownMs;  // when each box was last in front
   ComponentRef shown;                    // the box in front since then
   std::set<Key> waking;                  // woken boxes whose page has not loaded yet
+  std::set<Key> restored;  // brought back asleep from a session or a closed tab, never woken
 };
 
 }  // namespace kivo

@@ -26,7 +26,9 @@ void NoteTabShown(Program& program, ComponentRef box) {
 bool WakeTab(Program& program, ComponentRef box) {
   Platform& p = program.platform;
   if (!p.sleep.Asleep(box)) return false;
-  program.tabMemory.waking.insert(TabMemory::Of(box));  // before its first load event
+  // Before its first load event; a tab brought back never slept to save memory.
+  if (program.tabMemory.restored.erase(TabMemory::Of(box)) == 0)
+    program.tabMemory.waking.insert(TabMemory::Of(box));
   p.sleep.Wake(box);
   return true;
 }
@@ -41,6 +43,7 @@ void ForgetTab(Program& program, ComponentRef box) {
   TabMemory& memory = program.tabMemory;
   memory.lastShownMs.erase(TabMemory::Of(box));
   memory.waking.erase(TabMemory::Of(box));
+  memory.restored.erase(TabMemory::Of(box));
   if (memory.shown == box) memory.shown = {};
 }
 

@@ -14,6 +14,7 @@
 #include "platform/PageFinds.h"
 #include "platform/PageTools.h"
 #include "platform/RowLists.h"
+#include "platform/Sessions.h"
 #include "platform/Suggestions.h"
 #include "platform/TabSleep.h"
 #include "platform/TabStrips.h"
@@ -39,6 +40,7 @@ struct Roles {
   History& history;
   Suggestions& suggestions;
   WebTools& webTools;
+  Sessions& sessions;
 };
 
 // An adapter (or the double) derives from it and hands it its roles; the object that owns the

@@ -12,6 +12,7 @@ void ClearBrowsingData(Program& program) {
   Platform& p = program.platform;
   if (!p.desktop.Confirm("确定要清除所有浏览数据（历史记录、Cookie、缓存和网站数据）吗？")) return;
   p.history.ForgetAll();
+  program.ForgetSavedTabs();
   p.browsingData.ClearBrowsingData([&program](bool cleared) {
     program.platform.desktop.MessageBox(cleared ? "浏览数据已清除。"
                                                 : "清除浏览数据失败，请稍后再试。");

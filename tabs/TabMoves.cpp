@@ -1,6 +1,7 @@
 // Choosing and closing tabs by key and mouse, kept in step with the browser list.
 #include "tabs/TabMoves.h"
 
+#include "tabs/ClosedTabs.h"
 #include "tabs/TabSet.h"
 #include "ui/MainWindow.h"
 
@@ -54,6 +55,7 @@ void CloseTab(Program& program, int i) {
   if (i <= 0 || i >= p.strips.TabCount(strip) - 1) return;
   if (i == p.strips.CurrentTab(strip)) return CloseCurrentTab(program);
   // Another tab: the one in front, the address bar and the caption stay as they are.
+  RememberClosedTab(program, i);
   p.windows.Destroy(program.globals.BrowserList.Element(i + 1));
   program.globals.BrowserList.Remove(i + 1);
   p.strips.RemoveTab(strip, i);

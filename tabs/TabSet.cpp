@@ -3,6 +3,7 @@
 
 #include "memory/TabSleep.h"
 #include "platform/Text.h"
+#include "tabs/ClosedTabs.h"
 #include "ui/MainWindow.h"
 
 namespace kivo {
@@ -54,7 +55,7 @@ void InsertPageTab(Program& program, int position, ComponentRef box, const std::
   Platform& p = program.platform;
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef strip = program.Main(kStrip);
-  program.globals.BrowserList.Append(box);
+  program.globals.BrowserList.Insert(position + 1, box);
   p.strips.InsertTab(strip, position, kNewTabCaption, 0);
   if (select) p.strips.SetCurrentTab(strip, position);
   if (select) NoteTabShown(program, box);  // a tab opened behind the others was never shown
@@ -66,11 +67,13 @@ void InsertPageTab(Program& program, int position, ComponentRef box, const std::
 
 }  // namespace
 
-void CreatePageTab(Program& program, int position, const std::string& address, bool select) {
+ComponentRef CreatePageTab(Program& program, int position, const std::string& address,
+                           bool select) {
   const ComponentRef first = program.Main(mw::超文本浏览框1);
   const ComponentRef box = program.platform.boxes.CloneBrowseBox(first);
   // The empty text loads nothing, as writing it to a box does.
   InsertPageTab(program, position, box, address, select);
+  return box;
 }
 
 void SelectTab(Program& program, int k) {
@@ -94,6 +97,7 @@ void CloseTabAt(Program& program, int k) {
   const int current = p.strips.CurrentTab(strip);
   const int n = p.strips.TabCount(strip);
   if (k <= 0 || k >= n - 1) return;  // tab 0 and the trailing tab stay
+  RememberClosedTab(program, k);
   ForgetTab(program, program.globals.BrowserList.Element(k + 1));
   p.windows.Destroy(program.globals.BrowserList.Element(k + 1));
   program.globals.BrowserList.Remove(k + 1);

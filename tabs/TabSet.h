@@ -15,8 +15,9 @@ void SelectTab(Program& program, int k);
 // Ctrl+T: the same as choosing the trailing tab.
 void OpenNewTab(Program& program);
 // A new page tab at position with its own browse box, made current (unless select is false:
-// a tab opened in the background), loading address.
-void CreatePageTab(Program& program, int position, const std::string& address, bool select = true);
+// a tab opened in the background), loading address; its box.
+ComponentRef CreatePageTab(Program& program, int position, const std::string& address,
+                           bool select = true);
 // Closes the current tab unless it is tab 0 or the trailing tab; its left neighbour follows.
 void CloseCurrentTab(Program& program);
 // A page asked for a new window: its address opens in a new tab instead, in the box already

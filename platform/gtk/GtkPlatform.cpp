@@ -12,8 +12,10 @@
 #include "platform/gtk/files/IniPort.h"
 #include "platform/gtk/history/HistoryPort.h"
 #include "platform/gtk/net/NetworkPort.h"
+#include "platform/gtk/session/SessionsPort.h"
 #include "platform/gtk/system/BrowsingDataPort.h"
 #include "platform/gtk/system/DesktopPort.h"
+#include "platform/gtk/system/EndSignals.h"
 #include "platform/gtk/system/MemoryPressure.h"
 #include "platform/gtk/system/Startup.h"
 #include "platform/gtk/tabs/StripsPort.h"
@@ -50,7 +52,11 @@ struct Rooms {
   gtk::DesktopPort desktopPort;
   gtk::BrowsingDataPort browsingDataPort;
   gtk::HistoryPort historyPort;
+  gtk::SessionsPort sessionsPort{registry};
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
+  // Asked from outside to end, the run ends as closing its windows ends it: what it keeps is
+  // written, and the session counts as ended well.
+  gtk::EndSignals endSignals{[this] { registry.CloseAll(); }};
 };
 
 Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, arguments) {
@@ -62,7 +68,10 @@ Rooms::Rooms(const std::vector<std::string>& arguments) : desktopPort(registry, 
   };
   // Downloads still running end with the run and leave nothing behind; WebKit must hear the
   // last of them while the window's views still exist.
-  registry.onRunEnding = [this] { downloadsPort.Settle(); };
+  registry.onRunEnding = [this] {
+    downloadsPort.Settle();
+    sessionsPort.EndRun();  // while the views still hold their histories
+  };
 }
 
 Rooms::~Rooms() {
@@ -76,7 +85,8 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort, suggestionsPort, webToolsPort}) {}
+                       browsingDataPort, historyPort, suggestionsPort, webToolsPort,
+                       sessionsPort}) {}
 };
 
 }  // namespace

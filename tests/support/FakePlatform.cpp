@@ -6,6 +6,6 @@ namespace kivo::test {
 FakePlatform::FakePlatform()
     : Platform(Roles{fakeWindows, fakeBoxes, fakeStrips, fakeIni, fakeNetwork, fakeDesktop,
                      fakeSleep, fakeFinds, fakeTools, fakeDownloads, fakeRows, fakeBrowsingData,
-                     fakeHistory, fakeSuggestions, fakeWebTools}) {}
+                     fakeHistory, fakeSuggestions, fakeWebTools, fakeSessions}) {}
 
 }  // namespace kivo::test

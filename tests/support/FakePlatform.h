@@ -25,6 +25,7 @@
 #include "tests/support/fake/FakeIni.h"
 #include "tests/support/fake/FakeNetwork.h"
 #include "tests/support/fake/FakeRows.h"
+#include "tests/support/fake/FakeSessions.h"
 #include "tests/support/fake/FakeSleep.h"
 #include "tests/support/fake/FakeStrips.h"
 #include "tests/support/fake/FakeSuggestions.h"
@@ -52,6 +53,7 @@ struct FakeRoleSet {
   FakeHistory fakeHistory{store};
   FakeSuggestions fakeSuggestions{store};
   FakeWebTools fakeWebTools{store};
+  FakeSessions fakeSessions{store};
 };
 
 class FakePlatform final : private FakeRoleSet, public Platform {
@@ -73,9 +75,10 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   FullscreenMode& fullscreen = fakeTools.fullscreen;
   std::vector<Download>& downloadRecords = fakeDownloads.downloadRecords;
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
-  FakeHistory& historyStore = fakeHistory;  // its entries, clock and broken-at-start flag
   SaveOutcome& saveOutcome = fakeWebTools.saveOutcome;
   std::map<std::string, std::string>& sources = fakeWebTools.sources;
+  FakeHistory& historyStore = fakeHistory;    // its entries, clock and broken-at-start flag
+  FakeSessions& sessionStore = fakeSessions;  // the saved sessions and the restore bar
 
   // What a test reads back.
   std::vector<std::string>& log = store.log;

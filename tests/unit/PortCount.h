@@ -32,11 +32,12 @@ class CountedPlatform final : public Windows,
                               public History,
                               public Suggestions,
                               public WebTools,
+                              public Sessions,
                               public Platform {
  public:
   explicit CountedPlatform(Platform& wrapped)
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                       *this, *this, *this, *this}),
+                       *this, *this, *this, *this, *this}),
         inner(wrapped) {}
 
   Platform& inner;
@@ -171,6 +172,18 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(webTools, std::string, KeepSource, (ComponentRef b, const std::string& c), (b, c))
   KIVO_COUNTED(webTools, void, SavePage,
                (ComponentRef b, std::function<void(const SaveOutcome&)> d), (b, std::move(d)))
+  KIVO_COUNTED(sessions, std::string, PreviousSession, (), ())
+  KIVO_COUNTED(sessions, void, ForgetPrevious, (), ())
+  KIVO_COUNTED(sessions, void, KeepSession, (std::function<std::string(bool)> c), (std::move(c)))
+  KIVO_COUNTED(sessions, std::string, TabHistory, (ComponentRef b), (b))
+  KIVO_COUNTED(sessions, void, SleepWith,
+               (ComponentRef b, const std::string& a, const std::string& t, const std::string& h),
+               (b, a, t, h))
+  KIVO_COUNTED(sessions, void, OfferRestore,
+               (ComponentRef w, const std::string& t, std::function<void(bool)> a),
+               (w, t, std::move(a)))
+  KIVO_COUNTED(sessions, void, WithdrawOffer, (ComponentRef w), (w))
+  KIVO_COUNTED(sessions, bool, OfferShown, (ComponentRef w), (w))
 };
 
 #undef KIVO_COUNTED

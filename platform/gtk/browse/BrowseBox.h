@@ -61,6 +61,10 @@ class BrowseBox {
   void Wake();
   bool PlayingAudio() const;
   bool GuardsLeaving() const;  // the page has a beforeunload handler
+  // The back/forward history as WebKit serialises it ("" when none); SleepWith puts the box to
+  // sleep with that address, title (UTF-8) and history instead of its own.
+  std::string History() const;
+  void SleepWith(const std::string& address, const std::string& title, const std::string& history);
 
   // Events. Title: every title change, and once after a page without a title has loaded.
   // AddressChanged: the page's address changed with no load of a new page (its script's

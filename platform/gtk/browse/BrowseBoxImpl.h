@@ -79,6 +79,7 @@ struct BrowseBox::Impl {
   WebKitWebViewSessionState* sleepState = nullptr;
   std::string sleepAddress, sleepTitle;
   bool guardsLeaving = false;  // the page shown has said it has a beforeunload handler
+  unsigned titleChanges = 0;   // of the view's title, ever: the history keeps each entry's
   PageConnection connection;   // what the page shown came over, read as it committed
 
   // Runs step from the main loop, outside any WebKit signal, unless the box is gone by then.

@@ -41,6 +41,7 @@ std::string LinkForStatus(const char* link) {
 void TitleCb(WebKitWebView*, GParamSpec*, gpointer data) {
   Guarded("notify::title", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    ++box.titleChanges;
     if (box.asleep) return;  // the title it had stays until it wakes
     const std::string title = box.owner.Title();
     // NULL to "" is no change the handlers could see.

@@ -23,6 +23,7 @@
 #include "platform/WindowDescription.h"
 #include "platform/gtk/browse/BrowseBox.h"
 #include "platform/gtk/browse/FindBar.h"
+#include "platform/gtk/session/RestoreBar.h"
 #include "platform/gtk/tabs/TabStrip.h"
 #include "platform/gtk/widgets/ClientArea.h"
 #include "platform/gtk/widgets/SuggestionPopup.h"
@@ -77,6 +78,7 @@ struct WindowInstance {
   Gtk::Stack* browseStack = nullptr;  // every browse box of the window lies in this one stack
   Rect stackRect;
   std::unique_ptr<FindBar> findBar;             // made when first opened
+  std::unique_ptr<RestoreBar> restoreBar;       // made when a session is first offered
   std::vector<std::unique_ptr<Control>> units;  // [0] is the window itself; null once destroyed
   int clientW = 0;  // last allocated client size; 0 before the first allocation
   int clientH = 0;
@@ -89,6 +91,7 @@ struct WindowInstance {
     // Strips and browse boxes own widgets that lie inside the window: they go first.
     for (auto it = units.rbegin(); it != units.rend(); ++it) it->reset();
     findBar.reset();
+    restoreBar.reset();
     window.reset();
   }
   Control* Unit(int unit) {

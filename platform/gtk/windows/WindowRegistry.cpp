@@ -195,6 +195,18 @@ void WindowRegistry::CloseWindow(ComponentRef window) {
   if (w->loop) w->loop->quit();
 }
 
+void WindowRegistry::CloseAll() {
+  // A message box waiting for its answer runs a loop of its own: it ends unanswered.
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next)
+    if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_DELETE_EVENT);
+  g_list_free(toplevels);
+  std::vector<int> ids;
+  for (auto& w : m_windows) ids.push_back(w->id);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) CloseWindow({*it, 0});
+}
+
 void WindowRegistry::Discard(int id) {
   for (auto it = m_windows.begin(); it != m_windows.end(); ++it)
     if ((*it)->id == id) {

@@ -30,6 +30,8 @@ class WindowRegistry : public sigc::trackable {
   void OpenModal(const std::string& window);
   // A window hides and its loop ends; a control goes as Destroy takes it.
   void CloseWindow(ComponentRef window);
+  // Every window closes, the newest first, as its own close would end it without asking.
+  void CloseAll();
   // A control leaves its window and is freed once GTK lets go of it; a window closes.
   void Destroy(ComponentRef control);
   void Clear();  // every window goes, open or not
