@@ -18,6 +18,8 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
 PACKAGES += hunspell-en-us
 # gst-launch-1.0: the end-to-end tests make their video with it (VP8 in WebM).
 PACKAGES += gstreamer1.0-tools
+# EasyList and EasyPrivacy, which the build converts into the browser's content filters.
+PACKAGES += webext-ublock-origin-firefox
 # The Debian package and its checks (make package, the package test).
 PACKAGES += dpkg-dev file lintian desktop-file-utils appstream xdg-utils man-db
 
@@ -83,7 +85,7 @@ BENCH_DIR ?= build-bench
 BENCH_ARGS ?=
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DKIVO_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(BENCH_DIR) -j$(JOBS) --target kivo kivo_history_window_bench
+	cmake --build $(BENCH_DIR) -j$(JOBS) --target kivo kivo_history_window_bench kivo_filters
 	cmake -S bench -B $(BENCH_DIR)/bench-tools -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR)/bench-tools -j$(JOBS)
 	python3 -B bench/run.py --kivo $(BENCH_DIR)/kivo \

@@ -14,6 +14,7 @@
 #include "nav/Search.h"
 #include "nav/Suggest.h"
 #include "nav/Toolbar.h"
+#include "pagetools/Blocking.h"
 #include "settings/Bookmark.h"
 #include "settings/BrowsingData.h"
 #include "settings/SettingsWindow.h"
@@ -29,6 +30,7 @@ namespace mw = ui::MainWindow;
 void OnMainWindowCreated(Program& program) {
   program.globals.BrowserList.Append(program.Main(mw::超文本浏览框1));
   ShowSearchEngine(program);
+  ShowBlockingTick(program);
   StartWithCommandLine(program);
   OfferPreviousSession(program);
 }
@@ -92,6 +94,7 @@ void BindAllWindows(Program& program) {
   BindBackForwardLists(program);
   BindHistoryWindow(program);
   BindVisits(program);
+  BindBlocking(program);
   BindSession(program);
 }
 

@@ -277,6 +277,7 @@ def main():
     unmet += history[1]
     unmet += __import__("history_rows").rows(args, _say)  # bench/history_rows.py
     unmet += __import__("find_long").rows(args, _say)  # bench/find_long.py
+    unmet += __import__("blocking").rows(args, _say)  # bench/blocking.py
     unmet += __import__("session_rows").rows(args, _say)  # bench/session_rows.py
     if bench.errors:
         print()

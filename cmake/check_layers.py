@@ -38,6 +38,8 @@ GRAPH = {
     "core": {"platform"},
     "platform": set(),
     "platform/gtk": {"platform"},
+    # The filter lists' converter: plain C++, for the build's tool and its tests.
+    "filterlists": set(),
 }
 
 # The folders above the adapter: they reach it through the ports only.

@@ -17,7 +17,7 @@ struct Program;
 // What the status line may carry besides the page's own status: the newest notice speaks until
 // the page in front speaks again (its link, its load, another tab in front), another notice
 // comes, or a zoom notice is taken back.
-enum class Notice { None, Permission, Download, Zoom, History };
+enum class Notice { None, Permission, Download, Zoom, History, Blocking };
 
 struct FrontPage {
   // The caption's page title; none until a tab or its page gives one: till then the window

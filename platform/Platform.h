@@ -6,6 +6,7 @@
 #include "platform/BrowseBoxes.h"
 #include "platform/BrowsingData.h"
 #include "platform/Component.h"
+#include "platform/ContentFilters.h"
 #include "platform/Desktop.h"
 #include "platform/Downloads.h"
 #include "platform/History.h"
@@ -40,6 +41,7 @@ struct Roles {
   History& history;
   Suggestions& suggestions;
   WebTools& webTools;
+  ContentFilters& filters;
   Sessions& sessions;
 };
 

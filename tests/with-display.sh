@@ -23,6 +23,9 @@ export DISPLAY=":$(cat "$tmp/display")"
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 WM_LOG="$tmp/openbox.log"
 # A web profile of its own: cookies and site data of one test never meet another's.
 export XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
+# No content filters unless a test brings its own: compiling the shipped lists takes seconds of
+# work that a test of something else need not wait beside.
+export KIVO_FILTERS_DIR="${KIVO_FILTERS_DIR-$tmp/no-filters}"
 dbus-run-session -- bash -c '
   # The window manager is ready once it says it can activate windows; a busy machine may take
   # seconds to get there, and a test that starts earlier finds no one to place its windows.

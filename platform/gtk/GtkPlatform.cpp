@@ -10,6 +10,7 @@
 #include "platform/gtk/browse/WebToolsPort.h"
 #include "platform/gtk/downloads/DownloadsPort.h"
 #include "platform/gtk/files/IniPort.h"
+#include "platform/gtk/filters/FiltersPort.h"
 #include "platform/gtk/history/HistoryPort.h"
 #include "platform/gtk/net/NetworkPort.h"
 #include "platform/gtk/session/SessionsPort.h"
@@ -52,6 +53,7 @@ struct Rooms {
   gtk::DesktopPort desktopPort;
   gtk::BrowsingDataPort browsingDataPort;
   gtk::HistoryPort historyPort;
+  gtk::FiltersPort filtersPort;
   gtk::SessionsPort sessionsPort{registry};
   gtk::MemoryPressure pressure{[this] { registry.DeliverToStartWindow(Event::MemoryPressure); }};
   // Asked from outside to end, the run ends as closing its windows ends it: what it keeps is
@@ -85,7 +87,7 @@ class GtkPlatform final : private Rooms, public Platform {
       : Rooms(arguments),
         Platform(Roles{windowsPort, boxesPort, stripsPort, iniPort, networkPort, desktopPort,
                        sleepPort, findsPort, toolsPort, downloadsPort, rowListsPort,
-                       browsingDataPort, historyPort, suggestionsPort, webToolsPort,
+                       browsingDataPort, historyPort, suggestionsPort, webToolsPort, filtersPort,
                        sessionsPort}) {}
 };
 

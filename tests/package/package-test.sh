@@ -62,6 +62,7 @@ dpkg-deb -c "$deb" >"$tmp/contents" || fail "dpkg-deb -c"
 awk '$1 !~ /^d/ {print $6}' "$tmp/contents" | sort >"$tmp/files"
 {
   echo ./usr/bin/kivo
+  echo "./usr/libexec/$name/kivo-filter-compile"
   echo "./usr/share/applications/$appid.desktop"
   echo "./usr/share/metainfo/$appid.metainfo.xml"
   for size in 16 24 32 48 64 128 256; do
@@ -72,6 +73,14 @@ awk '$1 !~ /^d/ {print $6}' "$tmp/contents" | sort >"$tmp/files"
   echo ./usr/share/man/zh_CN/man1/kivo.1.gz
   echo "./usr/share/doc/$name/changelog.gz"
   echo "./usr/share/doc/$name/copyright"
+  # The content filters the build converted, each with its checksum, and the lists' notice.
+  if [ -d "$build/filters" ]; then
+    echo "./usr/share/$name/filters/NOTICE"
+    for json in "$build"/filters/*.json; do
+      echo "./usr/share/$name/filters/${json##*/}"
+      echo "./usr/share/$name/filters/$(basename "$json" .json).checksum"
+    done
+  fi
 } | sort >"$tmp/expected"
 diff "$tmp/expected" "$tmp/files" >&2 || fail "the package's files differ (< expected, > packed)"
 awk '$2 != "root/root" {print}' "$tmp/contents" | grep . >&2 && fail "files not owned by root"

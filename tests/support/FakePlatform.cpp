@@ -6,6 +6,6 @@ namespace kivo::test {
 FakePlatform::FakePlatform()
     : Platform(Roles{fakeWindows, fakeBoxes, fakeStrips, fakeIni, fakeNetwork, fakeDesktop,
                      fakeSleep, fakeFinds, fakeTools, fakeDownloads, fakeRows, fakeBrowsingData,
-                     fakeHistory, fakeSuggestions, fakeWebTools, fakeSessions}) {}
+                     fakeHistory, fakeSuggestions, fakeWebTools, fakeFilters, fakeSessions}) {}
 
 }  // namespace kivo::test

@@ -20,6 +20,7 @@
 #include "tests/support/fake/FakeControls.h"
 #include "tests/support/fake/FakeDesktop.h"
 #include "tests/support/fake/FakeDownloads.h"
+#include "tests/support/fake/FakeFilters.h"
 #include "tests/support/fake/FakeFinds.h"
 #include "tests/support/fake/FakeHistory.h"
 #include "tests/support/fake/FakeIni.h"
@@ -53,6 +54,7 @@ struct FakeRoleSet {
   FakeHistory fakeHistory{store};
   FakeSuggestions fakeSuggestions{store};
   FakeWebTools fakeWebTools{store};
+  FakeFilters fakeFilters;
   FakeSessions fakeSessions{store};
 };
 
@@ -77,6 +79,7 @@ class FakePlatform final : private FakeRoleSet, public Platform {
   bool& clearingWorks = fakeBrowsingData.clearingWorks;
   SaveOutcome& saveOutcome = fakeWebTools.saveOutcome;
   std::map<std::string, std::string>& sources = fakeWebTools.sources;
+  FakeFilters& filterSwitches = fakeFilters;  // what the handlers set, the site switch
   FakeHistory& historyStore = fakeHistory;    // its entries, clock and broken-at-start flag
   FakeSessions& sessionStore = fakeSessions;  // the saved sessions and the restore bar
 

@@ -32,12 +32,13 @@ class CountedPlatform final : public Windows,
                               public History,
                               public Suggestions,
                               public WebTools,
+                              public ContentFilters,
                               public Sessions,
                               public Platform {
  public:
   explicit CountedPlatform(Platform& wrapped)
       : Platform(Roles{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this,
-                       *this, *this, *this, *this, *this}),
+                       *this, *this, *this, *this, *this, *this}),
         inner(wrapped) {}
 
   Platform& inner;
@@ -172,6 +173,13 @@ class CountedPlatform final : public Windows,
   KIVO_COUNTED(webTools, std::string, KeepSource, (ComponentRef b, const std::string& c), (b, c))
   KIVO_COUNTED(webTools, void, SavePage,
                (ComponentRef b, std::function<void(const SaveOutcome&)> d), (b, std::move(d)))
+  KIVO_COUNTED(filters, void, SetBlocking, (bool on, const std::vector<std::string>& hosts),
+               (on, hosts))
+  KIVO_COUNTED(filters, void, OnPreparing, (std::function<void()> l), (std::move(l)))
+  KIVO_COUNTED(filters, void, OfferSiteSwitch,
+               (const std::string& off, const std::string& on,
+                std::function<void(const std::string&)> c),
+               (off, on, std::move(c)))
   KIVO_COUNTED(sessions, std::string, PreviousSession, (), ())
   KIVO_COUNTED(sessions, void, ForgetPrevious, (), ())
   KIVO_COUNTED(sessions, void, KeepSession, (std::function<std::string(bool)> c), (std::move(c)))

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/gtk/browse/BrowseBoxRequests.h"
+#include "platform/gtk/filters/FiltersPort.h"
 
 namespace kivo::gtk {
 
@@ -90,6 +91,7 @@ gboolean ContextMenuCb(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKi
         g_signal_connect_data(action, "activate", G_CALLBACK(MenuWindowChosenCb),
                               new MenuWindow{box.life, address}, ForgetMenuWindow, GConnectFlags{});
     }
+    FiltersPort::AddSiteSwitch(menu, box.view);
   });
   return FALSE;
 }

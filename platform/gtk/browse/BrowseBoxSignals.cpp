@@ -13,6 +13,7 @@
 #include "platform/gtk/browse/PageInput.h"
 #include "platform/gtk/browse/PageMenu.h"
 #include "platform/gtk/downloads/Downloads.h"
+#include "platform/gtk/filters/FiltersPort.h"
 #include "platform/gtk/net/Http.h"
 #include "platform/gtk/net/ProcessProxy.h"
 
@@ -71,6 +72,8 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
       box.endPassedOver = true;
       return;
     }
+    if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED)
+      FiltersPort::PageStarting(box.view, box.ownPagePending);
     if (event == WEBKIT_LOAD_STARTED) {
       box.endPassedOver = false;
       box.titleSinceStart = false;
@@ -220,7 +223,10 @@ gboolean DecidePolicyCb(WebKitWebView*, WebKitPolicyDecision* decision,
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return DecideDownload(box, decision);
   WebKitNavigationAction* action = NavigationActionOf(decision, type);
   if (!action) return FALSE;
-  return DecideContinue(box, decision, type, action) || DecideNewTab(box, decision, action);
+  if (DecideContinue(box, decision, type, action) || DecideNewTab(box, decision, action))
+    return TRUE;
+  return type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+         FiltersPort::NavigationDecided(box.view, decision, action, box.ownPagePending);
 }
 
 }  // namespace
