@@ -9,7 +9,7 @@ folders aside, and fails when an include
   - goes up a folder with "../",
   - names the adapter by a path relative to platform/ ("gtk/...") outside platform/gtk/, or
     reaches platform/gtk/ from a handler or core folder (the entry aside, ENTRY),
-  - names a toolkit, WebKit, libcurl, SimpleIni, SQLite or GLib header outside the folders
+  - names a toolkit, WebKit, libsoup, SimpleIni, SQLite or GLib header outside the folders
     that may (TOOLKIT_FOLDERS).
 Each fault is one line: file:line: the include as written: the rule it breaks. The exit code is
 1 when there is one, 0 otherwise.
@@ -58,9 +58,9 @@ GENERATED = {"ui/": "core", "Config.h": "core", "PinyinTable.inc": "history"}
 # platform/gtk/ they are), and GLib, to name the program before the toolkit starts.
 ENTRY = {"app/main.cpp": {"adapter": {"GtkPlatform.h", "Convert.h"}, "toolkit": {"glib.h"}}}
 
-# Toolkit, WebKit, libcurl, SimpleIni, SQLite and GLib headers, by how their names begin.
+# Toolkit, WebKit, libsoup, SimpleIni, SQLite and GLib headers, by how their names begin.
 TOOLKIT_HEADERS = ("gtk", "gdk", "glib", "gio", "gobject", "atk", "webkit", "JavaScriptCore",
-                   "jsc/", "libsoup", "curl/", "SimpleIni.h", "sqlite3.h", "sigc++", "cairo",
+                   "jsc/", "libsoup", "SimpleIni.h", "sqlite3.h", "sigc++", "cairo",
                    "pango", "X11/")
 
 # Where those headers may be included: the adapter, the tests of the adapter and of the whole
@@ -183,8 +183,9 @@ def faults_of(root, source, lines):
                 if not any(under(source, f) for f in TOOLKIT_FOLDERS) and \
                         spelt not in entry.get("toolkit", ()):
                     fault(number, written,
-                          "a toolkit, WebKit, libcurl, SimpleIni, SQLite or GLib header outside "
-                          "the adapter; only " + ", ".join(f + "/" for f in TOOLKIT_FOLDERS) +
+                          "a toolkit, WebKit, libsoup, SimpleIni, SQLite or GLib header outside "
+                          "the adapter; only " + ", ".join(
+                              f if f.endswith(".h") else f + "/" for f in TOOLKIT_FOLDERS) +
                           " include them")
             elif quote == '"' and not free:
                 fault(number, written,

@@ -32,8 +32,8 @@ CASES = [
      ['goes up a folder with "../"', "tabs/ includes the adapter (platform/gtk/)"]),
     ("platform/Text.cpp", '#include "gtk/Convert.h"',
      ['relative to platform/ ("gtk/...")']),
-    ("downloads/Downloads.cpp", "#include <curl/curl.h>",
-     ["a toolkit, WebKit, libcurl, SimpleIni, SQLite or GLib header outside the adapter"]),
+    ("downloads/Downloads.cpp", "#include <libsoup/soup.h>",
+     ["a toolkit, WebKit, libsoup, SimpleIni, SQLite or GLib header outside the adapter"]),
     # The key table's folder depends on nothing above it again.
     ("pagetools/Zoom.cpp", '#include "tabs/PageEvents.h"', ["pagetools/ may not include tabs/"]),
     ("pagetools/Find.cpp", '#include "app/Keys.h"', ["pagetools/ may not include app/"]),
@@ -67,7 +67,7 @@ CASES = [
     # the tests of the adapter.
     ("platform/gtk/windows/Room.cpp",
      '#include "platform/gtk/windows/Room.h"\n#include "Room.h"\n#include <gtkmm.h>\n'
-     "#include <curl/curl.h>\n#include <SimpleIni.h>", [],
+     "#include <libsoup/soup.h>\n#include <SimpleIni.h>", [],
      "platform/gtk/windows/Room.h", '#include "platform/Windows.h"'),
     ("platform/gtk/browse/Room.cpp", '#include "windows/Room.h"', [],
      "platform/gtk/windows/Room.h", '#include "platform/Windows.h"'),

@@ -65,8 +65,11 @@ void RecordTitle(Program& program, ComponentRef box, const EventArgs& page) {
 
 void SayHistoryNotice(Program& program) {
   // A load in front would end with its own status over the notice at once: the notice waits
-  // for it, so that the user does get to read it.
-  if (!program.historyNoticePending || program.front.load.phase == LoadPhase::Loading) return;
+  // for it, so that the user does get to read it. So does a page in front that has not begun
+  // its first load yet (a busy machine's start), whose load is still to come.
+  const LoadPhase phase = program.front.load.phase;
+  if (!program.historyNoticePending || phase == LoadPhase::Loading || phase == LoadPhase::None)
+    return;
   program.historyNoticePending = false;
   SayNotice(program, Notice::History, kHistoryStartedAnew);
 }

@@ -200,14 +200,12 @@ TEST_F(ConnectionE2e, APageShownPastACertificateErrorShowsTheWarningAndWhatWasWr
                  " + 8)")
             .c_str());
     ASSERT_GT(y, 0);
-    // Its button acts once the page has been on screen for a second.
-    evaluate("requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = 1)); 1");
-    ASSERT_TRUE(WaitFor([&] { return evaluate("window.drawn === 1") == "true"; }, 10000));
-    // On a busy machine the page may reach the screen later than the script heard: a click
-    // the button did not take yet is given again, as a user would.
+    // Its button acts once the page has been on screen, in front, for a second. Under a heavy
+    // load a click after that look was once not taken; as a user would, the user looks again
+    // and clicks again (the guard's own rule is the page guards' test).
     bool went = false;
     for (int click = 0; click < 3 && !went; ++click) {
-      Pump(1200);
+      ASSERT_TRUE(WaitForPageSeen(live.FrontPage(), 1000));
       Click(*live.Widget(mw8::超文本浏览框1), x, y);
       went = live.WaitForTitle(live.Box(1), "Secure page", 8000);
     }

@@ -113,6 +113,7 @@ class DownloadsE2e : public ::testing::Test {
   void ClickPage(LiveProgram& live, int y) {
     Gtk::Widget* page = live.Widget(ui8::MainWindow::超文本浏览框1);
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitForPageDrawn(page));
     Click(*page, 100, y);
   }
 

@@ -1,6 +1,8 @@
 // Downloads end to end: the real program saves what a loopback server hands it into a private
 // download folder, under safe names, with the status bar, the download window and the question
 // on closing as a user sees them.
+#include <iostream>
+
 #include "tests/e2e/DownloadFolder.h"
 #include "ui8/DownloadWindow.h"
 #include "ui8/MainWindow.h"
@@ -230,9 +232,12 @@ TEST_F(DownloadsE2e, TheContextMenuDownloadsALink) {
     OpenPage(live);
     Gtk::Widget* page = live.Widget(mw8::超文本浏览框1);
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitForPageDrawn(page));
     int x = 0, y = 0;
     ScreenPoint(*page, 40, 100, x, y);  // the image link's block
-    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Pump(150);  // the page has heard of the pointer over the link before it is pressed
+    Xdo("click 3");
     Gtk::Widget* item = nullptr;
     // WebKit's own item, in the program's language.
     ASSERT_TRUE(WaitFor([&] { return (item = ContextMenuItem("下载链接的文件(D)")); }, 5000))
@@ -356,16 +361,26 @@ TEST_F(DownloadsE2e, TheProgramEndsWithZeroWhenClosedDuringADownload) {
   EXPECT_TRUE(WaitFor([&] { return OnlyPrivateFolders(1); }, 20000)) << Files().size();
   const std::string window = XdoOut("search --sync --pid " + std::to_string(pid) + " --name KIVO");
   ASSERT_FALSE(window.empty());
-  // The window manager's close key; activation is asked for, not waited on (a window that
-  // already has the focus gives no sign that it got it).
-  Xdo("windowactivate " + window);
-  Pump(500);
-  Xdo("key --clearmodifiers alt+F4");
-  const std::string question = XdoOut("search --sync --name '^KIVO浏览器M1$'");
-  ASSERT_FALSE(question.empty());
-  Pump(300);
-  // The focus starts on 取消, so that Enter does not quit by accident: one step back is 确定.
-  Xdo("windowactivate --sync " + question + " key --clearmodifiers shift+Tab space");
+  // The user closes it with the window manager's close key and answers 确定 from the keyboard:
+  // the focus starts on 取消, so that Enter does not quit by accident, and one step back is 确定.
+  // Activation is asked for, not waited on (a window that already has the focus gives no sign
+  // that it got it). Keys that come before a busy machine has given the window, or the
+  // question, the focus are lost, so while the program runs the user goes on: the close key
+  // while no question shows, else the answer again.
+  const auto question = [] { return XdoOut("search --onlyvisible --name '^KIVO浏览器M1$'"); };
+  for (int round = 0; round < 6 && !waitForEnd(0); ++round) {
+    if (round > 0) std::cout << "closing, round " << round + 1 << std::endl;
+    if (const std::string asking = question(); !asking.empty()) {
+      Pump(300);
+      XdoOut("windowactivate --sync " + asking + " key --clearmodifiers shift+Tab space");
+      waitForEnd(5000);
+    } else {
+      XdoOut("windowactivate " + window);  // the window may be gone meanwhile: no check
+      Pump(500);
+      XdoOut("key --clearmodifiers alt+F4");
+      WaitFor([&] { return waitForEnd(0) || !question().empty(); }, 5000);
+    }
+  }
   if (!waitForEnd(20000)) {
     kill(pid, SIGKILL);
     waitForEnd(5000);

@@ -164,7 +164,11 @@ TEST(HistoryE2e, TheTabsRecordFinalAddressesAndLaterTitlesButNotTheirOwnPagesFai
     const std::vector<std::string> want{server.Url("/landed.html") + "|到了",
                                         server.Url("/later.html") + "|后来的标题",
                                         server.Url("/news.html") + "|新闻"};
-    EXPECT_TRUE(WaitFor([&] { return recent() == want; }, 10000)) << recent().size();
+    EXPECT_TRUE(WaitFor([&] { return recent() == want; }, 10000)) << [&] {
+      std::string all;
+      for (const std::string& row : recent()) all += row + "\n";
+      return all;
+    }();
     for (const char* word : {"xinwen", "XW", "新闻"}) {
       const std::vector<HistoryEntry> found = live.P().history.Find({Gb(word)}, 8);
       ASSERT_EQ(found.size(), 1u) << word;

@@ -137,9 +137,10 @@ TEST_F(DownloadsE2e, ADataLinkOfMegabytesIsShownShortAndSaved) {
   LiveProgram live({server.Url("/datapage?size=" + std::to_string(kDataSize))});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Data", 30000));
-    Pump(500);
     Gtk::Widget* page = live.Widget("超文本浏览框1");
     ASSERT_NE(page, nullptr);
+    // The link is laid out before the pointer comes: a page hears of a pointer that rests.
+    ASSERT_TRUE(WaitForPageDrawn(page, 30000));
     int x = 0, y = 0;
     ScreenPoint(*page, 100, 20, x, y);
     StallMeter pointing;

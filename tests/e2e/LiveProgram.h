@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/MainWindow.h"
+#include "tests/support/PageScript.h"
 #include "tests/windows/GuiHarness.h"
 #include "ui8/MainWindow.h"
 
@@ -165,6 +166,12 @@ class LiveProgram {
     return FindWidget(ui8::MainWindow::kName, utf8Name);
   }
   ComponentRef Box(int k) { return m_program->globals.BrowserList.Element(k); }
+  // The web view the page area shows: the page of the tab in front.
+  Gtk::Widget* FrontPage() {
+    Gtk::Widget* first = Widget(ui8::MainWindow::超文本浏览框1);
+    auto* stack = first ? dynamic_cast<Gtk::Stack*>(first->get_parent()) : nullptr;
+    return stack ? stack->get_visible_child() : nullptr;
+  }
   std::string Caption() { return U8(m_platform->windows.GetText(Main(""))); }
 
   // Runs MainWindow; once it shows, the script runs, then the window is closed. Returns the
@@ -233,6 +240,46 @@ class LiveProgram {
 }  // namespace kivo::test
 
 namespace kivo::test {
+
+// Waits until the page a view shows has been read to its end and has drawn a frame since the
+// call. A page's title comes as its head is read, before its body is laid out and its scripts
+// run, and a page shown again draws a moment after it is shown; a click or a key until then
+// finds nothing there and is lost. A page behind another tab draws nothing.
+inline bool WaitForPageDrawn(Gtk::Widget* view, int ms = 15000) {
+  PageScriptResult(view, "window.kivoTestDrawn = undefined; true", 2000);
+  // The mark lives in the page's window, so a page loaded meanwhile starts over.
+  const std::string script =
+      "(() => { if (window.kivoTestDrawn === undefined) { window.kivoTestDrawn = 0;"
+      " requestAnimationFrame(() => requestAnimationFrame(() => { window.kivoTestDrawn = 1; }));"
+      " } return window.kivoTestDrawn === 1 && document.readyState !== 'loading'; })()";
+  return WaitFor([&] { return PageScriptResult(view, script, 2000) == "true"; }, ms);
+}
+
+// Waits until the page a view shows has been drawn and then seen, in front in the window with
+// the focus, for lookMs without a break (a break starts the time again): how long a page's
+// guarded button waits before it takes a click. A page put in its place meanwhile (the same
+// page shown anew) has been seen for no time: its look starts again.
+inline bool WaitForPageSeen(Gtk::Widget* view, int lookMs) {
+  auto* top = dynamic_cast<Gtk::Window*>(view->get_toplevel());
+  const auto seen = [&] { return view->get_mapped() && top && top->is_active(); };
+  // Past the look, a margin: the program hears of the focus a moment after the window has it.
+  const auto look = std::chrono::milliseconds(lookMs + 500);
+  for (int tries = 0; tries < 3; ++tries) {
+    if (!WaitForPageDrawn(view)) return false;
+    auto since = std::chrono::steady_clock::now();
+    if (!WaitFor(
+            [&] {
+              if (!seen()) since = std::chrono::steady_clock::now();
+              return seen() && std::chrono::steady_clock::now() - since >= look;
+            },
+            15000 + lookMs))
+      return false;
+    // The mark WaitForPageDrawn left is still there: the same page all along.
+    if (PageScriptResult(view, "window.kivoTestDrawn === 1", 2000 * kDeadlineRoom) == "true")
+      return true;
+  }
+  return false;
+}
 
 // Once the named window shows, runs steps (which end by closing it). Modal windows and
 // message boxes run their own loops inside the handler that opened them, so what happens in

@@ -57,6 +57,7 @@ TEST_F(MainWindowE2e, AnEditLeftForALinkGivesWayButTypingDuringALoadStays) {
   LiveProgram live({server.Url("/link.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Link page"));
+    ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
     auto bar = [&] { return U8(live.P().windows.GetText(live.Main(mw8::编辑框1))); };
     ClickCentre(*live.Widget(mw8::编辑框1));
     Xdo("key --clearmodifiers End");
@@ -185,7 +186,7 @@ TEST_F(MainWindowE2e, TheRealExecutableExitsWithZeroWhenItsWindowCloses) {
     return searched == 0 && found.find(window) != std::string::npos;
   };
   int code = -1;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 300 * kDeadlineRoom; ++i) {
     if (i % 50 == 0 && windowShown()) {
       std::string ignoredOut, ignoredErr;
       Glib::spawn_command_line_sync(

@@ -51,6 +51,7 @@ TEST_F(PageGuardsE2e, TheCertificateButtonTakesNoClickUntilThePageHasBeenSeenFor
   LiveProgram live({server.Url("/double.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Double"));
+    ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
     Gtk::Stack& pages = Pages(live);
     // Where the button of a pop-up's certificate page lies: seen once, from a single click.
     Click(pages, 200, 300);
@@ -147,6 +148,7 @@ TEST_F(PageGuardsE2e, OneClickOpensOnePopUpAndTheStatusBarCountsTheRefusedOnes) 
     auto floodOnce = [&](const std::string& said) {
       ASSERT_TRUE(WaitFor([&] { return live.P().strips.CurrentTab(strip) == 0; }));
       const int before = Tabs(live);
+      ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
       Click(Pages(live), 150, 50);  // the page's button
       ASSERT_TRUE(live.WaitForTitle(live.Box(1), "opened 1 of 1000"))
           << U8(live.P().boxes.Title(live.Box(1)));

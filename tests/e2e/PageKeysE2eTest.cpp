@@ -112,7 +112,10 @@ TEST_F(PageKeysE2e, AnEditorGetsItsOwnShortcutsWhileTheBrowsersOwnKeysStayTheBro
       SCOPED_TRACE(s.what);
       // A click in the editor's text gives the page the focus and puts the caret on its last
       // line.
-      if (!s.fromBar && !PageInFront(live)->has_focus()) Click(*PageInFront(live), 100, 100);
+      if (!s.fromBar && !PageInFront(live)->has_focus()) {
+        ASSERT_TRUE(WaitForPageDrawn(PageInFront(live)));
+        Click(*PageInFront(live), 100, 100);
+      }
       EXPECT_TRUE(
           WaitFor([&] { return s.fromBar ? barFocused() : PageInFront(live)->has_focus(); }));
       Xdo(std::string("key --clearmodifiers ") + s.keys);
@@ -150,6 +153,7 @@ TEST_F(PageKeysE2e, APlainPageSeesEachKeyFirstAndLeavesItToTheKeyTable) {
   LiveProgram live({server.Url("/plain-keys.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "普通页"));
+    ASSERT_TRUE(WaitForPageDrawn(PageInFront(live)));
     Click(*PageInFront(live), 100, 100);
     ASSERT_TRUE(WaitFor([&] { return PageInFront(live)->has_focus(); }));
 

@@ -58,6 +58,7 @@ TEST_F(PageNamesE2e, APageMovingWithinItselfTakesTheBarAndTheTooltipAlong) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "接口浏览"));
     Gtk::Widget& page = *live.Widget(mw8::超文本浏览框1);
+    ASSERT_TRUE(WaitForPageDrawn(&page));
     auto follows = [&](const std::string& address) {
       EXPECT_TRUE(WaitFor([&] { return Bar(live) == address; })) << Bar(live) << " for " << address;
       EXPECT_TRUE(WaitFor([&] { return Tooltip(live, 0) == "接口浏览\r\n" + address; }))
@@ -167,7 +168,10 @@ TEST_F(PageNamesE2e, AVideoOrAPdfOpenedFromThePagesMenuIsCalledByItsName) {
       const std::string address = server.Url(c.path);
       EXPECT_TRUE(WaitFor([&] { return live.Caption() == c.name + kBrand; }, 15000))
           << live.Caption();
-      EXPECT_EQ(TabCaption(live, tabs - 1), Padded(c.name));
+      // The window may name a page that has not begun to load by its address at once; its tab
+      // follows with the page's title event.
+      EXPECT_TRUE(WaitFor([&] { return TabCaption(live, tabs - 1) == Padded(c.name); }))
+          << TabCaption(live, tabs - 1);
       EXPECT_EQ(Tooltip(live, tabs - 1), c.name + "\r\n" + address);
       EXPECT_EQ(Bar(live), address);
       EXPECT_EQ(TabCaption(live, 0), Padded("有视频"));

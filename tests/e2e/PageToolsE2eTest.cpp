@@ -374,6 +374,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     EXPECT_TRUE(WaitFor([&] { return pageCovers(w - 8, h - 116, x0, y0); })) << onScreen();
 
     // A page's own request: its element covers the screen; Esc gives the page its place back.
+    ASSERT_TRUE(WaitForPageDrawn(&page));
     Click(page, 150, 110);  // the page's full screen button
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }))
         << onScreen();
@@ -384,6 +385,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
     EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Off);
     // And F11 ends a page's full screen as well.
+    ASSERT_TRUE(WaitForPageDrawn(&page));
     Click(page, 150, 110);
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
     Xdo("key --clearmodifiers F11");
@@ -398,6 +400,7 @@ TEST_F(PageToolsE2e, FullScreenGivesThePageTheWholeScreenAndTheLayoutRuleRunsAga
     EXPECT_TRUE(WaitFor(designed)) << onScreen();
     EXPECT_EQ(live.P().tools.Fullscreen(live.Main("")), FullscreenMode::Off);
     // Another page in front ends a page's own full screen: it belongs to that page.
+    ASSERT_TRUE(WaitForPageDrawn(&page));
     Click(page, 150, 110);
     EXPECT_TRUE(WaitFor([&] { return fullscreen() && pageCovers(screenW, screenH, 0, 0); }));
     Xdo("key --clearmodifiers ctrl+t");

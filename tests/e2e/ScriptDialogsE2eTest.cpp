@@ -170,6 +170,7 @@ TEST_F(ScriptDialogsE2e, ConfirmPromptAndTheLeaveQuestionAnswerThePageAsTheUserC
   LiveProgram live({server.Url("/questions.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Questions"));
+    ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
     Click(Pages(live), 200, 200);
     Gtk::Dialog* confirm = NextDialog();
     ASSERT_NE(confirm, nullptr);
@@ -208,6 +209,7 @@ TEST_F(ScriptDialogsE2e, EndingAPopUpsAlertLoopShowsItsOpenerAsCrashed) {
   LiveProgram live({server.Url("/opener.html")});
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Opener"));
+    ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
     Click(Pages(live), 200, 200);
     ASSERT_TRUE(WaitFor([&] { return Tabs(live) == 2; }, 15000));
     ASSERT_NE(NextDialog(), nullptr);

@@ -60,8 +60,10 @@ TEST(SleepE2e, PressureSleepsTheRightTabsAndAWokenTabHasItsPageAndHistory) {
       OpenAddressInNewTab(live.Prog(), server.Url(path));
       ASSERT_TRUE(live.WaitForTitle(live.Box(live.Prog().globals.BrowserList.Length()), title));
       if (title != "有声") continue;
-      // Into the page in front. A click that comes before the page takes the pointer is lost
-      // (seen on a fast machine running many tests), so it is given again while no tone plays.
+      // Into the page in front, once it is drawn. A click that comes before the page takes the
+      // pointer is lost (seen on a fast machine running many tests), so it is given again while
+      // no tone plays.
+      ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
       bool playing = false;
       for (int tries = 0; tries < 4 && !playing; ++tries) {
         Click(*live.Widget(mw8::高级选择夹1), 300, 150);

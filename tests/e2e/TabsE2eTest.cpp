@@ -159,6 +159,7 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "Opener"));
     Gtk::Widget* page = live.Widget(mw8::超文本浏览框1);
+    ASSERT_TRUE(WaitForPageDrawn(page));
     Click(*page, 100, 60);  // the target="_blank" link
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 2; }, 10000));
     EXPECT_TRUE(live.WaitForTitle(live.Box(2), "Page B"));
@@ -167,6 +168,7 @@ TEST_F(TabsE2e, PagesAskingForWindowsGetTabsBeforeTheTrailingTab) {
     EXPECT_EQ(Tabs(live), 3);
     ClickTab(live, 0);
     ASSERT_TRUE(WaitFor([&] { return Current(live) == 0; }));
+    ASSERT_TRUE(WaitForPageDrawn(page));
     Click(*live.Widget(mw8::超文本浏览框1), 100, 170);  // the window.open button
     ASSERT_TRUE(WaitFor([&] { return Length(live) == 3; }, 10000));
     EXPECT_TRUE(live.WaitForTitle(live.Box(3), "Page A"));

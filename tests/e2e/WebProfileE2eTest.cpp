@@ -312,6 +312,7 @@ TEST_F(WebProfileE2e, APopUpTalksToItsOpenerAndClosesItsOwnTab) {
     const std::set<pid_t> before = WebProcesses();
     Gtk::Widget* pages = live.Widget(mw8::超文本浏览框1)->get_parent();  // where every box shows
     ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
     Click(*pages, 150, 50);  // the page's button: window.open
     // A tab of its own, before the trailing tab, in front.
     ASSERT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 2; }, 15000));
@@ -327,6 +328,7 @@ TEST_F(WebProfileE2e, APopUpTalksToItsOpenerAndClosesItsOwnTab) {
     EXPECT_EQ(log.find("/popup.html"), log.rfind("/popup.html")) << log;
     Screenshot("popup-tab.png");
     // Its own button calls window.close(): its tab closes, the opener's stays.
+    ASSERT_TRUE(WaitForPageDrawn(live.FrontPage()));
     Click(*pages, 150, 50);
     EXPECT_TRUE(WaitFor([&] { return live.Prog().globals.BrowserList.Length() == 1; }, 15000));
     EXPECT_EQ(live.P().strips.TabCount(live.Main(mw8::高级选择夹1)), 2);
@@ -397,10 +399,8 @@ TEST_F(CertificateE2e, AnUntrustedCertificateIsExplainedAndOnlyOurButtonGoesOnFo
                                      ".getBoundingClientRect().top + 8)")
                                 .c_str());
     ASSERT_GT(y, 0);
-    // The button acts once the page has been on screen for a second.
-    Evaluate(live, "requestAnimationFrame(() => requestAnimationFrame(() => window.drawn = 1)); 1");
-    ASSERT_TRUE(WaitFor([&] { return Evaluate(live, "window.drawn === 1") == "true"; }, 10000));
-    Pump(1200);
+    // The button acts once the page has been on screen, in front, for a second.
+    ASSERT_TRUE(WaitForPageSeen(live.FrontPage(), 1000));
     Click(*live.Widget(mw8::超文本浏览框1), x, y);
     EXPECT_TRUE(live.WaitForTitle(live.Box(1), "Secure page"));
     EXPECT_EQ(U8(live.P().boxes.Address(live.Box(1))), address);

@@ -203,6 +203,7 @@ TEST_F(WebToolsE2e, ATextFieldsMenuHoldsTheEditItemsAndUndoUndoesThePageMenuHold
   live.Run([&] {
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "输入"));
     Gtk::Widget& page = *live.Widget(mw8::超文本浏览框1);
+    ASSERT_TRUE(WaitForPageDrawn(&page));
     Click(page, 100, 60);
     Xdo("type --delay 20 'hello world'");
     ASSERT_TRUE(WaitFor([&] { return Evaluate(live, "t.value") == "hello world"; }, 10000));

@@ -143,9 +143,10 @@ TEST_F(VisitsTest, ATitleOfAnotherPageOrOfAFailureLeavesTheEntryAlone) {
 }
 
 TEST_F(VisitsTest, AStoreBegunAnewIsSaidOnceInTheStatusBar) {
+  Loads(Box(1), "http://a.example/", "甲");  // the page in front has come
   fake.historyStore.FoundBroken();
   EXPECT_EQ(Main(mw::状态条1).text, kHistoryStartedAnew);
-  Loads(Box(1), "http://a.example/", "甲");  // the page speaks again
+  Loads(Box(1), "http://b.example/", "乙");  // the page speaks again
   EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);
   fake.historyStore.ForgetAll();  // another change: no second notice
   EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);
@@ -160,6 +161,18 @@ TEST_F(VisitsTest, AStoreFoundBrokenWhileThePageLoadsIsSaidOnceTheLoadEnds) {
   EXPECT_EQ(Main(mw::状态条1).text, kHistoryStartedAnew);
   Loads(Box(1), "http://b.example/", "乙");
   EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);  // once
+}
+
+// On a busy machine the store may be found broken before the page in front has begun its first
+// load, whose status would cover the notice at once.
+TEST_F(VisitsTest, AStoreFoundBrokenBeforeTheFirstLoadIsSaidOnceThatLoadEnds) {
+  fake.historyStore.FoundBroken();
+  EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);
+  fake.LoadStarts(Box(1), "http://a.example/");
+  EXPECT_NE(Main(mw::状态条1).text, kHistoryStartedAnew);
+  fake.Control(Box(1)).title = "甲";
+  fake.LoadEnds(Box(1));
+  EXPECT_EQ(Main(mw::状态条1).text, kHistoryStartedAnew);
 }
 
 TEST_F(VisitsTest, ClearingBrowsingDataForgetsTheHistory) {

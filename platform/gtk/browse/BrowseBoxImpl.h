@@ -38,6 +38,7 @@ struct BrowseBox::Impl {
   gint64 progressReportedUs = 0;    // monotonic time progress was last reported
   bool failurePagePending = false;  // the load that comes next is the page about a failure
   bool loadBecameDownload = false;  // the load's response was handed over to be saved
+  bool endPassedOver = false;       // a load ended as a newer one was asked for (see below)
   std::shared_ptr<Impl*> life;      // deferred steps hold a weak copy and skip a dead box
   // WebKit lets a page of our own that is still loading win over a later load_uri, so an
   // address asked for meanwhile waits here until that page has finished.

@@ -66,9 +66,17 @@ void AddressCb(WebKitWebView*, GParamSpec*, gpointer data) {
 void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   Guarded("load-changed", [&] {
     BrowseBox::Impl& box = BoxOf(data);
+    // The end of a page left as it still loaded: WebKit already names the newer address the
+    // user asked for, so this is no load of the page the box now shows, and the newer load
+    // speaks for itself. Should that one come to nothing, the view stops loading (below).
+    if (event == WEBKIT_LOAD_FINISHED && webkit_web_view_is_loading(box.view)) {
+      box.endPassedOver = true;
+      return;
+    }
     if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED)
       FiltersPort::PageStarting(box.view, box.ownPagePending);
     if (event == WEBKIT_LOAD_STARTED) {
+      box.endPassedOver = false;
       box.titleSinceStart = false;
       box.titleFallback.disconnect();
       if (box.ownPagePending) box.ownPageStarted = true;  // loads asked for meanwhile wait
@@ -111,6 +119,18 @@ void LoadChangedCb(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   BrowseBox& owner = BoxOf(data).owner;
   if (owner.onPageCommitted) Guarded("load-changed", owner.onPageCommitted);
   if (owner.onConnectionChanged) Guarded("load-changed", owner.onConnectionChanged);
+}
+
+// WebKit stopped loading with no load event of its own: a newer request whose start a passed
+// over end waited for came to nothing, and that end counts after all.
+void LoadingCb(WebKitWebView* view, GParamSpec*, gpointer data) {
+  Guarded("notify::is-loading", [&] {
+    BrowseBox::Impl& box = BoxOf(data);
+    if (!box.endPassedOver || webkit_web_view_is_loading(view)) return;
+    box.endPassedOver = false;
+    box.LoadEnded(box.owner.Address());
+    box.LoadFinished();
+  });
 }
 
 // The load never reached the host (or its proxy): its name was not found, or it refused, was
@@ -232,6 +252,7 @@ void ConnectBrowseBox(BrowseBox::Impl& box) {
   g_signal_connect(box.view, "notify::title", G_CALLBACK(TitleCb), data);
   g_signal_connect(box.view, "notify::uri", G_CALLBACK(AddressCb), data);
   g_signal_connect(box.view, "notify::is-loading", G_CALLBACK(AddressCb), data);
+  g_signal_connect(box.view, "notify::is-loading", G_CALLBACK(LoadingCb), data);
   g_signal_connect(box.view, "load-changed", G_CALLBACK(LoadChangedCb), data);
   g_signal_connect(box.view, "load-failed", G_CALLBACK(LoadFailedCb), data);
   g_signal_connect(box.view, "notify::estimated-load-progress", G_CALLBACK(ProgressCb), data);
