@@ -147,12 +147,20 @@ TEST(HistoryE2e, TheTabsRecordFinalAddressesAndLaterTitlesButNotTheirOwnPagesFai
     auto go = [&](const std::string& address) {
       live.P().boxes.SetAddress(live.Box(1), Gb(address));
     };
+    // A page is a visit once it has finished loading, which may come after its title: each
+    // page to be kept is left only then (one left sooner has not finished, and is not kept).
+    auto loaded = [&] {
+      return WaitFor([&] { return live.P().boxes.Loading(live.Box(1)).phase == LoadPhase::Loaded; },
+                     15000);
+    };
     go(server.Url("/moved"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "到了"));
+    ASSERT_TRUE(loaded());
     go(refused);
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "无法显示此网页"));
     go(server.Url("/later.html"));
     ASSERT_TRUE(live.WaitForTitle(live.Box(1), "后来的标题"));
+    ASSERT_TRUE(loaded());
     go(server.Url("/file.zip"));  // saved; the page stays
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -262,7 +270,13 @@ TEST(HistoryE2e, TwoProgramsVisitingPagesAtOnceLoseNoVisit) {
     lost += !kept.count(server.Url("/walk?n=" + std::to_string(n)));
   EXPECT_EQ(lost, 0) << "of " << lastA + lastB - kFirstB << " visits";
   for (const std::string& errors : {errorsA, errorsB}) {
-    const std::string said = ReadFile(errors);
+    // WebKit's network process keeps its own HSTS store in the shared profile, and two first
+    // starts at one moment find it locked (libsoup warns, on this stderr too): that store is
+    // not the history's, so only the program's own lines count here.
+    std::string said;
+    std::istringstream lines(ReadFile(errors));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("libsoup-WARNING") == std::string::npos) said += line + "\n";
     EXPECT_EQ(said.find("locked"), std::string::npos) << said;
     EXPECT_EQ(said.find("history"), std::string::npos) << said;
   }
