@@ -81,8 +81,22 @@ std::string MenuAt(const std::string& window, int x, int y) {
                        &status);
         return status == 0;
       },
-      30000);
+      60000);
   return items;
+}
+
+// Escape until no menu shows any more, so the next click goes to the page.
+void CloseMenu() {
+  WaitFor(
+      [&] {
+        Output("xdotool key Escape");
+        int status = -1;
+        Output("/usr/bin/python3 " KIVO_SOURCE_DIR "/tests/e2e/accessible_menu.py " +
+                   std::string(KIVO_APP_ID) + " 0.5",
+               &status);
+        return status != 0;
+      },
+      15000);
 }
 
 TEST(DesktopPagesE2e, AMisspeltEnglishWordGetsSuggestionsInTheMenuAndChineseStaysUnmarked) {
@@ -103,18 +117,27 @@ TEST(DesktopPagesE2e, AMisspeltEnglishWordGetsSuggestionsInTheMenuAndChineseStay
   EXPECT_NE(items.find("添加到词典"), std::string::npos) << items;
   EXPECT_NE(items.find("忽略"), std::string::npos) << items;
   EXPECT_NE(items.find("粘贴"), std::string::npos) << items;
-  Output("xdotool key Escape");
-  // Chinese text: no suggestion and nothing to learn.
-  Output("xdotool mousemove --window " + window + " 300 250 click 1 key ctrl+a BackSpace");
-  std::string chinese;
-  for (int i = 0; i < 60; ++i) chinese += "中文";
-  Output("xdotool type --delay 2 '" + chinese + "'");
+  CloseMenu();
+  // Chinese text: no suggestion and nothing to learn. The page fills the field at F2; the key
+  // is pressed again until the page says the field holds the Han words and nothing else, since
+  // a key lost under load would leave the English words under the pointer. Four words a line,
+  // and the click lands inside the third.
+  const auto holdsChinese = [&] {
+    return Output("xdotool getwindowname " + window).find("只有中文120") != std::string::npos;
+  };
+  WaitFor(
+      [&] {
+        Output("xdotool mousemove --window " + window + " 300 250 click 1 key F2");
+        return WaitFor(holdsChinese, 3000);
+      },
+      30000);
+  ASSERT_TRUE(holdsChinese()) << Output("xdotool getwindowname " + window);
   Pump(1500);
-  const std::string chineseItems = MenuAt(window, 300, 250);
+  const std::string chineseItems = MenuAt(window, 340, 250);
   EXPECT_NE(chineseItems.find("粘贴"), std::string::npos) << chineseItems;
   EXPECT_EQ(chineseItems.find("添加到词典"), std::string::npos) << chineseItems;
   EXPECT_EQ(chineseItems.find("忽略"), std::string::npos) << chineseItems;
-  Output("xdotool key Escape");
+  CloseMenu();
 }
 
 // A desktop portal answering the colour scheme, on this test's own session bus.

@@ -18,6 +18,15 @@ pages.PAGES.update({
     "/words.html": "<html><head><meta charset='utf-8'><title>拼写</title></head><body>"
                    "<textarea id='t' spellcheck='true' autofocus style='position:fixed;inset:0;"
                    "width:100%;height:100%;font-size:64px;line-height:64px'></textarea>"
+                   # F2 fills the field with Han words as typing would (one key, where xdotool
+                   # would change the keyboard map for each character), spaced so that every
+                   # line has them in the same places; the caption says when the field holds
+                   # them only, and how many characters.
+                   "<script>t.onkeydown = e => { if (e.key != 'F2') return; e.preventDefault();"
+                   " t.select(); document.execCommand('insertText', false, '中文 '.repeat(40)) };"
+                   "t.oninput = () => document.title = "
+                   "/^[\\u4e00-\\u9fff ]+$/.test(t.value) ? '只有中文' + t.value.length : '拼写'"
+                   "</script>"
                    "</body></html>",
     # The page tells the server what it sees of the desktop's colour scheme.
     "/scheme.html": "<html><head><meta charset='utf-8'><title>配色</title></head><body>"
