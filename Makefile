@@ -13,7 +13,7 @@ PACKAGES := cmake make g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev \
   gstreamer1.0-alsa \
   python3-gi gir1.2-atspi-2.0 \
   clang-format \
-  libsqlite3-dev unicode-data
+  libsqlite3-dev unicode-data python3-fonttools libfontconfig-dev
 # WebKit's spell checking in text fields: the American English dictionary.
 PACKAGES += hunspell-en-us
 # gst-launch-1.0: the end-to-end tests make their video with it (VP8 in WebM).

@@ -1,9 +1,13 @@
 // What the desktop brings to the pages, end to end with the program in a process of its own:
 // spelling marks and suggestions in a text field, read over AT-SPI as a screen reader reads
-// the menu, and dark pages when the desktop prefers a dark style.
+// the menu, dark pages when the desktop prefers a dark style, and the window's own font.
 #include <glibmm/spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
 
 #include "tests/e2e/LiveProgram.h"
 
@@ -42,6 +46,7 @@ class Browser {
   }
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
+  GPid Pid() const { return m_pid; }
 
  private:
   GPid m_pid = 0;
@@ -210,6 +215,76 @@ TEST(DesktopPagesE2e, PagesSeeADarkSchemeOnlyWhenTheDesktopPrefersOne) {
     }
   }
   fs::remove_all(dir);
+}
+
+// The fonts a process has mapped, by file name, one a line.
+std::string MappedFonts(GPid pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> fonts;
+  for (std::string line; std::getline(maps, line);) {
+    const std::string name = line.substr(line.rfind('/') + 1);
+    if (name.size() > 4 && (name.ends_with(".ttf") || name.ends_with(".ttc"))) fonts.insert(name);
+  }
+  std::string out;
+  for (const std::string& f : fonts) out += f + "\n";
+  return out;
+}
+
+// The window and its menu, once with its own font and once with the whole font only: the same
+// pixels, and only the whole font's run has the whole font mapped. The caret does not blink, so
+// both screens can be the same.
+TEST(DesktopPagesE2e, TheWindowDrawsItsChineseTextsFromItsOwnFontAsFromTheWholeFont) {
+  const fs::path dir = fs::temp_directory_path() / ("kivo-font-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "gtk-3.0");
+  fs::create_directories(dir / "no-fonts");
+  std::ofstream(dir / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+  PageServer server;
+  std::string fonts[2];
+  for (int whole = 0; whole < 2; ++whole) {
+    SCOPED_TRACE(whole ? "the whole font" : "the window's own font");
+    // A profile each: the first run's session would give the second a menu item more.
+    std::vector<std::string> environment{
+        "XDG_CONFIG_HOME=" + dir.string(),
+        "XDG_DATA_HOME=" + (dir / ("data" + std::to_string(whole))).string()};
+    if (whole) environment.push_back("KIVO_FONTS_DIR=" + (dir / "no-fonts").string());
+    Browser browser({server.Url("/a.html")}, environment);
+    const std::string window = MainWindowId();
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return Output("xdotool getwindowname " + window).find("Page A") != std::string::npos;
+        },
+        20000));
+    Pump(1000);
+    // 菜单.C open (its menu is a window of the program's more), then the screen.
+    const auto windows = [] {
+      const std::string ids = Output("xdotool search --onlyvisible --classname kivo");
+      return std::count(ids.begin(), ids.end(), '\n');
+    };
+    WaitFor(
+        [&] {
+          if (windows() < 2) Output("xdotool mousemove --window " + window + " 30 12 click 1");
+          return WaitFor([&] { return windows() == 2; }, 2000);
+        },
+        20000);
+    ASSERT_EQ(windows(), 2);
+    Pump(500);
+    Output("import -window root " + (dir / (std::to_string(whole) + ".png")).string());
+    fonts[whole] = MappedFonts(browser.Pid());
+    Output("xdotool key Escape");
+  }
+  EXPECT_NE(fonts[0].find("kivo-ui-han.ttf"), std::string::npos) << fonts[0];
+  EXPECT_EQ(fonts[0].find("wqy-microhei.ttc"), std::string::npos) << fonts[0];
+  EXPECT_EQ(fonts[1].find("kivo-ui-han.ttf"), std::string::npos) << fonts[1];
+  EXPECT_NE(fonts[1].find("wqy-microhei.ttc"), std::string::npos) << fonts[1];
+  std::string out, err;
+  int status = -1;
+  Glib::spawn_command_line_sync("compare -metric AE " + (dir / "0.png").string() + " " +
+                                    (dir / "1.png").string() + " " + (dir / "diff.png").string(),
+                                &out, &err, &status);
+  EXPECT_EQ(err, "0") << "pixels apart; see " << (dir / "diff.png");
+  if (err == "0") fs::remove_all(dir);
 }
 
 }  // namespace

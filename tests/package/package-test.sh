@@ -81,6 +81,8 @@ awk '$1 !~ /^d/ {print $6}' "$tmp/contents" | sort >"$tmp/files"
       echo "./usr/share/$name/filters/$(basename "$json" .json).checksum"
     done
   fi
+  # The window's own font, when the build made it.
+  [ -f "$build/fonts/kivo-ui-han.ttf" ] && echo "./usr/share/$name/fonts/kivo-ui-han.ttf"
 } | sort >"$tmp/expected"
 diff "$tmp/expected" "$tmp/files" >&2 || fail "the package's files differ (< expected, > packed)"
 awk '$2 != "root/root" {print}' "$tmp/contents" | grep . >&2 && fail "files not owned by root"

@@ -13,6 +13,7 @@
 #include "platform/gtk/system/ColourScheme.h"
 #include "platform/gtk/system/Desktop.h"
 #include "platform/gtk/system/Language.h"
+#include "platform/gtk/system/UiFont.h"
 
 namespace kivo::gtk {
 
@@ -28,6 +29,7 @@ std::vector<std::string> StartToolkit(int argc, char** argv) {
   int gtkArgc = 1;
   char** gtkArgv = gtkArgs;
   ChooseChineseTranslations();
+  UseUiFont();
   if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
     std::cerr << "kivo: cannot open the display\n";
     std::exit(1);
