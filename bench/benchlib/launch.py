@@ -58,6 +58,11 @@ class Launch:
         self.dir = tempfile.mkdtemp(prefix=label + "-", dir=session.tmp)
         self.exe = os.path.join(self.dir, os.path.basename(exe))
         shutil.copy2(exe, self.exe)
+        # The browser's own font goes with the copy, beside it as in the build (the content
+        # filters do not: bench/blocking.py names them where it wants them).
+        fonts = os.path.join(os.path.dirname(exe), "fonts")
+        if os.path.isdir(fonts):
+            shutil.copytree(fonts, os.path.join(self.dir, "fonts"))
         self.log_path = os.path.join(self.dir, "probe.log")
         env = session.program_env()
         env.update(GTK_MODULES=probe, KIVO_PROBE_LOG=self.log_path,
