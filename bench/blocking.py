@@ -18,7 +18,8 @@ compiled by the first launch and loaded compiled by the later ones):
     the main bench's memory rows do;
   - start-up with compiled filters, exec to the first page's title, against the barest window
     and against the same browser with no filters (what the filters themselves cost); seen from
-    outside (kivo-xtitle) when the bench has it, as the main start-up row is.
+    outside (kivo-xtitle) when the bench has it, as the main start-up row is; three rounds of
+    the three a run, each ratio judged over its pairs.
 
 make bench runs it after the other measures (one line in run.py); alone:
   python3 -B bench/blocking.py --kivo build-bench/kivo --barest build-bench/bench-tools/kivo-barest \\
@@ -47,6 +48,7 @@ LISTED = ("googletagmanager.com", "ads-twitter.com", "bat.bing.com", "scorecardr
 STALL_MS = 50.0
 LOAD_RATIO = 1.0
 STARTUP_RATIO = 1.03
+STARTUP_ROUNDS = 3  # start-ups of each program per run
 MEMORY_RATIO = 1.1
 
 ROWS = [
@@ -225,7 +227,13 @@ def text(runs):
     lines.append("")
 
     def ratios(a, b):
-        return [r[a] / r[b] for r in runs if a in r and b in r and r[b] > 0]
+        """Per pair: a run holds one figure of each, or a list of side-by-side rounds."""
+        out = []
+        for r in runs:
+            if a in r and b in r:
+                pairs = zip(r[a], r[b]) if isinstance(r[a], list) else [(r[a], r[b])]
+                out.extend(x / y for x, y in pairs if y > 0)
+        return out
 
     unmet = 0
     for what, vs, limit, unit in (
@@ -287,16 +295,20 @@ def rows(args, say):
             run.update(launch(args.kivo, [_url("/first.html")], _ad_page("on"), report.BROWSER, on))
             run.update(launch(args.kivo, [_url("/first.html")], _ad_page("off"), report.BROWSER,
                               off))
-            # The three start-ups in an order that turns each run.
+            # The three start-ups, STARTUP_ROUNDS times, in an order that turns each round: one
+            # start-up varies by a tenth from the next, so each ratio rests on several pairs.
             starts = [("block_startup_ms", args.kivo, report.BROWSER, on),
                       ("block_startup_barest_ms", args.barest, report.BAREST, {}),
                       ("block_startup_off_ms", args.kivo, report.BROWSER, off)]
-            took = {}
-            for key, exe, label, env in starts[i % 3:] + starts[:i % 3]:
-                took[key] = _started(launch(exe, [pages.url("/page1.html")],
-                                            _startup(page_title(1)), label, env, watch=True))
-            if all(took.values()):
-                run.update(took)
+            for k in range(STARTUP_ROUNDS):
+                turn = (i * STARTUP_ROUNDS + k) % 3
+                took = {}
+                for key, exe, label, env in starts[turn:] + starts[:turn]:
+                    took[key] = _started(launch(exe, [pages.url("/page1.html")],
+                                                _startup(page_title(1)), label, env, watch=True))
+                if all(took.values()):
+                    for key, ms in took.items():
+                        run.setdefault(key, []).append(ms)
             pair = [("block_web_on_mib", on), ("block_web_off_mib", off)]
             pair = pair[i % 2:] + pair[:i % 2]
             pss, error = _memory_side_by_side(session, args, [env for _, env in pair], args.keep)
@@ -306,7 +318,8 @@ def rows(args, say):
                 run.update({key: v for (key, _), v in zip(pair, pss)})
             runs.append(run)
             say("blocking run %d: %s" % (i + 1, ", ".join(
-                "%s %.0f" % (key, v) for key, v in sorted(run.items()))))
+                "%s %s" % (key, "/".join("%.0f" % x for x in v) if isinstance(v, list)
+                           else "%.0f" % v) for key, v in sorted(run.items()))))
     os.rmdir(none)
     out, unmet = text(runs)
     print()
