@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "tests/e2e/LiveProgram.h"
@@ -230,6 +231,23 @@ std::string MappedFonts(GPid pid) {
   return out;
 }
 
+// The screen's pixels once they have stopped changing (the same three times running) and differ
+// from unlike; "" when that does not come within ms.
+std::string SettledScreen(const fs::path& file, const std::string& unlike, int ms) {
+  std::string last;
+  int same = 0;
+  for (int waited = 0; waited < ms * kDeadlineRoom; waited += 200) {
+    Output("import -window root -depth 8 rgb:" + file.string());
+    std::ifstream in(file, std::ios::binary);
+    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    same = !now.empty() && now == last && now != unlike ? same + 1 : 0;
+    if (same == 2) return now;
+    last = now;
+    Pump(200);
+  }
+  return "";
+}
+
 // The window and its menu, once with its own font and once with the whole font only: the same
 // pixels, and only the whole font's run has the whole font mapped. The caret does not blink, so
 // both screens can be the same.
@@ -240,7 +258,7 @@ TEST(DesktopPagesE2e, TheWindowDrawsItsChineseTextsFromItsOwnFontAsFromTheWholeF
   fs::create_directories(dir / "no-fonts");
   std::ofstream(dir / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
   PageServer server;
-  std::string fonts[2];
+  std::string fonts[2], screens[2];
   for (int whole = 0; whole < 2; ++whole) {
     SCOPED_TRACE(whole ? "the whole font" : "the window's own font");
     // A profile each: the first run's session would give the second a menu item more.
@@ -256,8 +274,10 @@ TEST(DesktopPagesE2e, TheWindowDrawsItsChineseTextsFromItsOwnFontAsFromTheWholeF
           return Output("xdotool getwindowname " + window).find("Page A") != std::string::npos;
         },
         20000));
-    Pump(1000);
-    // 菜单.C open (its menu is a window of the program's more), then the screen.
+    const fs::path raw = dir / (std::to_string(whole) + ".rgb");
+    const std::string before = SettledScreen(raw, "", 20000);
+    ASSERT_FALSE(before.empty());
+    // 菜单.C open (its menu is a window of the program's more) and drawn to the end.
     const auto windows = [] {
       const std::string ids = Output("xdotool search --onlyvisible --classname kivo");
       return std::count(ids.begin(), ids.end(), '\n');
@@ -265,12 +285,11 @@ TEST(DesktopPagesE2e, TheWindowDrawsItsChineseTextsFromItsOwnFontAsFromTheWholeF
     WaitFor(
         [&] {
           if (windows() < 2) Output("xdotool mousemove --window " + window + " 30 12 click 1");
-          return WaitFor([&] { return windows() == 2; }, 2000);
+          screens[whole] = SettledScreen(raw, before, 5000);
+          return !screens[whole].empty() && windows() == 2;
         },
-        20000);
-    ASSERT_EQ(windows(), 2);
-    Pump(500);
-    Output("import -window root " + (dir / (std::to_string(whole) + ".png")).string());
+        40000);
+    ASSERT_FALSE(screens[whole].empty());
     fonts[whole] = MappedFonts(browser.Pid());
     Output("xdotool key Escape");
   }
@@ -278,13 +297,20 @@ TEST(DesktopPagesE2e, TheWindowDrawsItsChineseTextsFromItsOwnFontAsFromTheWholeF
   EXPECT_EQ(fonts[0].find("wqy-microhei.ttc"), std::string::npos) << fonts[0];
   EXPECT_EQ(fonts[1].find("kivo-ui-han.ttf"), std::string::npos) << fonts[1];
   EXPECT_NE(fonts[1].find("wqy-microhei.ttc"), std::string::npos) << fonts[1];
-  std::string out, err;
-  int status = -1;
-  Glib::spawn_command_line_sync("compare -metric AE " + (dir / "0.png").string() + " " +
-                                    (dir / "1.png").string() + " " + (dir / "diff.png").string(),
-                                &out, &err, &status);
-  EXPECT_EQ(err, "0") << "pixels apart; see " << (dir / "diff.png");
-  if (err == "0") fs::remove_all(dir);
+  if (screens[0] == screens[1]) {
+    fs::remove_all(dir);
+    return;
+  }
+  // Pictures of both and of where they differ, to look at.
+  std::string size = Output("xdotool getdisplaygeometry");  // "1280 1024"
+  size = "-size " + size.substr(0, size.find(' ')) + "x" +
+         std::to_string(std::stoi(size.substr(size.find(' '))));
+  for (const char* n : {"0", "1"})
+    Output("convert " + size + " -depth 8 rgb:" + (dir / (std::string(n) + ".rgb")).string() + " " +
+           (dir / (std::string(n) + ".png")).string());
+  Output("compare " + (dir / "0.png").string() + " " + (dir / "1.png").string() + " " +
+         (dir / "diff.png").string());
+  ADD_FAILURE() << "the screens differ; see " << dir;
 }
 
 }  // namespace
