@@ -128,6 +128,20 @@ bool MoveAside(const std::string& path) {
   return true;
 }
 
+// Another copy making or checking the file at the same moment can hold a lock that SQLite's
+// busy handler does not wait for (a read that would have to become a write, as the tables are
+// made): the open is tried again for as long as a write waits.
+int TryOpenWhileBusy(const std::string& path, sqlite3** out, std::string* why) {
+  const gint64 until = g_get_monotonic_time() + gint64{kWriterBusyMs} * 1000;
+  while (true) {
+    const int code = TryOpen(path, out, why);
+    const int primary = code & 0xFF;
+    if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || g_get_monotonic_time() >= until)
+      return code;
+    g_usleep(20 * 1000);
+  }
+}
+
 }  // namespace
 
 std::string HistoryPath() {
@@ -142,7 +156,7 @@ std::string HistoryPath() {
 
 OpenedHistory OpenHistoryFile(const std::string& path) {
   OpenedHistory opened;
-  int code = TryOpen(path, &opened.db, &opened.error);
+  int code = TryOpenWhileBusy(path, &opened.db, &opened.error);
   if (code == SQLITE_OK || !Broken(code)) return opened;
   // Only a file that is there can be broken; a folder that cannot be written is not.
   if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS) || !MoveAside(path)) return opened;
