@@ -8,6 +8,7 @@
 #include "platform/gtk/Convert.h"
 #include "platform/gtk/Guarded.h"
 #include "platform/gtk/filters/FilterStore.h"
+#include "platform/gtk/system/ProgramFiles.h"
 
 namespace kivo::gtk {
 
@@ -205,27 +206,12 @@ void FiltersPort::AddSiteSwitch(WebKitContextMenu* menu, WebKitWebView* view) {
 }
 
 std::string FiltersFolder() {
-  if (const char* folder = g_getenv("KIVO_FILTERS_DIR")) return folder;
-  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
-    gchar* dir = g_path_get_dirname(exe);
-    std::string own = std::string(dir) + "/filters";
-    g_free(dir);
-    g_free(exe);
-    if (g_file_test(own.c_str(), G_FILE_TEST_IS_DIR)) return own;
-  }
-  return KIVO_FILTERS_INSTALL_DIR;
+  return ProgramFile("KIVO_FILTERS_DIR", "filters", G_FILE_TEST_IS_DIR, KIVO_FILTERS_INSTALL_DIR);
 }
 
 std::string FilterCompiler() {
-  if (const char* compiler = g_getenv("KIVO_FILTER_COMPILER")) return compiler;
-  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
-    gchar* dir = g_path_get_dirname(exe);
-    std::string own = std::string(dir) + "/kivo-filter-compile";
-    g_free(dir);
-    g_free(exe);
-    if (g_file_test(own.c_str(), G_FILE_TEST_IS_EXECUTABLE)) return own;
-  }
-  return KIVO_FILTER_COMPILER_INSTALLED;
+  return ProgramFile("KIVO_FILTER_COMPILER", "kivo-filter-compile", G_FILE_TEST_IS_EXECUTABLE,
+                     KIVO_FILTER_COMPILER_INSTALLED);
 }
 
 }  // namespace kivo::gtk

@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <glib.h>
 
+#include "platform/gtk/system/ProgramFiles.h"
+
 namespace kivo::gtk {
 
 namespace {
@@ -48,15 +50,7 @@ bool HasWholeFont(FcConfig* config) {
 }  // namespace
 
 std::string UiFontsFolder() {
-  if (const char* folder = g_getenv("KIVO_FONTS_DIR")) return folder;
-  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
-    gchar* dir = g_path_get_dirname(exe);
-    std::string own = std::string(dir) + "/fonts";
-    g_free(dir);
-    g_free(exe);
-    if (g_file_test(own.c_str(), G_FILE_TEST_IS_DIR)) return own;
-  }
-  return KIVO_FONTS_INSTALL_DIR;
+  return ProgramFile("KIVO_FONTS_DIR", "fonts", G_FILE_TEST_IS_DIR, KIVO_FONTS_INSTALL_DIR);
 }
 
 void UseUiFont() {
